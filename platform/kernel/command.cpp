@@ -1,0 +1,311 @@
+#include "platform/kernel/command.h"
+#include "platform/kernel/env.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <cerrno>
+
+extern char **environ;
+
+namespace {
+
+std::mutex hook_mutex;
+CommandHook command_hook;
+
+bool is_executable_file(const std::string &p)
+{
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+}
+
+std::string strip_suffix(std::string_view name)
+{
+    std::string s(name);
+    for (const char *suffix : {".exe", ".cmd", ".com", ".bat"}) {
+        size_t n = std::strlen(suffix);
+        if (s.size() > n && ::strcasecmp(s.c_str() + s.size() - n, suffix) == 0)
+            return s.substr(0, s.size() - n);
+    }
+    return s;
+}
+
+std::optional<std::string> find_in_dir(const std::string &dir, const std::string &name)
+{
+    std::string exact = dir + "/" + name;
+    if (is_executable_file(exact))
+        return exact;
+    DIR *d = ::opendir(dir.c_str());
+    if (!d)
+        return std::nullopt;
+    std::optional<std::string> hit;
+    while (struct dirent *e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0 && is_executable_file(dir + "/" + e->d_name)) {
+            hit = dir + "/" + e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return hit;
+}
+
+// Splits words on blanks; "..." keeps blanks and \" stands for a quote.
+// Returns the words with a flag telling which were quoted (an operator in
+// quotes is a plain word).
+std::vector<std::pair<std::string, bool>> split_words(std::string_view text)
+{
+    std::vector<std::pair<std::string, bool>> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i >= text.size())
+            break;
+        std::string word;
+        bool quoted = false;
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) {
+            if (text[i] == '"') {
+                quoted = true;
+                ++i;
+                while (i < text.size() && text[i] != '"') {
+                    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"')
+                        ++i;
+                    word += text[i++];
+                }
+                if (i < text.size())
+                    ++i;
+            } else if (text[i] == '|' || text[i] == '>') {
+                if (!word.empty())
+                    break;
+                word = text[i++];
+                break;
+            } else {
+                word += text[i++];
+            }
+        }
+        words.emplace_back(word, quoted);
+    }
+    return words;
+}
+
+int run_copy(const std::vector<std::string> &argv)
+{
+    if (argv.size() != 3)
+        return 1;
+    return kernel_copy_file(argv[1], argv[2]) ? 0 : 1;
+}
+
+} // namespace
+
+std::string CommandLine::text() const
+{
+    std::string out;
+    if (detached)
+        out = "start ";
+    for (size_t s = 0; s < stages.size(); ++s) {
+        if (s)
+            out += " | ";
+        for (size_t a = 0; a < stages[s].size(); ++a) {
+            if (a)
+                out += ' ';
+            const std::string &w = stages[s][a];
+            if (w.empty() || w.find_first_of(" \t") != std::string::npos)
+                out += '"' + w + '"';
+            else
+                out += w;
+        }
+    }
+    if (!output_file.empty())
+        out += " > " + output_file;
+    return out;
+}
+
+CommandLine kernel_command(std::vector<std::string> argv)
+{
+    CommandLine c;
+    c.stages.push_back(std::move(argv));
+    return c;
+}
+
+CommandLine kernel_parse_command(std::string_view text)
+{
+    CommandLine c;
+    auto words = split_words(text);
+    size_t i = 0;
+    if (i < words.size() && !words[i].second) {
+        if (::strcasecmp(words[i].first.c_str(), "start") == 0) {
+            c.detached = true;
+            ++i;
+            if (i < words.size() && words[i].second) {
+                c.title = words[i].first;
+                ++i;
+            }
+            while (i < words.size() && !words[i].second && words[i].first.size() > 1 && words[i].first[0] == '/')
+                ++i;
+        } else if (::strcasecmp(words[i].first.c_str(), "detach") == 0) {
+            c.detached = true;
+            ++i;
+        }
+    }
+    std::vector<std::string> stage;
+    for (; i < words.size(); ++i) {
+        auto &[w, quoted] = words[i];
+        if (!quoted && w == "|") {
+            c.stages.push_back(std::move(stage));
+            stage.clear();
+        } else if (!quoted && w == ">") {
+            if (i + 1 < words.size())
+                c.output_file = words[++i].first;
+        } else {
+            stage.push_back(w);
+        }
+    }
+    if (!stage.empty() || c.stages.empty())
+        c.stages.push_back(std::move(stage));
+    return c;
+}
+
+std::optional<std::string> kernel_find_program(std::string_view name)
+{
+    if (name.empty())
+        return std::nullopt;
+    std::string base = strip_suffix(name);
+    if (base.find_first_of("/\\") != std::string::npos || (base.size() > 1 && base[1] == ':')) {
+        std::string p = kernel_resolve_path(base);
+        if (is_executable_file(p))
+            return p;
+        p = kernel_resolve_path(std::string(name));
+        if (is_executable_file(p))
+            return p;
+        return std::nullopt;
+    }
+    std::vector<std::string> dirs{"."};
+    if (auto path = kernel_getenv("PATH"))
+        for (auto &d : kernel_split_path_list(*path))
+            dirs.push_back(d);
+    for (const auto &d : dirs) {
+        if (auto hit = find_in_dir(d, base))
+            return hit;
+        if (base != name)
+            if (auto hit = find_in_dir(d, std::string(name)))
+                return hit;
+    }
+    return std::nullopt;
+}
+
+void kernel_set_command_hook(CommandHook hook)
+{
+    std::lock_guard lock(hook_mutex);
+    command_hook = std::move(hook);
+}
+
+int kernel_system(const CommandLine &command)
+{
+    {
+        CommandHook hook;
+        {
+            std::lock_guard lock(hook_mutex);
+            hook = command_hook;
+        }
+        if (hook)
+            if (auto answered = hook(command))
+                return *answered;
+    }
+    if (command.stages.empty() || command.stages[0].empty())
+        return -1;
+    if (command.stages.size() == 1 && ::strcasecmp(command.stages[0][0].c_str(), "copy") == 0)
+        return run_copy(command.stages[0]);
+
+    std::vector<std::string> programs;
+    for (const auto &stage : command.stages) {
+        if (stage.empty())
+            return -1;
+        auto p = kernel_find_program(stage[0]);
+        if (!p)
+            return -1;
+        programs.push_back(*p);
+    }
+
+    int out_fd = -1;
+    if (!command.output_file.empty()) {
+        std::string path = kernel_resolve_path(command.output_file);
+        out_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (out_fd < 0)
+            return -1;
+    }
+
+    std::vector<pid_t> pids;
+    int prev_read = -1;
+    bool failed = false;
+    for (size_t s = 0; s < command.stages.size(); ++s) {
+        bool last = s + 1 == command.stages.size();
+        int pipefd[2] = {-1, -1};
+        if (!last && ::pipe2(pipefd, O_CLOEXEC) != 0) {
+            failed = true;
+            break;
+        }
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        if (prev_read >= 0)
+            posix_spawn_file_actions_adddup2(&fa, prev_read, STDIN_FILENO);
+        else if (command.detached)
+            posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (!last)
+            posix_spawn_file_actions_adddup2(&fa, pipefd[1], STDOUT_FILENO);
+        else if (out_fd >= 0)
+            posix_spawn_file_actions_adddup2(&fa, out_fd, STDOUT_FILENO);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        if (command.detached)
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        std::vector<char *> argv;
+        for (const auto &a : command.stages[s])
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid;
+        int rc = posix_spawn(&pid, programs[s].c_str(), &fa, &attr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        posix_spawnattr_destroy(&attr);
+        if (prev_read >= 0)
+            ::close(prev_read);
+        if (!last)
+            ::close(pipefd[1]);
+        prev_read = last ? -1 : pipefd[0];
+        if (rc != 0) {
+            failed = true;
+            break;
+        }
+        pids.push_back(pid);
+    }
+    if (prev_read >= 0)
+        ::close(prev_read);
+    if (out_fd >= 0)
+        ::close(out_fd);
+
+    if (command.detached) {
+        // Reap in the background so detached programs leave no zombies.
+        for (pid_t pid : pids) {
+            std::thread([pid] { int st; ::waitpid(pid, &st, 0); }).detach();
+        }
+        return failed ? -1 : 0;
+    }
+    int status = -1;
+    for (pid_t pid : pids) {
+        int st = 0;
+        while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        }
+        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    return failed ? -1 : status;
+}

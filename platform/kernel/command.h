@@ -1,0 +1,49 @@
+// The command runner behind the programs' `system` calls. It never goes
+// through a shell: a command is a list of argument vectors, so text that a
+// user or a caller supplied stays one argument and can never become a
+// second command, a redirection or an option of another program.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CommandLine {
+    // One stage per program of a pipe ("a | b"); argv[0] is the program.
+    std::vector<std::vector<std::string>> stages;
+    std::string output_file;  // "> file": the last stage's standard output
+    bool detached = false;    // "start ..." / "detach ...": run on its own
+    std::string title;        // the quoted title of "start", shown nowhere
+
+    // A readable form for logs and test expectations: arguments that hold
+    // blanks are quoted.
+    std::string text() const;
+};
+
+// A one-stage command from ready-made arguments.
+CommandLine kernel_command(std::vector<std::string> argv);
+
+// Parses a fixed command text (a program's own template, or a command the
+// user configured): words split on blanks, "..." keeps blanks, a leading
+// "start" (with its optional quoted title and "/x" options) or "detach"
+// makes the command detached, "|" separates stages, "> file" redirects.
+// Never give it text with values from outside spliced in: build those
+// with kernel_command instead.
+CommandLine kernel_parse_command(std::string_view text);
+
+// Runs the command: "copy A B" is done in-process; programs are found
+// along PATH and in the current directory without regard to case or
+// ".exe"/".cmd". Waits for the end unless detached. Returns the exit
+// status of the last stage, 0 for a started detached command, -1 when a
+// program was not found or could not be started.
+int kernel_system(const CommandLine &command);
+
+// Where a program name leads: the executable found along PATH and in the
+// current directory, without regard to case or a ".exe"/".cmd" suffix.
+std::optional<std::string> kernel_find_program(std::string_view name);
+
+// Test seam: the hook sees every command before it runs; when it returns a
+// value, that is the command's result and nothing runs. Empty to remove.
+using CommandHook = std::function<std::optional<int>(const CommandLine &)>;
+void kernel_set_command_hook(CommandHook hook);

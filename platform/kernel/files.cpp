@@ -1,0 +1,162 @@
+#include "platform/kernel/files.h"
+#include "platform/kernel/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool lock_deny_write(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+FILE *wrap(int fd, const char *mode)
+{
+    FILE *f = ::fdopen(fd, mode);
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
+bool write_all(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// mkstemp makes 0600 files; a replaced file gets what a plain create would.
+mode_t default_file_mode()
+{
+    static const mode_t mode = [] {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// Writes `content` (or the bytes of `source_fd`) to a temporary file
+// beside `target` and renames it into place.
+bool replace_file(const std::string &target, int source_fd, std::string_view content, std::string *error)
+{
+    std::string tmp = target + ".tmpXXXXXX";
+    int out = ::mkstemp(tmp.data());
+    if (out < 0) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    if (source_fd >= 0) {
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(source_fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (!write_all(out, buf, static_cast<size_t>(n))) {
+                ok = false;
+                break;
+            }
+        }
+    } else {
+        ok = write_all(out, content.data(), content.size());
+    }
+    ::fchmod(out, default_file_mode());
+    if (ok && ::fsync(out) != 0)
+        ok = false;
+    if (::close(out) != 0)
+        ok = false;
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0)
+        ok = false;
+    if (!ok) {
+        if (error)
+            *error = std::strerror(errno);
+        ::unlink(tmp.c_str());
+    }
+    return ok;
+}
+
+} // namespace
+
+FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must_exist)
+{
+    std::string path = kernel_resolve_path(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (must_exist ? 0 : O_CREAT), 0666);
+    if (fd < 0)
+        return nullptr;
+    if (!lock_deny_write(fd)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return wrap(fd, mode);
+}
+
+FILE *kernel_fopen_truncate_locked(std::string_view name)
+{
+    std::string path = kernel_resolve_path(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    if (!lock_deny_write(fd) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return wrap(fd, "wb+");
+}
+
+FILE *kernel_fopen(std::string_view name, const char *mode)
+{
+    std::string path = kernel_resolve_path(name);
+    return std::fopen(path.c_str(), mode);
+}
+
+bool kernel_copy_file(std::string_view from, std::string_view to, std::string *error)
+{
+    std::string src = kernel_resolve_path(from);
+    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (error)
+            *error = std::string(from) + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string dst = kernel_resolve_path(to);
+    // Copying a file onto itself would only lose it.
+    struct stat a, b;
+    if (::fstat(in, &a) == 0 && ::stat(dst.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+        ::close(in);
+        return true;
+    }
+    bool ok = replace_file(dst, in, {}, error);
+    ::close(in);
+    return ok;
+}
+
+bool kernel_write_file_atomic(std::string_view name, std::string_view content)
+{
+    return replace_file(kernel_resolve_path(name), -1, content, nullptr);
+}

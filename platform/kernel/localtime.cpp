@@ -1,0 +1,85 @@
+#include "platform/kernel/localtime.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::mutex clock_mutex;
+std::function<int64_t()> clock_seconds;
+std::function<uint64_t()> clock_millis;
+
+// Local midnight of 1 January 1980, under the current TZ.
+time_t epoch_1980()
+{
+    struct tm t {};
+    t.tm_year = 80;
+    t.tm_mon = 0;
+    t.tm_mday = 1;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+} // namespace
+
+int32_t os2_mktime(struct tm *tm)
+{
+    if (tm->tm_sec < 0 || tm->tm_min < 0 || tm->tm_hour < 0 || tm->tm_mday < 0 || tm->tm_mon < 0 ||
+        tm->tm_year < 80)
+        return -1;
+    struct tm copy = *tm;
+    copy.tm_isdst = -1;
+    time_t t = std::mktime(&copy);
+    if (t == static_cast<time_t>(-1) || t < epoch_1980() || t > INT32_MAX)
+        return -1;
+    *tm = copy;
+    return static_cast<int32_t>(t);
+}
+
+bool os2_localtime(int32_t value, struct tm *out)
+{
+    if (value < 0)
+        return false;
+    time_t t = value;
+    if (t < epoch_1980())
+        return false;
+    struct tm r;
+    if (!localtime_r(&t, &r))
+        return false;
+    *out = r;
+    return true;
+}
+
+int64_t kernel_time()
+{
+    {
+        std::lock_guard lock(clock_mutex);
+        if (clock_seconds)
+            return clock_seconds();
+    }
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+uint64_t kernel_milliseconds()
+{
+    {
+        std::lock_guard lock(clock_mutex);
+        if (clock_millis)
+            return clock_millis();
+    }
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void kernel_set_clock(std::function<int64_t()> seconds, std::function<uint64_t()> milliseconds)
+{
+    std::lock_guard lock(clock_mutex);
+    clock_seconds = std::move(seconds);
+    clock_millis = std::move(milliseconds);
+}
+
+void DosSleep(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

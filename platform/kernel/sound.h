@@ -1,0 +1,23 @@
+// One sound layer for DosBeep and the window system's alarm.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+enum class SoundKind { beep, alarm_error, alarm_warning, alarm_note };
+
+struct SoundEvent {
+    SoundKind kind;
+    uint32_t frequency; // Hz, for beeps
+    uint32_t duration;  // ms, for beeps
+};
+
+// DosBeep: a tone. Console programs ring BEL on standard error when it is
+// a terminal; the window programs install the window system's bell.
+void DosBeep(uint32_t frequency, uint32_t duration);
+
+// Sounds the alarm of the given kind through the same sink.
+void kernel_sound(const SoundEvent &event);
+
+// Replaces the sink (window programs: their bell; tests: a recorder).
+// An empty function restores the console default.
+void kernel_set_sound_sink(std::function<void(const SoundEvent &)> sink);

@@ -147,12 +147,18 @@ CommandLine kernel_parse_command(std::string_view text)
         if (::strcasecmp(words[i].first.c_str(), "start") == 0) {
             c.detached = true;
             ++i;
-            if (i < words.size() && words[i].second) {
-                c.title = words[i].first;
+            // Options ("/c") and one quoted title, in either order.
+            bool have_title = false;
+            while (i < words.size()) {
+                if (words[i].second && !have_title) {
+                    c.title = words[i].first;
+                    have_title = true;
+                } else if (!words[i].second && words[i].first.size() > 1 && words[i].first[0] == '/') {
+                } else {
+                    break;
+                }
                 ++i;
             }
-            while (i < words.size() && !words[i].second && words[i].first.size() > 1 && words[i].first[0] == '/')
-                ++i;
         } else if (::strcasecmp(words[i].first.c_str(), "detach") == 0) {
             c.detached = true;
             ++i;

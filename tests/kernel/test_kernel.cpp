@@ -1,0 +1,297 @@
+#include "platform/kernel/command.h"
+#include "platform/kernel/env.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/localtime.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/semaphore.h"
+#include "platform/kernel/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/tovin-kernel-XXXXXX";
+        path_ = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void write(const std::string &path, const std::string &text)
+{
+    std::ofstream(path) << text;
+}
+
+std::string read(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+TEST(Environment, DottedNamesFallBackToUnderscore)
+{
+    ::unsetenv("TOVIN.DIR");
+    ::setenv("TOVIN_DIR", "/x/y", 1);
+    EXPECT_EQ(kernel_getenv("TOVIN.DIR").value_or(""), "/x/y");
+    ::setenv("TOVIN.DIR", "/dotted", 1);
+    EXPECT_EQ(kernel_getenv("TOVIN.DIR").value_or(""), "/dotted");
+    ::unsetenv("TOVIN.DIR");
+    ::unsetenv("TOVIN_DIR");
+    std::string v;
+    EXPECT_EQ(DosScanEnv("TOVIN.DIR", v), 1);
+    // Names without a dot are never rewritten.
+    ::unsetenv("NODOT_X");
+    EXPECT_FALSE(kernel_getenv("NODOT_X"));
+}
+
+TEST(Paths, NativeSpellingAndDrives)
+{
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(kernel_native_path("c:\\userdata"), "/home/someone/userdata");
+    EXPECT_EQ(kernel_native_path("C:\\VESPROT.RMD"), "/home/someone/VESPROT.RMD");
+    EXPECT_EQ(kernel_native_path("C:notes"), "/home/someone/notes");
+    EXPECT_EQ(kernel_native_path("a\\b/c.cal"), "a/b/c.cal");
+    // An unmapped drive can neither be opened nor created.
+    std::string q = kernel_native_path("Q:\\x.cal");
+    EXPECT_EQ(q.rfind("/dev/null/", 0), 0u);
+    EXPECT_EQ(kernel_fopen(q, "w"), nullptr);
+    kernel_set_drive('Q', "/mnt/q");
+    EXPECT_EQ(kernel_native_path("q:\\x.cal"), "/mnt/q/x.cal");
+    kernel_set_drive('Q', "");
+}
+
+TEST(Paths, FullNameWithoutExistence)
+{
+    std::string full;
+    ASSERT_TRUE(kernel_full_path("/a/./b/../c.cal", full));
+    EXPECT_EQ(full, "/a/c.cal");
+    TempDir d;
+    std::string old = fs::current_path();
+    fs::current_path(d.path());
+    ASSERT_TRUE(kernel_full_path("sub\\missing.cal", full));
+    EXPECT_EQ(full, fs::canonical(d.path()).string() + "/sub/missing.cal");
+    fs::current_path(old);
+    EXPECT_FALSE(kernel_full_path("", full));
+}
+
+TEST(Paths, CaseBlindLookup)
+{
+    TempDir d;
+    fs::create_directory(d.file("Cal"));
+    write(d.file("Cal/VESPROT.ADM"), "x");
+    EXPECT_EQ(kernel_resolve_path(d.path() + "\\cal\\vesprot.adm"), d.file("Cal/VESPROT.ADM"));
+    EXPECT_TRUE(kernel_path_exists(d.path() + "/CAL/Vesprot.Adm"));
+    // A new file keeps the case it was given.
+    EXPECT_EQ(kernel_resolve_path(d.file("Cal/New.Txt")), d.file("Cal/New.Txt"));
+    EXPECT_FALSE(kernel_path_exists(d.file("nothing")));
+}
+
+TEST(Paths, SearchPathAndLists)
+{
+    EXPECT_EQ(kernel_split_path_list("a;b;;c"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(kernel_split_path_list("/a:/b"), (std::vector<std::string>{"/a", "/b"}));
+    EXPECT_EQ(kernel_split_path_list("c:\\x;d:\\y"), (std::vector<std::string>{"c:\\x", "d:\\y"}));
+    TempDir d;
+    fs::create_directory(d.file("one"));
+    fs::create_directory(d.file("two"));
+    write(d.file("two/holiday.lst"), "x");
+    std::string found;
+    ASSERT_TRUE(DosSearchPath(d.file("one") + ";" + d.file("two"), "HOLIDAY.LST", found));
+    EXPECT_EQ(found, d.file("two/holiday.lst"));
+    EXPECT_FALSE(DosSearchPath(d.file("one"), "holiday.lst", found));
+    EXPECT_EQ(kernel_base_name("c:\\a\\b.cal"), "b.cal");
+    EXPECT_EQ(kernel_base_name("/x/y"), "y");
+}
+
+TEST(Files, DenyWriteLocksAcrossOpensAndProcesses)
+{
+    TempDir d;
+    std::string f = d.file("tovin.cal");
+    write(f, "0123456789");
+    EXPECT_EQ(kernel_fopen_deny_write(d.file("missing.cal"), "rb+", true), nullptr);
+    FILE *first = kernel_fopen_deny_write(f, "rb+", true);
+    ASSERT_NE(first, nullptr);
+    // A second deny-write open fails in the same process...
+    EXPECT_EQ(kernel_fopen_deny_write(f, "rb+", true), nullptr);
+    // ...and the truncating open leaves the file alone.
+    EXPECT_EQ(kernel_fopen_truncate_locked(f), nullptr);
+    EXPECT_EQ(read(f), "0123456789");
+    // Plain reading still works.
+    FILE *reader = kernel_fopen(f, "rb");
+    ASSERT_NE(reader, nullptr);
+    std::fclose(reader);
+    // Another process is refused too.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        FILE *g = kernel_fopen_deny_write(f, "rb+", true);
+        FILE *t = kernel_fopen_truncate_locked(f);
+        ::_exit(g == nullptr && t == nullptr ? 0 : 1);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    std::fclose(first);
+    FILE *trunc = kernel_fopen_truncate_locked(f);
+    ASSERT_NE(trunc, nullptr);
+    std::fclose(trunc);
+    EXPECT_EQ(fs::file_size(f), 0u);
+}
+
+TEST(Files, CopyAndAtomicWrite)
+{
+    TempDir d;
+    write(d.file("a"), "alpha");
+    EXPECT_TRUE(kernel_copy_file(d.file("a"), d.file("b")));
+    EXPECT_EQ(read(d.file("b")), "alpha");
+    EXPECT_TRUE(kernel_copy_file(d.file("a"), d.file("a")));
+    EXPECT_EQ(read(d.file("a")), "alpha");
+    write(d.file("c"), "keep");
+    EXPECT_FALSE(kernel_copy_file(d.file("missing"), d.file("c")));
+    EXPECT_EQ(read(d.file("c")), "keep");
+    EXPECT_TRUE(kernel_write_file_atomic(d.file("c"), "new"));
+    EXPECT_EQ(read(d.file("c")), "new");
+    EXPECT_FALSE(kernel_write_file_atomic(d.file("nodir/c"), "x"));
+}
+
+TEST(LocalTime, RangeAndRunOn)
+{
+    ::setenv("TZ", "EST5EDT", 1);
+    ::tzset();
+    auto conv = [](int mon, int day, int year, int hour, int min) {
+        struct tm t {};
+        t.tm_mon = mon - 1;
+        t.tm_mday = day;
+        t.tm_year = year;
+        t.tm_hour = hour;
+        t.tm_min = min;
+        return os2_mktime(&t);
+    };
+    EXPECT_EQ(conv(1, 1, 79, 12, 0), -1);
+    EXPECT_EQ(conv(0, 1, 90, 0, 0), -1);
+    EXPECT_EQ(conv(1, 1, 80, 0, 0), 315550800);
+    EXPECT_EQ(conv(3, 2, 92, 10, 30) - conv(3, 1, 92, 10, 30), 86400);
+    EXPECT_EQ(conv(3, 0, 92, 0, 0), conv(2, 29, 92, 0, 0));
+    EXPECT_EQ(conv(3, 1, 92, 10, 60), conv(3, 1, 92, 11, 0));
+    EXPECT_NE(conv(12, 31, 137, 23, 59), -1);
+    EXPECT_EQ(conv(2, 1, 138, 0, 0), -1);
+    struct tm out {};
+    EXPECT_FALSE(os2_localtime(100, &out));
+    EXPECT_FALSE(os2_localtime(-5, &out));
+    ASSERT_TRUE(os2_localtime(conv(7, 4, 126, 9, 15), &out));
+    EXPECT_EQ(out.tm_year, 126);
+    EXPECT_EQ(out.tm_hour, 9);
+}
+
+TEST(Sound, SinkSeesBeeps)
+{
+    std::vector<SoundEvent> heard;
+    kernel_set_sound_sink([&](const SoundEvent &e) { heard.push_back(e); });
+    DosBeep(10000, 100);
+    kernel_set_sound_sink({});
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].frequency, 10000u);
+    EXPECT_EQ(heard[0].duration, 100u);
+}
+
+TEST(Command, ParsesTheProgramsForms)
+{
+    auto c = kernel_parse_command("start  /c \"Year Browser\" tessam");
+    EXPECT_TRUE(c.detached);
+    EXPECT_EQ(c.title, "Year Browser");
+    ASSERT_EQ(c.stages.size(), 1u);
+    EXPECT_EQ(c.stages[0], (std::vector<std::string>{"tessam"}));
+    c = kernel_parse_command("detach wimsel.cmd a b");
+    EXPECT_TRUE(c.detached);
+    EXPECT_EQ(c.stages[0][0], "wimsel.cmd");
+    c = kernel_parse_command("lindorat \"a b\" tovin.cal > tovin.fnd");
+    EXPECT_FALSE(c.detached);
+    EXPECT_EQ(c.stages[0], (std::vector<std::string>{"lindorat", "a b", "tovin.cal"}));
+    EXPECT_EQ(c.output_file, "tovin.fnd");
+    c = kernel_parse_command("a x|b y");
+    ASSERT_EQ(c.stages.size(), 2u);
+    EXPECT_EQ(c.stages[1], (std::vector<std::string>{"b", "y"}));
+    // An operator inside quotes is text.
+    c = kernel_parse_command("echo \"; rm -rf / | x > y\"");
+    ASSERT_EQ(c.stages.size(), 1u);
+    EXPECT_EQ(c.stages[0][1], "; rm -rf / | x > y");
+    EXPECT_TRUE(c.output_file.empty());
+}
+
+TEST(Command, RunsProgramsWithoutAShell)
+{
+    TempDir d;
+    std::string old = fs::current_path();
+    fs::current_path(d.path());
+    // Supplied text stays one argument: no shell ever sees it.
+    auto c = kernel_command({"printf", "%s|", "$(touch pwned); x > y"});
+    c.output_file = "OUT.TXT";
+    EXPECT_EQ(kernel_system(c), 0);
+    EXPECT_EQ(read(d.file("OUT.TXT")), "$(touch pwned); x > y|");
+    EXPECT_FALSE(fs::exists(d.file("pwned")));
+    // Pipes.
+    EXPECT_EQ(kernel_system(kernel_parse_command("printf abc | tr a-c A-C > piped")), 0);
+    EXPECT_EQ(read(d.file("piped")), "ABC");
+    // copy is done in-process.
+    write(d.file("tovin.cal"), "cal");
+    EXPECT_EQ(kernel_system(kernel_parse_command("copy tovin.cal tovinbk.cal")), 0);
+    EXPECT_EQ(read(d.file("tovinbk.cal")), "cal");
+    EXPECT_NE(kernel_system(kernel_parse_command("copy nothing.cal x.cal")), 0);
+    // Lookup without regard to case or .exe.
+    EXPECT_TRUE(kernel_find_program("PRINTF.EXE"));
+    EXPECT_EQ(kernel_system(kernel_command({"no-such-program-xyz"})), -1);
+    EXPECT_EQ(kernel_system(kernel_command({"false"})), 1);
+    fs::current_path(old);
+}
+
+TEST(Command, HookAnswersInPlace)
+{
+    std::vector<std::string> seen;
+    kernel_set_command_hook([&](const CommandLine &c) -> std::optional<int> {
+        seen.push_back(c.text());
+        return 7;
+    });
+    EXPECT_EQ(kernel_system(kernel_parse_command("start \"Remote Calendar\" calendar")), 7);
+    EXPECT_EQ(kernel_system(kernel_command({"lindorat", "two words", "x.cal"})), 7);
+    kernel_set_command_hook({});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "start calendar");
+    EXPECT_EQ(seen[1], "lindorat \"two words\" x.cal");
+}
+
+TEST(Semaphore, OneHolderAtATime)
+{
+    TempDir d;
+    ::setenv("XDG_RUNTIME_DIR", d.path().c_str(), 1);
+    PublicSemaphore a("\\SEM\\TOVINRUN");
+    PublicSemaphore b("\\SEM\\TOVINRUN");
+    EXPECT_EQ(PublicSemaphore::path_for("\\SEM\\TOVINRUN"), d.path() + "/SEM_TOVINRUN.lock");
+    EXPECT_FALSE(a.held_elsewhere());
+    ASSERT_TRUE(a.acquire());
+    EXPECT_FALSE(b.acquire());
+    EXPECT_TRUE(b.held_elsewhere());
+    a.release();
+    EXPECT_TRUE(b.acquire());
+    ::unsetenv("XDG_RUNTIME_DIR");
+}

@@ -1,0 +1,88 @@
+#include "protocol/wire_date.h"
+
+#include "platform/kernel/localtime.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+namespace calx {
+
+int year_since_1900(long year) {
+    if (year < 0)
+        return -1;
+    if (year < 80)
+        return static_cast<int>(year + 100);
+    if (year < 1900)
+        return static_cast<int>(year);
+    if (year > INT_MAX)
+        return INT_MAX - 1900;
+    return static_cast<int>(year - 1900);
+}
+
+int32_t sundry_dates_to_time_t(int16_t begin_month, int16_t begin_month_day, int16_t begin_year,
+                               int16_t begin_hour, int16_t begin_min) {
+    int year = year_since_1900(begin_year);
+    if (year < 0)
+        return -1;
+    struct tm t = {};
+    t.tm_sec = 0;
+    t.tm_min = begin_min;
+    t.tm_hour = begin_hour;
+    t.tm_mday = begin_month_day;
+    t.tm_mon = begin_month - 1;
+    t.tm_year = year;
+    t.tm_isdst = -1;
+    return os2_mktime(&t);
+}
+
+std::string date_text(int month, int day, int full_year) {
+    char text[40];
+    int yy = full_year % 100;
+    if (yy < 0)
+        yy = -yy;
+    std::snprintf(text, sizeof text, "%d/%d/%02d", month, day, yy);
+    return text;
+}
+
+std::string time_text(int hour, int minute) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%d", hour, minute);
+    return text;
+}
+
+int scan_numbers(const char *text, char separator, long values[], int count) {
+    const char *p = text;
+    for (int n = 0; n < count; ++n) {
+        if (n > 0) {
+            if (*p != separator)
+                return n;
+            ++p;
+        }
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        bool negative = false;
+        if (*p == '+' || *p == '-')
+            negative = *p++ == '-';
+        if (!std::isdigit(static_cast<unsigned char>(*p)))
+            return n;
+        long value = 0;
+        bool overflow = false;
+        for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+            int digit = *p - '0';
+            if (value > (LONG_MAX - digit) / 10)
+                overflow = true;
+            else
+                value = value * 10 + digit;
+        }
+        if (overflow)
+            value = negative ? LONG_MIN : LONG_MAX;
+        else if (negative)
+            value = -value;
+        values[n] = value;
+    }
+    return count;
+}
+
+} // namespace calx

@@ -1,0 +1,101 @@
+// Wire dates and times and their conversion to local-time values.
+#include "protocol/wire_date.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+class WireDate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "EST5EDT", 1);
+        tzset();
+    }
+    static int32_t local(int year, int month, int day, int hour = 0, int minute = 0) {
+        struct tm t = {};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_isdst = -1;
+        return static_cast<int32_t>(mktime(&t));
+    }
+    // The date as the server reads a wire text.
+    static int32_t from_wire(const std::string &date, int hour, int minute) {
+        long v[3];
+        if (calx::scan_numbers(date.c_str(), '/', v, 3) != 3)
+            return -2;
+        return calx::sundry_dates_to_time_t(static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]),
+                                            static_cast<int16_t>(v[2]),
+                                            static_cast<int16_t>(hour),
+                                            static_cast<int16_t>(minute));
+    }
+};
+
+TEST_F(WireDate, Texts) {
+    EXPECT_EQ(calx::date_text(12, 9, 2000), "12/9/00");
+    EXPECT_EQ(calx::date_text(3, 3, 1992), "3/3/92");
+    EXPECT_EQ(calx::time_text(9, 5), "9:5");
+    EXPECT_EQ(calx::time_text(14, 30), "14:30");
+}
+
+TEST_F(WireDate, EveryYearFrom1980To2037) {
+    for (int year = 1980; year <= 2037; ++year) {
+        SCOPED_TRACE(year);
+        std::string first = calx::date_text(1, 1, year);
+        std::string last = calx::date_text(12, 31, year);
+        EXPECT_EQ(from_wire(first, 0, 0), local(year, 1, 1));
+        // 2037 ends inside the 32-bit range: its last evening still converts.
+        EXPECT_EQ(from_wire(last, 23, 59), local(year, 12, 31, 23, 59));
+    }
+    // Years past what a 32-bit value holds, and years before 1980, have none.
+    EXPECT_EQ(from_wire(calx::date_text(1, 20, 2038), 0, 0), -1);
+    EXPECT_EQ(from_wire(calx::date_text(6, 1, 2079), 0, 0), -1);
+    EXPECT_EQ(calx::sundry_dates_to_time_t(12, 31, 1979, 0, 0), -1);
+}
+
+TEST_F(WireDate, YearForms) {
+    EXPECT_EQ(calx::year_since_1900(92), 92);
+    EXPECT_EQ(calx::year_since_1900(0), 100);
+    EXPECT_EQ(calx::year_since_1900(79), 179);
+    EXPECT_EQ(calx::year_since_1900(126), 126);
+    EXPECT_EQ(calx::year_since_1900(2026), 126);
+    EXPECT_EQ(calx::year_since_1900(-1), -1);
+    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 126, 8, 0), local(2026, 3, 1, 8, 0));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 2026, 8, 0), local(2026, 3, 1, 8, 0));
+}
+
+TEST_F(WireDate, FieldsCarryOverAndNegativesFail) {
+    EXPECT_EQ(calx::sundry_dates_to_time_t(2, 29, 92, 0, 0), local(1992, 2, 29));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(2, 30, 91, 0, 0), local(1991, 3, 2));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(13, 1, 91, 0, 0), local(1992, 1, 1));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 2, 92, 10, 30) -
+                  calx::sundry_dates_to_time_t(3, 1, 92, 10, 30),
+              86400);
+    EXPECT_EQ(calx::sundry_dates_to_time_t(0, 1, 92, 0, 0), -1);
+    EXPECT_EQ(calx::sundry_dates_to_time_t(1, 1, 92, -1, 0), -1);
+}
+
+TEST_F(WireDate, ScanReadsLikeTheFormat) {
+    long v[3] = {};
+    EXPECT_EQ(calx::scan_numbers("3/3/92", '/', v, 3), 3);
+    EXPECT_EQ(v[0], 3);
+    EXPECT_EQ(v[2], 92);
+    EXPECT_EQ(calx::scan_numbers(" 12/ 9/00 trailing", '/', v, 3), 3);
+    EXPECT_EQ(v[1], 9);
+    EXPECT_EQ(v[2], 0);
+    EXPECT_EQ(calx::scan_numbers("3/3", '/', v, 3), 2);
+    EXPECT_EQ(calx::scan_numbers("3-3-92", '/', v, 3), 1);
+    EXPECT_EQ(calx::scan_numbers("", '/', v, 3), 0);
+    EXPECT_EQ(calx::scan_numbers("14:30", ':', v, 2), 2);
+    EXPECT_EQ(v[1], 30);
+    EXPECT_EQ(calx::scan_numbers("99999999999999999999:1", ':', v, 2), 2);
+    EXPECT_EQ(v[0], LONG_MAX);
+}
+
+} // namespace

@@ -1,0 +1,500 @@
+// Index files over SQLite. One table holds the entries, ordered by key
+// text and, within a key, by a sequence number that grows with each add,
+// so duplicates come back in the order they were added. The sequence
+// number travels in the entry's idxptr, which is how delete_key knows
+// which duplicate it was given.
+//
+// The store opens and closes the index around every single operation, so
+// opening must cost little. A closed index keeps its connection parked
+// (no lock, no transaction held); the next open of the same file takes it
+// back and needs neither schema parsing nor statement preparation, and
+// finds its page cache still valid unless another process wrote the file.
+//
+// Integrity: the rollback journal keeps the file whole when the process
+// is killed at any moment (the next opener rolls an interrupted
+// transaction back). The journal is gone after every commit, so the index
+// file alone is the whole index and can be copied as a plain file. Writes
+// are not forced to the disk, as the record file's are not either: a
+// killed program loses nothing it committed.
+#include "platform/bolvante/bolvante.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "BOLV": marks a database as one of our index files.
+constexpr int32_t k_application_id = 0x424F4C56;
+constexpr int k_format_version = 1;
+
+// Another process may hold the file for the moment of its own commit.
+constexpr int k_busy_timeout_ms = 10000;
+
+// find_key reads a few entries ahead (a day rarely has more); a walk
+// reads ever larger batches so it costs little more than stepping.
+constexpr int k_first_batch = 8;
+constexpr int k_max_batch = 1024;
+
+// Connections kept for reopening; a program uses one or two files.
+constexpr size_t k_parked_max = 4;
+
+const char *const k_schema =
+    "CREATE TABLE entries("
+    " key TEXT NOT NULL,"
+    " seq INTEGER NOT NULL,"
+    " recptr INTEGER NOT NULL,"
+    " PRIMARY KEY (key, seq)) WITHOUT ROWID;";
+
+struct row {
+    std::string key;
+    int64_t seq;
+    int64_t recptr;
+};
+
+} // namespace
+
+struct bolvante_index {
+    // The connection, kept while parked.
+    sqlite3 *db = nullptr;
+    std::string path;
+    bool writable = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    // The file as it looked when this connection last let go of it: while
+    // it still looks so, nobody else has written it since.
+    off_t size = 0;
+    struct timespec mtime {};
+    struct timespec ctime {};
+    sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *remove = nullptr;
+
+    // One open's state.
+    bool read_only = false;
+    bool duplicate = true;
+    bool in_transaction = false;
+    // The last entry returned (or the position first_key/find_key set):
+    // the next entry is the first one above (pos_key, pos_seq).
+    std::string pos_key;
+    int64_t pos_seq = 0;
+    // Entries read ahead of the position, in order.
+    std::vector<row> ahead;
+    size_t ahead_next = 0;
+    int batch = k_first_batch;
+};
+
+namespace {
+
+std::mutex parked_mutex;
+std::vector<bolvante_index *> parked;  // the most recently closed last
+
+bool exec(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+sqlite3_stmt *prepare(sqlite3 *db, sqlite3_stmt *&slot, const char *sql)
+{
+    if (!slot && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK)
+        slot = nullptr;
+    return slot;
+}
+
+void destroy(bolvante_index *ix)
+{
+    sqlite3_finalize(ix->seek);
+    sqlite3_finalize(ix->insert);
+    sqlite3_finalize(ix->remove);
+    sqlite3_close_v2(ix->db);
+    delete ix;
+}
+
+bool same_state(const bolvante_index *ix, const struct stat &st)
+{
+    return ix->size == st.st_size && ix->mtime.tv_sec == st.st_mtim.tv_sec &&
+           ix->mtime.tv_nsec == st.st_mtim.tv_nsec && ix->ctime.tv_sec == st.st_ctim.tv_sec &&
+           ix->ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+void note_state(bolvante_index *ix, const struct stat &st)
+{
+    ix->dev = st.st_dev;
+    ix->ino = st.st_ino;
+    ix->size = st.st_size;
+    ix->mtime = st.st_mtim;
+    ix->ctime = st.st_ctim;
+}
+
+// The cheap check that the file is one of ours: its application id, from
+// the database header. Anything else (not SQLite, damaged, another
+// program's database, an empty file) is not an index.
+bool is_index(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == k_application_id;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+sqlite3 *try_open(const char *name, int flags)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(name, &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, k_busy_timeout_ms);
+    exec(db, "PRAGMA synchronous = OFF");
+    return db;
+}
+
+// A parked connection to the file `st` describes, taken out of the park;
+// connections to a file that has since been replaced under their name are
+// closed on the way.
+bolvante_index *unpark(const std::string &path, const struct stat &st, bool need_writable)
+{
+    std::lock_guard<std::mutex> lock(parked_mutex);
+    bolvante_index *found = nullptr;
+    for (size_t i = parked.size(); i-- > 0;) {
+        bolvante_index *ix = parked[i];
+        bool same_file = ix->dev == st.st_dev && ix->ino == st.st_ino;
+        if (!found && same_file && (ix->writable || !need_writable)) {
+            found = ix;
+            parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (!same_file && ix->path == path) {
+            destroy(ix);
+            parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return found;
+}
+
+void park(bolvante_index *ix)
+{
+    struct stat st;
+    if (::stat(ix->path.c_str(), &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino) {
+        destroy(ix);
+        return;
+    }
+    note_state(ix, st);
+    ix->ahead.clear();
+    ix->pos_key.clear();
+    std::lock_guard<std::mutex> lock(parked_mutex);
+    parked.push_back(ix);
+    if (parked.size() > k_parked_max) {
+        destroy(parked.front());
+        parked.erase(parked.begin());
+    }
+}
+
+void forget_parked(const std::string &path)
+{
+    std::lock_guard<std::mutex> lock(parked_mutex);
+    for (size_t i = parked.size(); i-- > 0;) {
+        if (parked[i]->path == path) {
+            destroy(parked[i]);
+            parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void drop_ahead(bolvante_index *ix)
+{
+    ix->ahead.clear();
+    ix->ahead_next = 0;
+    ix->batch = k_first_batch;
+}
+
+// Reads the next batch of entries above the position into `ahead`. False
+// on a database error (a damaged file): the walk then ends.
+bool fill_ahead(bolvante_index *ix)
+{
+    ix->ahead.clear();
+    ix->ahead_next = 0;
+    sqlite3_stmt *st = prepare(ix->db, ix->seek,
+                               "SELECT key, seq, recptr FROM entries"
+                               " WHERE (key, seq) > (?1, ?2) ORDER BY key, seq LIMIT ?3");
+    if (!st)
+        return false;
+    sqlite3_bind_text(st, 1, ix->pos_key.data(), static_cast<int>(ix->pos_key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, ix->pos_seq);
+    sqlite3_bind_int(st, 3, ix->batch);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char *k = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        size_t n = static_cast<size_t>(sqlite3_column_bytes(st, 0));
+        ix->ahead.push_back(row{std::string(k ? k : "", k ? n : 0), sqlite3_column_int64(st, 1),
+                                sqlite3_column_int64(st, 2)});
+    }
+    // Resetting ends the statement's read: a reader holds no lock between
+    // two calls, so it never keeps a writer from committing.
+    sqlite3_reset(st);
+    if (ix->batch < k_max_batch)
+        ix->batch *= 2;
+    return rc == SQLITE_DONE;
+}
+
+void copy_out(const row &r, index_entry *entry)
+{
+    size_t n = std::min(r.key.size(), sizeof entry->key - 1);
+    std::memcpy(entry->key, r.key.data(), n);
+    entry->key[n] = '\0';
+    entry->recptr = static_cast<int32_t>(r.recptr);
+    entry->idxptr = static_cast<int32_t>(r.seq);
+}
+
+// Hands out the next entry read ahead, reading a batch when none is left.
+bool take_next(bolvante_index *ix, index_entry *entry)
+{
+    if (ix->ahead_next >= ix->ahead.size() && !fill_ahead(ix))
+        return false;
+    if (ix->ahead_next >= ix->ahead.size())
+        return false;
+    row &r = ix->ahead[ix->ahead_next++];
+    copy_out(r, entry);
+    ix->pos_key.swap(r.key);
+    ix->pos_seq = r.seq;
+    return true;
+}
+
+bool begin_write(bolvante_index *ix)
+{
+    if (ix->read_only)
+        return false;
+    if (!ix->in_transaction)
+        ix->in_transaction = exec(ix->db, "BEGIN IMMEDIATE");
+    return ix->in_transaction;
+}
+
+void bind_key(sqlite3_stmt *st, int slot, const index_entry *entry)
+{
+    size_t n = strnlen(entry->key, sizeof entry->key);
+    sqlite3_bind_text(st, slot, entry->key, static_cast<int>(n), SQLITE_STATIC);
+}
+
+// Runs a one-row change; true when exactly one row changed.
+bool change_one(bolvante_index *ix, sqlite3_stmt *st)
+{
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE && sqlite3_changes(ix->db) == 1;
+}
+
+mode_t default_file_mode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+} // namespace
+
+int16_t BOLVANTE_initialization()
+{
+    return sqlite3_initialize() == SQLITE_OK ? 1 : 0;
+}
+
+int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, int16_t read_only)
+{
+    if (!ixd)
+        return 0;
+    if (ixd->handle)
+        close_index(ixd);
+    struct stat st;
+    if (!name || sqlite3_initialize() != SQLITE_OK || ::stat(name, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    std::string path(name);
+    bolvante_index *ix = unpark(path, st, read_only == 0);
+    if (ix && !same_state(ix, st) && !is_index(ix->db)) {
+        destroy(ix);
+        return 0;
+    }
+    if (!ix) {
+        // A reader opens for writing when it may, so that it can roll back
+        // a transaction that a killed writer left behind; it never writes.
+        sqlite3 *db = try_open(name, SQLITE_OPEN_READWRITE);
+        bool writable = db != nullptr;
+        if (!db && read_only)
+            db = try_open(name, SQLITE_OPEN_READONLY);
+        if (!db)
+            return 0;
+        if (!is_index(db)) {
+            sqlite3_close_v2(db);
+            return 0;
+        }
+        ix = new bolvante_index;
+        ix->db = db;
+        ix->path = std::move(path);
+        ix->writable = writable;
+        note_state(ix, st);
+    }
+    ix->read_only = read_only != 0;
+    ix->duplicate = duplicate != 0;
+    ix->in_transaction = false;
+    ix->pos_key.clear();
+    ix->pos_seq = 0;
+    drop_ahead(ix);
+    ixd->handle = ix;
+    return 1;
+}
+
+int16_t make_index(const char *name, index_descriptor *ixd, int16_t duplicate, int16_t read_only)
+{
+    if (!ixd || !name)
+        return 0;
+    if (ixd->handle)
+        close_index(ixd);
+    if (sqlite3_initialize() != SQLITE_OK)
+        return 0;
+    forget_parked(name);
+    // Built beside the target and renamed into place, so no reader ever
+    // sees a half-made index.
+    std::string tmp = std::string(name) + ".tmpXXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        return 0;
+    ::fchmod(fd, default_file_mode());
+    ::close(fd);
+    bool ok = false;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        std::string pragmas = "PRAGMA application_id = " + std::to_string(k_application_id) +
+                              "; PRAGMA user_version = " + std::to_string(k_format_version) + ";";
+        ok = exec(db, k_schema) && exec(db, pragmas.c_str());
+    }
+    if (sqlite3_close(db) != SQLITE_OK)
+        ok = false;
+    // A journal left by a writer killed on the old file must not be
+    // replayed onto the new one.
+    std::string journal = std::string(name) + "-journal";
+    if (ok && ::unlink(journal.c_str()) != 0 && errno != ENOENT)
+        ok = false;
+    if (ok && ::rename(tmp.c_str(), name) != 0)
+        ok = false;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return 0;
+    }
+    return open_index(name, ixd, duplicate, read_only);
+}
+
+int16_t close_index(index_descriptor *ixd)
+{
+    if (!ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    ixd->handle = nullptr;
+    bool ok = true;
+    if (ix->in_transaction && !exec(ix->db, "COMMIT")) {
+        exec(ix->db, "ROLLBACK");
+        ok = false;
+    }
+    ix->in_transaction = false;
+    if (sqlite3_get_autocommit(ix->db))
+        park(ix);
+    else
+        destroy(ix);
+    return ok ? 1 : 0;
+}
+
+int16_t first_key(index_descriptor *ixd)
+{
+    if (!ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    drop_ahead(ix);
+    // Sequence numbers start at 1, so ("", 0) lies before every entry.
+    ix->pos_key.clear();
+    ix->pos_seq = 0;
+    return 1;
+}
+
+int16_t next_key(index_entry *entry, index_descriptor *ixd)
+{
+    if (!entry || !ixd || !ixd->handle)
+        return 0;
+    return take_next(ixd->handle, entry) ? 1 : 0;
+}
+
+int16_t find_key(index_entry *entry, index_descriptor *ixd)
+{
+    if (!entry || !ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    drop_ahead(ix);
+    ix->pos_key.assign(entry->key, strnlen(entry->key, sizeof entry->key));
+    ix->pos_seq = 0;
+    if (!fill_ahead(ix) || ix->ahead.empty() || ix->ahead.front().key != ix->pos_key)
+        return 0;
+    return take_next(ix, entry) ? 1 : 0;
+}
+
+int16_t add_key(index_entry *entry, index_descriptor *ixd)
+{
+    if (!entry || !ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    if (!begin_write(ix))
+        return 0;
+    sqlite3_stmt *st = prepare(ix->db, ix->insert,
+                               "INSERT INTO entries(key, seq, recptr)"
+                               " SELECT ?1, s, ?2 FROM"
+                               " (SELECT ifnull(max(seq), 0) + 1 AS s FROM entries WHERE key = ?1)"
+                               " WHERE ?3 OR s = 1 RETURNING seq");
+    if (!st)
+        return 0;
+    bind_key(st, 1, entry);
+    sqlite3_bind_int64(st, 2, entry->recptr);
+    sqlite3_bind_int(st, 3, ix->duplicate ? 1 : 0);
+    bool added = sqlite3_step(st) == SQLITE_ROW;
+    int64_t seq = added ? sqlite3_column_int64(st, 0) : 0;
+    if (added && sqlite3_step(st) != SQLITE_DONE)
+        added = false;
+    sqlite3_reset(st);
+    if (!added)
+        return 0;
+    entry->idxptr = static_cast<int32_t>(seq);
+    // The new entry may fall among those read ahead.
+    if (ix->ahead_next < ix->ahead.size())
+        drop_ahead(ix);
+    return 1;
+}
+
+int16_t delete_key(index_entry *entry, index_descriptor *ixd)
+{
+    if (!entry || !ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    if (!begin_write(ix))
+        return 0;
+    sqlite3_stmt *st = prepare(ix->db, ix->remove, "DELETE FROM entries WHERE key = ?1 AND seq = ?2");
+    if (!st)
+        return 0;
+    bind_key(st, 1, entry);
+    sqlite3_bind_int64(st, 2, entry->idxptr);
+    if (!change_one(ix, st))
+        return 0;
+    // The entry deleted is normally the one just returned, which lies
+    // below those read ahead; a caller may pass another, though.
+    size_t n = strnlen(entry->key, sizeof entry->key);
+    auto it = std::find_if(ix->ahead.begin() + static_cast<std::ptrdiff_t>(ix->ahead_next), ix->ahead.end(),
+                           [&](const row &r) {
+                               return r.seq == entry->idxptr && r.key.size() == n &&
+                                      std::memcmp(r.key.data(), entry->key, n) == 0;
+                           });
+    if (it != ix->ahead.end())
+        ix->ahead.erase(it);
+    return 1;
+}

@@ -1,0 +1,45 @@
+// Walks over an open index, and a record reader for walks that visit many
+// records.
+#pragma once
+#include "platform/bolvante/bolvante.h"
+#include "store/calendar_record.h"
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+// A visitor gets each entry in turn and returns false to stop the walk.
+// It may delete the entry it was given (delete_key): the walk goes on
+// with the entry after it.
+using entry_visitor = std::function<bool(index_entry &entry)>;
+
+// Visits the entries of exactly `key`, in the order they were added
+// (find_key, then next_key while the key stays the same). Returns how
+// many were visited.
+int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit);
+
+// Visits every entry from the first in key order (first_key, next_key).
+// Returns how many were visited.
+int walk_all(index_descriptor *ixd, const entry_visitor &visit);
+
+// Reads records at the offsets that index entries give, for a walk over
+// many entries: it reads the record file in blocks beside the stream
+// (the stream's own position and buffer stay as they were), so records
+// that lie one after the other cost no system call each. Records must
+// not be written through the stream while a reader is in use.
+class record_reader {
+public:
+    explicit record_reader(FILE *fp);
+
+    // The record at `recptr`, with the line-end rule of TOVIN_fread when
+    // `line_end_rule` is set. False when it lies beyond the end of the
+    // file or cannot be read; `rec` is then unchanged.
+    bool read(int32_t recptr, calendar_record &rec, bool line_end_rule = true);
+
+private:
+    int fd_;
+    std::vector<unsigned char> block_;
+    int64_t block_start_ = 0;
+    size_t block_len_ = 0;
+    size_t next_size_;
+};

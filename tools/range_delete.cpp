@@ -1,0 +1,118 @@
+#include "tools/range_delete.h"
+#include "tools/tool_text.h"
+#include "tools/tools_store.h"
+
+#include "store/index_walk.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace tools;
+
+namespace {
+
+char saveee[100];
+char saveeeend[100];
+// Keys of 3000 and below are the special records; skelborn leaves them.
+const char threshold_key[] = "00000BB8";
+
+[[noreturn]] void date_error()
+{
+    std::fputs("\aError in date specification\n", stdout);
+    std::exit(1);
+}
+
+// A bound given as a date: the key of that day's dated entries. A date
+// that does not convert would give FFFFFFFF, which as an end bound takes
+// every entry from the begin on, so it is an error like a bad format.
+void set_key_from_date(const char *text, char *key)
+{
+    int month, day, year;
+    if (!scan_date_text(text, month, day, year))
+        date_error();
+    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(month), static_cast<int16_t>(day),
+                                              static_cast<int16_t>(tool_year_since_1900(year)), 0, 0);
+    if (midnight == -1)
+        date_error();
+    make_date_key(midnight, key);
+}
+
+// A bound given as a key number. A word that is no number would be 0 and
+// take the header, the weekly items and the notes with it.
+void set_key_from_number(const char *text, char *key)
+{
+    int32_t number;
+    if (!read_whole_decimal(text, number)) {
+        std::fputs("\aError in number specification\n", stdout);
+        std::exit(1);
+    }
+    make_date_key(number, key);
+}
+
+void ask_date(const char *prompt, char *key)
+{
+    std::fputs(prompt, stdout);
+    std::fflush(stdout);
+    char line[100];
+    if (!std::fgets(line, sizeof line, stdin))
+        date_error();
+    // The rest of an overlong line is no second answer.
+    if (!std::strchr(line, '\n')) {
+        int c;
+        while ((c = std::getchar()) != EOF && c != '\n') {
+        }
+    }
+    set_key_from_date(line, key);
+}
+
+void deletename(range_tool tool)
+{
+    if (saveee[0] == '\0')
+        ask_date("\n\nEnter begin Date: ", saveee);
+    if (saveeeend[0] == '\0')
+        ask_date("\n\nEnter end   Date: ", saveeeend);
+
+    // A walk that deletes may pass entries by; a pass that deleted
+    // something is followed by another.
+    int deleted = 1;
+    for (int pass = 0; deleted != 0 && pass < 100; ++pass) {
+        std::printf("attempts:%d\n", pass);
+        deleted = 0;
+        walk_all(&nameindex, [&](index_entry &entry) {
+            if (std::strcmp(entry.key, saveee) < 0 || std::strcmp(entry.key, saveeeend) > 0)
+                return true;
+            if (tool == range_tool::skelborn && std::strcmp(entry.key, threshold_key) <= 0)
+                return true;
+            ++deleted;
+            if (delete_key(&entry, &nameindex) == 0) {
+                std::fflush(stdout);
+                std::fputs("\aerror deleting record...\n", stderr);
+            }
+            std::printf("deleting key...[%s]\n", entry.key);
+            return true;
+        });
+    }
+    closefiles(0);
+}
+
+} // namespace
+
+int range_delete_main(int argc, char **argv, range_tool tool)
+{
+    char *bounds[2] = {saveee, saveeeend};
+    for (int i = 1; i < argc && i <= 2; ++i) {
+        if (tool == range_tool::skelborn)
+            set_key_from_date(argv[i], bounds[i - 1]);
+        else
+            set_key_from_number(argv[i], bounds[i - 1]);
+    }
+    int16_t status = openfiles(open_variant::creating);
+    if (status != 0) {
+        print_in_use_report();
+        closefiles(status);
+        return 1;
+    }
+    deletename(tool);
+    return 0;
+}

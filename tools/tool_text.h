@@ -1,0 +1,33 @@
+// Texts and argument readers that the calendar tools share.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+// The run time's asctime text of a local form: "Mon Sep 18 10:30:00 1989\n".
+std::string date_text(const struct tm &local);
+
+// Reads "%d/%d/%d" the way the tools always have (blanks before each
+// number, anything after the third ignored), but refuses numbers that do
+// not fit a 16-bit field instead of letting them wrap.
+bool scan_date_text(const char *text, int &month, int &day, int &year);
+
+// A year as the tools' date arguments give it, as years since 1900: two
+// digits 80-99 are 1980-1999 and 0-79 are 2000-2079; larger values are
+// already years since 1900.
+int tool_year_since_1900(int year);
+
+// A decimal integer the way atoi reads it (leading number, 0 when there is
+// none), held to the int32 range instead of overflowing.
+int32_t read_decimal(const char *text);
+
+// A whole word that is a decimal number within int32; false for anything
+// else ("12x", "", "abc").
+bool read_whole_decimal(const char *text, int32_t &value);
+
+// The four lines that bivrant and quenot print when the pair cannot be
+// opened for their walk.
+void print_in_use_report();
+
+// Upper-cases ASCII letters only; code page 437 letters stay as they are.
+void upper_ascii(char *text);

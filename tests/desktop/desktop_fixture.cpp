@@ -1,6 +1,9 @@
 #include "desktop_fixture.h"
 
 #include "platform/kernel/localtime.h"
+#include "store/calendar_arith.h"
+#include "store/calendob.h"
+#include "store/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -102,3 +105,62 @@ void write_text(const std::string &path, const std::string &text)
 }
 
 bool file_exists(const std::string &path) { return fs::exists(path); }
+
+ScratchCalendar::ScratchCalendar(const std::string &dir, const std::string &name) : path_(dir + "/" + name)
+{
+    env_.unset("TOVIN.DIR");
+    env_.unset("TOVIN_DIR");
+    env_.unset("DPATH");
+    store_set_create_prompt([](const char *) { return CREATE_PROMPT_OK; });
+    TOVIN_set_data_file(path_.c_str());
+    TOVIN_data_file_name_temp[0] = '\0';
+    int16_t status = openfiles1();
+    EXPECT_EQ(status, 0);
+    closefiles(status);
+    store_set_create_prompt({});
+}
+
+ScratchCalendar::~ScratchCalendar() { TOVIN_set_data_file("tovin.cal"); }
+
+int ScratchCalendar::add_raw(int32_t date, int32_t time, int32_t end_time, const std::string &text, int lead,
+                             int alarm)
+{
+    person = calendar_record{};
+    person.date = date;
+    person.time = time;
+    person.end_time = end_time;
+    set_record_text(person.address1, text);
+    person.TOVIN_alarm = (int16_t)alarm;
+    person.TOVIN_leadtime = (int16_t)lead;
+    return addrecord();
+}
+
+int ScratchCalendar::add_dated(int year, int month, int day, int begin_hour, int begin_minute, int end_hour,
+                               int end_minute, const std::string &text, int lead, int alarm,
+                               const std::string &second, const std::string &third)
+{
+    person = calendar_record{};
+    person.date = sundry_dates_to_time_t(month, day, year - 1900, 0, 0);
+    person.time = sundry_dates_to_time_t(month, day, year - 1900, begin_hour, begin_minute);
+    person.end_time = sundry_dates_to_time_t(month, day, year - 1900, end_hour, end_minute);
+    set_record_text(person.address1, text);
+    set_record_text(person.address2, second);
+    set_record_text(person.address3, third);
+    person.TOVIN_alarm = (int16_t)alarm;
+    person.TOVIN_leadtime = (int16_t)lead;
+    return addrecord();
+}
+
+int ScratchCalendar::add_weekly_local(int year, int month, int day, int begin_hour, int begin_minute, int end_hour,
+                                      int end_minute, const std::string &text, int lead, int alarm)
+{
+    return add_raw(day_of_week(month, day, year) + 1,
+                   sundry_dates_to_time_t(month, day, year - 1900, begin_hour, begin_minute),
+                   sundry_dates_to_time_t(month, day, year - 1900, end_hour, end_minute),
+                   std::string("\xE4-") + text, lead, alarm);
+}
+
+int ScratchCalendar::add_weekly_seconds(int weekday_key, int seconds, const std::string &text, int alarm)
+{
+    return add_raw(weekday_key, seconds, 0, text, 0, alarm);
+}

@@ -46,3 +46,30 @@ int64_t local_moment(int year, int month, int day, int hour, int minute, int sec
 std::string read_text(const std::string &path);
 void write_text(const std::string &path, const std::string &text);
 bool file_exists(const std::string &path);
+
+// A calendar file pair made through the store in a scratch directory,
+// current while the object lives.
+class ScratchCalendar {
+public:
+    explicit ScratchCalendar(const std::string &dir, const std::string &name = "tovin.cal");
+    ~ScratchCalendar();
+    const std::string &path() const { return path_; }
+
+    // A dated entry of a day (full year); 1 when added.
+    int add_dated(int year, int month, int day, int begin_hour, int begin_minute, int end_hour, int end_minute,
+                  const std::string &text, int lead = 10, int alarm = 1, const std::string &second = "",
+                  const std::string &third = "");
+    // A weekly item as the daily view's Weekly command makes it: the
+    // local-time values of the day it was made, under that weekday's key.
+    int add_weekly_local(int year, int month, int day, int begin_hour, int begin_minute, int end_hour,
+                         int end_minute, const std::string &text, int lead = 10, int alarm = 1);
+    // A weekly item as the Recurring Item dialog makes it: seconds since
+    // midnight, end 0, lead 0, under weekday key (1 = Sunday).
+    int add_weekly_seconds(int weekday_key, int seconds, const std::string &text, int alarm = 1);
+    // Any record, as given.
+    int add_raw(int32_t date, int32_t time, int32_t end_time, const std::string &text, int lead, int alarm);
+
+private:
+    std::string path_;
+    ScopedEnv env_;
+};

@@ -1,0 +1,64 @@
+#include "desktop/data_file_rule.h"
+
+#include "store/calendob.h"
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+const char data_file_error_text[] = "Data File Error. TOVIN can only support two data files at one time. Please use "
+                                    "the File->Open dialog to reset the current file. ";
+const char data_file_error_caption[] = "Data File Error";
+
+namespace {
+
+std::function<void()> &data_file_error()
+{
+    static std::function<void()> show;
+    return show;
+}
+
+int refuse()
+{
+    if (data_file_error())
+        data_file_error()();
+    return 1;
+}
+
+} // namespace
+
+void set_data_file_error(std::function<void()> show) { data_file_error() = std::move(show); }
+
+bool view_data_file_name(std::string_view title, std::string &name)
+{
+    title = title.substr(0, 299);
+    if (title.size() <= 1)
+        return false;
+    title.remove_suffix(1);
+    size_t apostrophe = title.find('\'');
+    if (apostrophe == std::string_view::npos)
+        return false;
+    name = title.substr(apostrophe + 1);
+    return true;
+}
+
+int enter_view_data_file(std::string_view view_title)
+{
+    std::string name;
+    if (TOVIN_data_file_name_temp[0] != '\0' || !view_data_file_name(view_title, name))
+        return refuse();
+    if (strcasecmp(name.c_str(), TOVIN_data_file_name) != 0) {
+        memcpy(TOVIN_data_file_name_temp, TOVIN_data_file_name, sizeof TOVIN_data_file_name_temp);
+        TOVIN_set_data_file(name.c_str());
+    }
+    return 0;
+}
+
+int leave_view_data_file()
+{
+    if (TOVIN_data_file_name_temp[0] != '\0') {
+        TOVIN_set_data_file(TOVIN_data_file_name_temp);
+        TOVIN_data_file_name_temp[0] = '\0';
+    }
+    return 0;
+}

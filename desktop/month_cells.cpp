@@ -1,0 +1,104 @@
+#include "desktop/month_cells.h"
+
+#include "desktop/month_layout.h"
+#include "platform/kernel/localtime.h"
+#include "store/calendar_arith.h"
+#include "store/calendob.h"
+#include "store/dates.h"
+#include "store/index_walk.h"
+
+#include <cstdio>
+#include <cstring>
+
+bool monthly_paint = true;
+bool draw_entry_text = false;
+
+namespace {
+
+// The date key of a day's midnight, false when the day has no local time
+// (its entries could only sit under the refused value's key).
+bool day_key(int month, int day, int year_1900, char key[DATE_KEY_SIZE])
+{
+    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(month), static_cast<int16_t>(day),
+                                              static_cast<int16_t>(year_1900), 0, 0);
+    if (midnight < FIRST_DATED_KEY)
+        return false;
+    make_date_key(midnight, key);
+    return true;
+}
+
+bool key_exists(int32_t value)
+{
+    index_entry entry{};
+    make_date_key(value, entry.key);
+    return find_key(&entry, &nameindex) == 1;
+}
+
+// The icon number of the first icon record of a day, -1 when there is
+// none, it cannot be read, or its number has no image.
+int first_icon(int month, int day, int year)
+{
+    index_entry entry{};
+    make_date_key(icon_key(month, day, year), entry.key);
+    if (find_key(&entry, &nameindex) != 1)
+        return -1;
+    // A record of our own, so that a paint inside a modal loop cannot
+    // change the record an operation in progress has prepared.
+    calendar_record rec;
+    if (!read_record_at(namefile, entry.recptr, rec, true))
+        return -1;
+    return rec.TOVIN_alarm >= 0 && rec.TOVIN_alarm < ICON_IMAGES ? rec.TOVIN_alarm : -1;
+}
+
+} // namespace
+
+calendar_date local_date_now()
+{
+    int64_t clock = kernel_time();
+    struct tm local;
+    if (clock < 0 || clock > INT32_MAX || !os2_localtime(static_cast<int32_t>(clock), &local))
+        return {};
+    return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+int32_t icon_key(int month, int day, int year)
+{
+    date_t that{static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)};
+    date_t base{static_cast<int16_t>(year >= 1990 ? 1990 : year), 1, 1};
+    return ICON_KEY_BASE + julian(&that) - julian(&base);
+}
+
+int16_t count_day_entries(int month, int day, int year_1900)
+{
+    char key[DATE_KEY_SIZE];
+    if (!day_key(month, day, year_1900, key))
+        return 0;
+    int count = walk_key(&nameindex, key, [](index_entry &) { return true; });
+    return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
+}
+
+cell_face read_cell_face(int day, bool full, int16_t open_result, const calendar_date &today)
+{
+    cell_face face;
+    face.day = day;
+    face.today = today.month == view_month && today.year == view_year && today.day == day;
+    if (!full || open_result == 2 || !view_date_valid(view_month, day, view_year))
+        return face;
+    face.icon = first_icon(view_month, day, view_year);
+    if (face.icon >= 0)
+        return face;
+    face.entry_count = count_day_entries(view_month, day, view_year - 1900);
+    face.has_entries = face.entry_count > 0;
+    face.weekly = key_exists(day_of_week(view_month, day, view_year) + 1);
+    return face;
+}
+
+int entry_bar_height(int count, int cy)
+{
+    int h = count < cy ? count : cy;
+    if (h >= 1 && h <= 3)
+        h = 4;
+    return h < 0 ? 0 : h;
+}
+
+int weekly_band_bottom(int cy) { return 4 * cy / 5; }

@@ -66,6 +66,7 @@ struct row {
 struct bolvante_index {
     // The connection, kept while parked.
     sqlite3 *db = nullptr;
+    pid_t owner = 0;  // a connection is never used across fork
     std::string path;
     bool writable = false;
     dev_t dev = 0;
@@ -167,8 +168,14 @@ bolvante_index *unpark(const std::string &path, const struct stat &st, bool need
 {
     std::lock_guard<std::mutex> lock(parked_mutex);
     bolvante_index *found = nullptr;
+    pid_t self = ::getpid();
     for (size_t i = parked.size(); i-- > 0;) {
         bolvante_index *ix = parked[i];
+        if (ix->owner != self) {
+            // Inherited through fork: the parent's to use, not ours.
+            parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         bool same_file = ix->dev == st.st_dev && ix->ino == st.st_ino;
         if (!found && same_file && (ix->writable || !need_writable)) {
             found = ix;
@@ -336,6 +343,7 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
         }
         ix = new bolvante_index;
         ix->db = db;
+        ix->owner = ::getpid();
         ix->path = std::move(path);
         ix->writable = writable;
         note_state(ix, st);
@@ -451,7 +459,8 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
     sqlite3_stmt *st = prepare(ix->db, ix->insert,
                                "INSERT INTO entries(key, seq, recptr)"
                                " SELECT ?1, s, ?2 FROM"
-                               " (SELECT ifnull(max(seq), 0) + 1 AS s FROM entries WHERE key = ?1)"
+                               " (SELECT ifnull((SELECT seq FROM entries WHERE key = ?1"
+                               "  ORDER BY seq DESC LIMIT 1), 0) + 1 AS s)"
                                " WHERE ?3 OR s = 1 RETURNING seq");
     if (!st)
         return 0;

@@ -1,0 +1,367 @@
+#include "platform/bolvante/bolvante.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/tovin-bolvante-XXXXXX";
+        path_ = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+using entry_list = std::vector<std::pair<std::string, int32_t>>;
+
+index_entry make_entry(const std::string &key, int32_t recptr = 0)
+{
+    index_entry e{};
+    std::snprintf(e.key, sizeof e.key, "%s", key.c_str());
+    e.recptr = recptr;
+    return e;
+}
+
+entry_list walk(index_descriptor *ixd)
+{
+    entry_list out;
+    first_key(ixd);
+    index_entry e{};
+    while (next_key(&e, ixd) == 1)
+        out.emplace_back(e.key, e.recptr);
+    return out;
+}
+
+entry_list walk_file(const std::string &name)
+{
+    index_descriptor ixd{};
+    if (open_index(name.c_str(), &ixd, 1, 1) != 1)
+        return {{"<not open>", -1}};
+    entry_list out = walk(&ixd);
+    close_index(&ixd);
+    return out;
+}
+
+// An index holding `entries`, added in the order given.
+void build(const std::string &name, const entry_list &entries)
+{
+    index_descriptor ixd{};
+    BOLVANTE_initialization();
+    ASSERT_EQ(make_index(name.c_str(), &ixd, 1, 0), 1);
+    for (const auto &[key, recptr] : entries) {
+        index_entry e = make_entry(key, recptr);
+        ASSERT_EQ(add_key(&e, &ixd), 1);
+    }
+    ASSERT_EQ(close_index(&ixd), 1);
+}
+
+int run_child(const std::function<int()> &body)
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(Index, KeyOrderWithDuplicatesInTheOrderAdded)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"0000000B", 1}, {"00000003", 2}, {"0000000B", 3}, {"00000000", 4}, {"00000003", 5}, {"0000000B", 6}});
+    EXPECT_EQ(walk_file(name), (entry_list{{"00000000", 4},
+                                           {"00000003", 2},
+                                           {"00000003", 5},
+                                           {"0000000B", 1},
+                                           {"0000000B", 3},
+                                           {"0000000B", 6}}));
+}
+
+TEST(Index, FindIsExactAndNextContinuesAfterIt)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000001", 10}, {"00000002", 20}, {"00000002", 21}, {"00000004", 40}});
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 1), 1);
+
+    index_entry e = make_entry("00000002");
+    ASSERT_EQ(find_key(&e, &ixd), 1);
+    EXPECT_EQ(e.recptr, 20);
+    ASSERT_EQ(next_key(&e, &ixd), 1);
+    EXPECT_STREQ(e.key, "00000002");
+    EXPECT_EQ(e.recptr, 21);
+    ASSERT_EQ(next_key(&e, &ixd), 1);
+    EXPECT_EQ(e.recptr, 40);
+    EXPECT_NE(next_key(&e, &ixd), 1);
+
+    // A key between two others, and a prefix of one, are not found.
+    e = make_entry("00000003");
+    EXPECT_NE(find_key(&e, &ixd), 1);
+    e = make_entry("0000000");
+    EXPECT_NE(find_key(&e, &ixd), 1);
+    e = make_entry("00000009");
+    EXPECT_NE(find_key(&e, &ixd), 1);
+    close_index(&ixd);
+}
+
+TEST(Index, WalkThatDeletesVisitsEveryEntryOnce)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    // Enough entries to cross several read-ahead batches.
+    entry_list added;
+    for (int i = 0; i < 3000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%08X", (i * 7919) % 1000);
+        added.emplace_back(key, i);
+    }
+    build(name, added);
+
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    first_key(&ixd);
+    index_entry e{};
+    int visited = 0, deleted = 0;
+    std::string last;
+    while (next_key(&e, &ixd) == 1) {
+        ++visited;
+        EXPECT_LE(last, e.key);
+        last = e.key;
+        // Delete every other entry, then the rest in a second pass.
+        if (visited % 2 == 0) {
+            ASSERT_EQ(delete_key(&e, &ixd), 1);
+            ++deleted;
+        }
+    }
+    EXPECT_EQ(visited, 3000);
+    EXPECT_EQ(walk(&ixd).size(), 1500u);
+    first_key(&ixd);
+    while (next_key(&e, &ixd) == 1)
+        ASSERT_EQ(delete_key(&e, &ixd), 1);
+    EXPECT_TRUE(walk(&ixd).empty());
+    EXPECT_EQ(close_index(&ixd), 1);
+    EXPECT_TRUE(walk_file(name).empty());
+}
+
+TEST(Index, DeleteRemovesExactlyTheEntryGiven)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000005", 1}, {"00000005", 2}, {"00000005", 3}, {"00000006", 4}});
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    index_entry e = make_entry("00000005");
+    ASSERT_EQ(find_key(&e, &ixd), 1);
+    ASSERT_EQ(next_key(&e, &ixd), 1);
+    EXPECT_EQ(e.recptr, 2);
+    index_entry middle = e;
+    EXPECT_EQ(delete_key(&middle, &ixd), 1);
+    // Already gone: nothing else is taken in its place.
+    EXPECT_EQ(delete_key(&middle, &ixd), 0);
+    // The walk goes on after the deleted entry.
+    ASSERT_EQ(next_key(&e, &ixd), 1);
+    EXPECT_EQ(e.recptr, 3);
+    // A new duplicate comes after the others of its key.
+    index_entry added = make_entry("00000005", 9);
+    ASSERT_EQ(add_key(&added, &ixd), 1);
+    index_entry copy = added;
+    EXPECT_EQ(delete_key(&copy, &ixd), 1);  // add_key names the new entry
+    ASSERT_EQ(add_key(&added, &ixd), 1);
+    EXPECT_EQ(walk(&ixd), (entry_list{{"00000005", 1}, {"00000005", 3}, {"00000005", 9}, {"00000006", 4}}));
+    close_index(&ixd);
+}
+
+TEST(Index, DuplicatesRefusedWhenNotAllowed)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    index_descriptor ixd{};
+    ASSERT_EQ(make_index(name.c_str(), &ixd, 0, 0), 1);
+    index_entry e = make_entry("00000001", 1);
+    EXPECT_EQ(add_key(&e, &ixd), 1);
+    EXPECT_EQ(add_key(&e, &ixd), 0);
+    close_index(&ixd);
+}
+
+TEST(Index, ReadOnlyOpenChangesNothing)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000001", 1}});
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 1), 1);
+    index_entry e = make_entry("00000002", 2);
+    EXPECT_EQ(add_key(&e, &ixd), 0);
+    e = make_entry("00000001");
+    ASSERT_EQ(find_key(&e, &ixd), 1);
+    EXPECT_EQ(delete_key(&e, &ixd), 0);
+    close_index(&ixd);
+    EXPECT_EQ(walk_file(name), (entry_list{{"00000001", 1}}));
+}
+
+TEST(Index, ChangesReachTheFileAtCloseOnly)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000001", 1}});
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    index_entry e = make_entry("00000002", 2);
+    ASSERT_EQ(add_key(&e, &ixd), 1);
+    // Another process sees the file as it was before this open.
+    EXPECT_EQ(run_child([&] { return walk_file(name).size() == 1 ? 0 : 1; }), 0);
+    EXPECT_EQ(close_index(&ixd), 1);
+    EXPECT_EQ(run_child([&] { return walk_file(name).size() == 2 ? 0 : 1; }), 0);
+}
+
+TEST(Index, KilledWriterLeavesTheIndexAsItWas)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000001", 1}});
+    int code = run_child([&] {
+        index_descriptor ixd{};
+        if (open_index(name.c_str(), &ixd, 1, 0) != 1)
+            return 1;
+        for (int i = 0; i < 5000; ++i) {
+            index_entry e = make_entry("00000002", i);
+            add_key(&e, &ixd);
+        }
+        first_key(&ixd);
+        index_entry e{};
+        next_key(&e, &ixd);
+        delete_key(&e, &ixd);
+        ::kill(::getpid(), SIGKILL);
+        return 2;
+    });
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(walk_file(name), (entry_list{{"00000001", 1}}));
+    // And it takes changes again.
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    index_entry e = make_entry("00000003", 3);
+    EXPECT_EQ(add_key(&e, &ixd), 1);
+    EXPECT_EQ(close_index(&ixd), 1);
+    EXPECT_EQ(walk_file(name).size(), 2u);
+}
+
+TEST(Index, ReopenSeesWhatOtherProcessesWrote)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000001", 1}});
+    EXPECT_EQ(walk_file(name).size(), 1u);  // leaves this process's connection parked
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(run_child([&] {
+                      index_descriptor ixd{};
+                      if (open_index(name.c_str(), &ixd, 1, 0) != 1)
+                          return 1;
+                      index_entry e = make_entry("00000002", round);
+                      add_key(&e, &ixd);
+                      return close_index(&ixd) == 1 ? 0 : 1;
+                  }),
+                  0);
+        EXPECT_EQ(walk_file(name).size(), 2u + round);
+    }
+    // A new index put in place under the same name is the one opened.
+    std::string other = dir.file("other.ind");
+    build(other, {{"0000000A", 7}});
+    fs::rename(other, name);
+    EXPECT_EQ(walk_file(name), (entry_list{{"0000000A", 7}}));
+}
+
+TEST(Index, MakeReplacesAnExistingIndex)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000001", 1}, {"00000002", 2}});
+    build(name, {{"00000003", 3}});
+    EXPECT_EQ(walk_file(name), (entry_list{{"00000003", 3}}));
+    // A file that is not an index is replaced as well.
+    std::ofstream(dir.file("junk.ind")) << "not an index at all";
+    build(dir.file("junk.ind"), {});
+    EXPECT_TRUE(walk_file(dir.file("junk.ind")).empty());
+}
+
+TEST(Index, FilesThatAreNotIndexesDoNotOpen)
+{
+    TempDir dir;
+    std::string good = dir.file("good.ind");
+    build(good, {{"00000001", 1}});
+
+    std::ofstream(dir.file("text.ind")) << "TOVIN Bolvante Version 1.00\r\n";
+    std::ofstream(dir.file("empty.ind"));
+    {
+        std::ofstream junk(dir.file("junk.ind"), std::ios::binary);
+        for (int i = 0; i < 8192; ++i)
+            junk.put(static_cast<char>(i * 37));
+    }
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(dir.file("other.db").c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE entries(key TEXT, seq INTEGER, recptr INTEGER)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    // A real index cut short: its header survives, its pages do not.
+    fs::copy_file(good, dir.file("cut.ind"));
+    fs::resize_file(dir.file("cut.ind"), 100);
+
+    fs::create_directory(dir.file("dir.ind"));
+    for (const char *bad : {"missing.ind", "text.ind", "empty.ind", "junk.ind", "other.db", "dir.ind"}) {
+        index_descriptor ixd{};
+        EXPECT_EQ(open_index(dir.file(bad).c_str(), &ixd, 1, 0), 0) << bad;
+        EXPECT_EQ(open_index(dir.file(bad).c_str(), &ixd, 1, 1), 0) << bad;
+        EXPECT_EQ(ixd.handle, nullptr);
+    }
+    // The cut file may pass the cheap check; then no call crashes and the
+    // walk simply ends.
+    index_descriptor ixd{};
+    if (open_index(dir.file("cut.ind").c_str(), &ixd, 1, 0) == 1) {
+        index_entry e = make_entry("00000001");
+        find_key(&e, &ixd);
+        EXPECT_TRUE(walk(&ixd).empty());
+        close_index(&ixd);
+    }
+    // Calls on a descriptor that is not open fail quietly.
+    index_descriptor closed{};
+    index_entry e = make_entry("00000001");
+    EXPECT_EQ(first_key(&closed), 0);
+    EXPECT_EQ(next_key(&e, &closed), 0);
+    EXPECT_EQ(find_key(&e, &closed), 0);
+    EXPECT_EQ(add_key(&e, &closed), 0);
+    EXPECT_EQ(delete_key(&e, &closed), 0);
+    EXPECT_EQ(close_index(&closed), 0);
+}
+
+TEST(Index, LongKeysAreKeptWhole)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    std::string long_key(99, 'K');
+    build(name, {{long_key, 1}});
+    EXPECT_EQ(walk_file(name), (entry_list{{long_key, 1}}));
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -29,8 +30,7 @@ protected:
     {
         kernel_set_sound_sink({});
         twelve_hour_times = true;
-        std::remove(dir.file("holiday.lst").c_str());
-        read_holiday_list();
+        std::memset(holiday_list, 0, sizeof holiday_list);
     }
 
     day_listing list(int month, int day, int year)

@@ -1,0 +1,121 @@
+// The writing requests: book an appointment in a free slot, and cancel the
+// first dated entry that collides with a slot.
+#include "server/server.h"
+
+#include "server/server_store.h"
+#include "store/calendar_record.h"
+#include "store/date_key.h"
+#include "store/index_walk.h"
+
+#include <cstring>
+
+namespace {
+
+// A caller's text line as the record holds it: cut to 80 characters, and
+// control characters blanked, as they would become command syntax in the
+// owner's reminder file.
+void set_caller_text(char (&field)[CALENDAR_TEXT_SIZE], const char *text) {
+    std::string clean = text ? text : "";
+    if (clean.size() > CALENDAR_TEXT_SIZE - 1)
+        clean.resize(CALENDAR_TEXT_SIZE - 1);
+    for (char &c : clean)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    set_record_text(field, clean);
+}
+
+// Date, begin and end of a request with their log lines; the status of
+// the first field that does not parse, else NO_ERROR.
+int16_t parse_slot(const cal_structtype *request, const char *begin_label, const char *end_label,
+                   asked_date &date, int32_t &begin, int32_t &end) {
+    if (!parse_asked_date(request->date_str, date)) {
+        server_log("\aError in date specification\n");
+        return INVALID_DATE_FOR_ADD;
+    }
+    server_log("Date        : %s\n", shown(request->date_str).c_str());
+    if (!parse_asked_time(request->time_str, date, begin)) {
+        server_log("\aError in time specification\n");
+        return INVALID_TIME_FOR_ADD;
+    }
+    server_log("%s%s\n", begin_label, shown(request->time_str).c_str());
+    if (!parse_asked_time(request->end_time_str, date, end)) {
+        server_log("\aError in time specification\n");
+        return INVALID_ENDTIME_FOR_ADD;
+    }
+    server_log("%s%s\n", end_label, shown(request->end_time_str).c_str());
+    return NO_ERROR;
+}
+
+} // namespace
+
+int16_t add_entry(const cal_structtype *request) {
+    asked_date date;
+    int32_t begin = 0, end = 0;
+    if (int16_t status = parse_slot(request, "Begin time : ", "End time   : ", date, begin, end))
+        return status;
+
+    calendar_record record{};
+    record.date = date.midnight;
+    record.time = begin;
+    record.end_time = end;
+    set_caller_text(record.address1, request->address1);
+    set_caller_text(record.address2, request->address2);
+    set_caller_text(record.address3, request->address3);
+    record.TOVIN_alarm = 1;
+    record.TOVIN_leadtime = 10;
+
+    bool taken = false;
+    walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
+        return !(taken = times_overlap(entry, begin, end) == 1);
+    });
+    if (taken) {
+        server_log("Unsuccessful.  Time not free\n");
+        relist_day(request->date_str);
+        return TIME_NOT_FREE;
+    }
+
+    // Only an append that reached both files is answered as booked.
+    person = record;
+    bool added = open_result == 0 && addrecord() == 1;
+    if (added) {
+        int16_t reopened = 2;
+        added = commit_pair(reopened);
+        open_result = reopened;
+    }
+    if (!added) {
+        server_log("Unsuccessful.  Entry not added\n");
+        return TRY_LATER;
+    }
+    server_log("Successful. Entry added\n");
+    send_buffer_set("x");
+    return NO_ERROR;
+}
+
+int16_t delete_entry(const cal_structtype *request) {
+    asked_date date;
+    int32_t begin = 0, end = 0;
+    if (int16_t status = parse_slot(request, "Begin time  : ", "End time    : ", date, begin, end))
+        return status;
+
+    int16_t status = NO_ENTRY_MATCH;
+    walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
+        calendar_record record;
+        // A record that cannot be read is passed over, never removed.
+        if (!read_record_at(namefile, entry.recptr, record, true))
+            return true;
+        person = record;
+        if (!slot_collides(record.time, record.end_time, begin, end))
+            return true;
+        status = open_result == 0 && delete_key(&entry, &nameindex) == 1 ? NO_ERROR : TRY_LATER;
+        return false;
+    });
+    if (status == NO_ERROR) {
+        int16_t reopened = 2;
+        if (!commit_pair(reopened))
+            status = TRY_LATER;
+        open_result = reopened;
+    }
+    if (status == TRY_LATER)
+        server_log("Unsuccessful.  Entry not removed\n");
+    return status;
+}

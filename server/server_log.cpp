@@ -1,0 +1,61 @@
+#include "server/server.h"
+
+#include <cstdio>
+#include <cstring>
+
+void server_log(const char *format, ...) {
+    va_list list;
+    va_start(list, format);
+    std::vfprintf(stdout, format, list);
+    va_end(list);
+}
+
+std::string text_printf(const char *format, ...) {
+    va_list list;
+    va_start(list, format);
+    va_list again;
+    va_copy(again, list);
+    int n = std::vsnprintf(nullptr, 0, format, list);
+    va_end(list);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+namespace {
+
+std::string escape(std::string_view text, bool keep_layout) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if ((c < 0x20 || c == 0x7F) && !(keep_layout && (c == '\n' || c == '\t'))) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string shown(std::string_view text) { return escape(text, false); }
+std::string shown_listing(std::string_view text) { return escape(text, true); }
+
+bool send_buffer_append(std::string_view text) {
+    size_t used = std::strlen(send_buffer);
+    if (used + text.size() + 1 > SEND_BUFFER_SIZE)
+        return false;
+    std::memcpy(send_buffer + used, text.data(), text.size());
+    send_buffer[used + text.size()] = '\0';
+    return true;
+}
+
+void send_buffer_set(std::string_view text) {
+    send_buffer[0] = '\0';
+    send_buffer_append(text);
+}

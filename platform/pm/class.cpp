@@ -1,0 +1,186 @@
+// Window classes and window words.
+#include "internal.h"
+#include <cstring>
+#include <map>
+
+namespace pm {
+
+namespace {
+std::mutex class_mutex;
+std::map<std::string, std::unique_ptr<ClassInfo>> &classes()
+{
+    static std::map<std::string, std::unique_ptr<ClassInfo>> table;
+    return table;
+}
+} // namespace
+
+const ClassInfo *find_class(const std::string &name)
+{
+    std::lock_guard lock(class_mutex);
+    auto it = classes().find(name);
+    return it == classes().end() ? nullptr : it->second.get();
+}
+
+// Predefined classes are entered once, with the widget builder of their
+// control family.
+void add_builtin_class(const char *name, PFNWP proc, QWidget *(*make)(Window &, QWidget *),
+                       void (*text_changed)(Window &), std::string (*read_text)(Window &))
+{
+    std::lock_guard lock(class_mutex);
+    auto &slot = classes()[name];
+    if (!slot)
+        slot = std::make_unique<ClassInfo>();
+    slot->name = name;
+    slot->proc = proc;
+    slot->make_widget = make;
+    slot->text_changed = text_changed;
+    slot->read_text = read_text;
+}
+
+void register_frame_classes();
+void register_menu_class();
+void register_button_class();
+void register_static_class();
+void register_entryfield_class();
+void register_help_class();
+
+void register_builtin_classes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    register_frame_classes();
+    register_menu_class();
+    register_button_class();
+    register_static_class();
+    register_entryfield_class();
+    register_help_class();
+}
+
+} // namespace pm
+
+using namespace pm;
+
+BOOL WinRegisterClass(HAB, PCSZ name, PFNWP proc, ULONG class_style, ULONG window_words)
+{
+    if (!name || !*name || !proc || name[0] == '#')
+        return FALSE;
+    std::lock_guard lock(class_mutex);
+    auto &slot = classes()[name];
+    if (!slot)
+        slot = std::make_unique<ClassInfo>();
+    // Registering again replaces the procedure for windows made later, as
+    // the platform allows.
+    slot->name = name;
+    slot->proc = proc;
+    slot->style = class_style;
+    slot->words = window_words;
+    return TRUE;
+}
+
+static bool word_range(Window *w, LONG index, size_t size)
+{
+    return w && index >= 0 && (size_t)index + size <= w->words.size();
+}
+
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
+{
+    Window *w = win(hwnd);
+    if (w && index == QWS_ID) {
+        w->id = value;
+        return TRUE;
+    }
+    if (!word_range(w, index, 2))
+        return FALSE;
+    std::memcpy(&w->words[index], &value, 2);
+    return TRUE;
+}
+
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
+{
+    Window *w = win(hwnd);
+    if (w && index == QWS_ID)
+        return w->id;
+    if (!word_range(w, index, 2))
+        return 0;
+    USHORT v;
+    std::memcpy(&v, &w->words[index], 2);
+    return v;
+}
+
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value)
+{
+    Window *w = win(hwnd);
+    if (w && index == QWL_USER && w->words.size() < 4) {
+        w->user_ptr = (void *)(uintptr_t)value;
+        return TRUE;
+    }
+    if (!word_range(w, index, 4))
+        return FALSE;
+    std::memcpy(&w->words[index], &value, 4);
+    return TRUE;
+}
+
+ULONG WinQueryWindowULong(HWND hwnd, LONG index)
+{
+    Window *w = win(hwnd);
+    if (w && index == QWL_USER && w->words.size() < 4)
+        return (ULONG)(uintptr_t)w->user_ptr;
+    if (!word_range(w, index, 4))
+        return 0;
+    ULONG v;
+    std::memcpy(&v, &w->words[index], 4);
+    return v;
+}
+
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, void *value)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return FALSE;
+    if (index == QWL_USER && w->words.size() < sizeof(void *)) {
+        w->user_ptr = value;
+        return TRUE;
+    }
+    if (!word_range(w, index, sizeof(void *)))
+        return FALSE;
+    std::memcpy(&w->words[index], &value, sizeof(void *));
+    return TRUE;
+}
+
+void *WinQueryWindowPtr(HWND hwnd, LONG index)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return nullptr;
+    if (index == QWL_USER && w->words.size() < sizeof(void *))
+        return w->user_ptr;
+    if (!word_range(w, index, sizeof(void *)))
+        return nullptr;
+    void *v;
+    std::memcpy(&v, &w->words[index], sizeof(void *));
+    return v;
+}
+
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc)
+{
+    Window *w = win(hwnd);
+    if (!w || !proc)
+        return nullptr;
+    PFNWP old = w->proc;
+    w->proc = proc;
+    return old;
+}
+
+ULONG WinQueryClassName(HWND hwnd, LONG max, PSZ buffer)
+{
+    Window *w = win(hwnd);
+    if (!w || !buffer || max <= 0)
+        return 0;
+    std::string n = w->cls ? w->cls->name : "";
+    size_t len = std::min(n.size(), (size_t)max - 1);
+    std::memcpy(buffer, n.data(), len);
+    buffer[len] = 0;
+    return (ULONG)len;
+}

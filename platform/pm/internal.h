@@ -1,0 +1,228 @@
+// Inner state of the window system layer, shared by its files.
+#pragma once
+#include "pm.h"
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QFont;
+
+namespace pm {
+
+struct Window;
+
+struct ClassInfo {
+    std::string name;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    ULONG words = 0;
+    // Builds the Qt side of a window of a predefined class; 0 for classes
+    // drawn by their own procedure.
+    QWidget *(*make_widget)(Window &w, QWidget *parent) = nullptr;
+    // Controls whose text lives in Qt (an entry field the user types in).
+    void (*text_changed)(Window &w) = nullptr;
+    std::string (*read_text)(Window &w) = nullptr;
+};
+void add_builtin_class(const char *name, PFNWP proc, QWidget *(*make)(Window &, QWidget *),
+                       void (*text_changed)(Window &) = nullptr,
+                       std::string (*read_text)(Window &) = nullptr);
+
+// A message sent from another thread, handled on the window's thread.
+struct SentMessage {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1, mp2;
+    MRESULT result = 0;
+    bool done = false;
+    std::mutex m;
+    std::condition_variable cv;
+    void finish(MRESULT r);
+};
+
+struct Queue {
+    HMQ hmq = 0;
+    std::thread::id thread;
+    bool gui = false; // the thread that runs the Qt application
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<QMSG> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::atomic<bool> wake_pending{false};
+    QObject *waker = nullptr; // on the GUI thread: wakes the Qt event loop
+    HACCEL accel = 0;
+    bool destroyed = false;
+    void wake();
+};
+
+// Per-class state of a control, owned by its window.
+struct ControlData {
+    virtual ~ControlData() = default;
+};
+
+struct Window {
+    HWND hwnd = 0;
+    USHORT id = 0;
+    const ClassInfo *cls = nullptr;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    std::vector<BYTE> words;
+    void *user_ptr = nullptr; // QWL_USER past the class's words
+    HWND parent = 0, owner = 0;
+    std::string text; // code page 437
+    LONG x = 0, y = 0, cx = 0, cy = 0; // relative to the parent, y up
+    std::shared_ptr<Queue> queue;
+    QPointer<QWidget> widget;
+    std::vector<HWND> children; // bottom of the z-order first
+    std::unique_ptr<ControlData> control;
+    bool destroyed = false;
+    bool minimized = false;
+    bool update_enabled = true;
+
+    // Frames.
+    ULONG fcf = 0;
+    HACCEL accel = 0;
+    HPOINTER icon = 0;
+    HWND help = 0;
+    bool has_client = false;
+
+    // Dialogs.
+    bool dialog = false;
+    bool dismissed = false;
+    ULONG result = 0;
+    QFont *font = nullptr; // the dialog font, when the template names one
+
+    // Painting: what the window shows, kept between paints so that a
+    // presentation space got outside a paint draws onto what is seen.
+    QImage surface;
+    QRegion invalid;
+    bool painting = false;
+};
+
+// The handle table. Lookups from other threads only read `queue`.
+Window *win(HWND hwnd); // 0 for null, special or destroyed handles
+std::shared_ptr<Queue> queue_of(HWND hwnd);
+std::shared_ptr<Queue> current_queue();
+bool on_gui_thread();
+Window *new_window();
+void forget_window(Window *w);
+std::vector<Window *> windows_of_queue(const Queue *q);
+
+// Calls the window's procedure on this thread. The window may be gone
+// afterwards: callers look it up again by handle.
+MRESULT call_proc(Window *w, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+int dispatch_depth();
+void deliver_sent(Queue &q);
+// Widgets of destroyed windows wait until no procedure runs.
+void bury(QWidget *widget);
+void flush_graveyard();
+int modal_depth();
+void modal_enter();
+void modal_leave();
+void on_modal_idle(void (*fn)());
+
+// Geometry between the layer's coordinates and Qt's.
+LONG parent_height(const Window &w);
+LONG desktop_width();
+LONG desktop_height();
+void apply_geometry(Window &w);
+void relayout_children(Window &w);
+QWidget *parent_widget_for(HWND parent);
+HWND hwnd_of_widget(const QWidget *widget);
+Window *window_of_widget(const QWidget *widget);
+void tag_widget(QWidget *widget, HWND hwnd);
+// The widget of a window drawn by its procedure (clients, frames, user
+// buttons): paint, mouse and size reach the procedure.
+class PmWidget : public QWidget {
+public:
+    PmWidget(HWND hwnd, QWidget *parent);
+    HWND hwnd;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void moveEvent(QMoveEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void closeEvent(QCloseEvent *) override;
+};
+void post_mouse(HWND hwnd, ULONG msg, QMouseEvent *e, QWidget *widget);
+QRect to_qt_rect(const Window &w, const RECTL &r);
+RECTL to_pm_rect(const Window &w, const QRect &r);
+void update_widget_visibility(Window &w);
+bool is_descendant(HWND hwnd, HWND ancestor);
+Window *frame_of(Window *w); // the nearest frame at or above w
+bool is_frame(const Window *w);
+
+// Predefined classes.
+const ClassInfo *find_class(const std::string &name);
+void register_builtin_classes();
+MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void frame_create_controls(Window &frame, const MenuTemplate *menu);
+void frame_format(Window &frame);
+void frame_set_title(Window &frame);
+void frame_update_icon(Window &frame);
+HWND frame_client(Window &frame);
+
+// Menus. A menu window with MENU_SYSTEM is a frame's system menu.
+constexpr ULONG MENU_SYSTEM = 0x0100;
+void frame_prepare(ULONG fcf, const MenuTemplate *menu);
+void register_frame_classes();
+QWidget *make_menu_bar(Window &w, QWidget *parent, const MenuTemplate &menu);
+QWidget *make_system_menu(Window &w, QWidget *parent);
+void menu_start_mode(Window &menu, bool show_submenu);
+
+// Input: keys become accelerator commands or WM_CHAR, posted to the queue.
+void install_input_filter();
+bool translate_accelerator(Window *focus, ULONG kc, USHORT ch, USHORT vk);
+void post_command(HWND to, USHORT id, USHORT source, bool pointer);
+bool last_input_was_pointer();
+
+// Dialog font and units.
+const QFont &dialog_font(const Window *w);
+int du_x(const Window *w, LONG units);
+int du_y(const Window *w, LONG units);
+
+// Painting.
+void ensure_surface(Window &w);
+void paint_widget(Window &w, QWidget *widget, const QRegion &exposed);
+HPS new_window_ps(Window &w, bool paint);
+void release_ps(HPS hps);
+
+// Text at the Qt boundary (code page 437).
+QString qs(std::string_view cp437);
+std::string cp(const QString &text);
+// A template or menu text: "~" mnemonics become Qt's "&".
+QString mnemonic_text(std::string_view cp437);
+
+// Resources registered by the program.
+const DlgTemplate *find_dialog_template(ULONG id);
+const MenuTemplate *find_menu_template(ULONG id);
+const AccelTemplate *find_accel_template(ULONG id);
+const HelpTableTemplate *find_help_table(ULONG id);
+std::string find_image_resource(char kind, ULONG id); // 'p' pointer, 'b' bitmap
+QImage pointer_image(HPOINTER hptr);
+QImage bitmap_image(HBITMAP hbm);
+
+// Timers, help, the channel: cleanup when a window goes.
+void timers_forget_window(HWND hwnd);
+void help_forget_window(HWND hwnd);
+bool help_route(Window *frame, USHORT id, USHORT source);
+
+// Message boxes seam.
+bool message_box_scripted(HWND parent, HWND owner, const std::string &text,
+                          const std::string &caption, ULONG id, ULONG style, ULONG *answer);
+
+} // namespace pm

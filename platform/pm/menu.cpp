@@ -1,0 +1,303 @@
+// Menus: a frame's menu bar built from its template and its system menu.
+// The items are kept as a tree of templates and the Qt menus are rebuilt
+// from it after each change (items deleted, texts set).
+#include "internal.h"
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QToolButton>
+
+namespace pm {
+
+namespace {
+
+struct MenuData : ControlData {
+    MenuTemplate items;
+    bool system = false;
+};
+
+MenuData *data_of(Window &w) { return dynamic_cast<MenuData *>(w.control.get()); }
+
+void pick(HWND menu, const MenuItemTemplate &item)
+{
+    Window *m = win(menu);
+    HWND owner = m ? m->owner : 0;
+    bool pointer = last_input_was_pointer();
+    if (item.style & MIS_HELP)
+        WinPostMsg(owner, WM_HELP, MPFROMSHORT(item.id), MPFROM2SHORT(CMDSRC_MENU, pointer));
+    else if (item.style & MIS_SYSCOMMAND)
+        WinPostMsg(owner, WM_SYSCOMMAND, MPFROMSHORT(item.id), MPFROM2SHORT(CMDSRC_MENU, pointer));
+    else
+        post_command(owner, item.id, CMDSRC_MENU, pointer);
+}
+
+void fill(QMenu *qm, HWND menu, const MenuTemplate &items)
+{
+    for (const auto &it : items) {
+        if (it.style & MIS_SEPARATOR) {
+            qm->addSeparator();
+            continue;
+        }
+        if (!it.submenu.empty() || (it.style & MIS_SUBMENU)) {
+            QMenu *sub = qm->addMenu(mnemonic_text(it.text ? it.text : ""));
+            fill(sub, menu, it.submenu);
+            continue;
+        }
+        QAction *a = qm->addAction(mnemonic_text(it.text ? it.text : ""));
+        a->setData((uint)it.id);
+        a->setEnabled(!(it.attr & MIA_DISABLED));
+        if (it.attr & MIA_CHECKED) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        MenuItemTemplate copy = it;
+        QObject::connect(a, &QAction::triggered, [menu, copy] { pick(menu, copy); });
+    }
+}
+
+class MenuBar : public QMenuBar {
+public:
+    MenuBar(HWND h, QWidget *parent) : QMenuBar(parent), hwnd(h) { tag_widget(this, h); }
+    HWND hwnd;
+};
+
+class SystemMenuButton : public QToolButton {
+public:
+    SystemMenuButton(HWND h, QWidget *parent) : QToolButton(parent), hwnd(h)
+    {
+        tag_widget(this, h);
+        setFocusPolicy(Qt::NoFocus);
+        setPopupMode(QToolButton::InstantPopup);
+        setMenu(new QMenu(this));
+    }
+    HWND hwnd;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        Window *m = win(hwnd);
+        Window *f = m ? win(m->parent) : nullptr;
+        QImage icon = f ? pointer_image(f->icon) : QImage();
+        QPainter p(this);
+        p.fillRect(rect(), QColor(192, 192, 192));
+        if (!icon.isNull())
+            p.drawImage(rect().adjusted(2, 2, -2, -2), icon);
+        else
+            p.fillRect(QRect(3, height() / 2 - 1, width() - 6, 3), Qt::black);
+        (void)e;
+    }
+};
+
+void rebuild(Window &w)
+{
+    MenuData *d = data_of(w);
+    if (!d || !w.widget)
+        return;
+    if (d->system) {
+        auto *b = static_cast<SystemMenuButton *>(w.widget.data());
+        b->menu()->clear();
+        for (const auto &top : d->items)
+            fill(b->menu(), w.hwnd, top.submenu);
+        return;
+    }
+    auto *bar = static_cast<MenuBar *>(w.widget.data());
+    bar->clear();
+    for (const auto &it : d->items) {
+        if (it.style & MIS_SEPARATOR)
+            continue;
+        if (!it.submenu.empty() || (it.style & MIS_SUBMENU)) {
+            QMenu *sub = bar->addMenu(mnemonic_text(it.text ? it.text : ""));
+            fill(sub, w.hwnd, it.submenu);
+        } else {
+            QAction *a = bar->addAction(mnemonic_text(it.text ? it.text : ""));
+            a->setData((uint)it.id);
+            MenuItemTemplate copy = it;
+            HWND h = w.hwnd;
+            QObject::connect(a, &QAction::triggered, [h, copy] { pick(h, copy); });
+        }
+    }
+}
+
+MenuTemplate system_menu_items()
+{
+    MenuItemTemplate sys{0x8007 /* the system menu's own item */, "", MIS_SUBMENU, 0,
+                         {
+                             {SC_RESTORE, "~Restore\tAlt+F5", MIS_SYSCOMMAND | MIS_TEXT},
+                             {SC_MOVE, "~Move\tAlt+F7", MIS_SYSCOMMAND | MIS_TEXT},
+                             {SC_SIZE, "~Size\tAlt+F8", MIS_SYSCOMMAND | MIS_TEXT},
+                             {SC_MINIMIZE, "Mi~nimize\tAlt+F9", MIS_SYSCOMMAND | MIS_TEXT},
+                             {SC_MAXIMIZE, "Ma~ximize\tAlt+F10", MIS_SYSCOMMAND | MIS_TEXT},
+                             {0, "", MIS_SEPARATOR},
+                             {SC_CLOSE, "~Close\tAlt+F4", MIS_SYSCOMMAND | MIS_TEXT},
+                         }};
+    return {sys};
+}
+
+// Items are found at any depth, as the "include submenus" flag asks.
+MenuItemTemplate *find_item(MenuTemplate &items, USHORT id, MenuTemplate **owner_list)
+{
+    for (auto &it : items) {
+        if (it.id == id && !(it.style & MIS_SEPARATOR)) {
+            if (owner_list)
+                *owner_list = &items;
+            return &it;
+        }
+        if (auto *f = find_item(it.submenu, id, owner_list))
+            return f;
+    }
+    return nullptr;
+}
+
+QWidget *make_menu_widget(Window &w, QWidget *parent)
+{
+    auto d = std::make_unique<MenuData>();
+    d->system = (w.style & MENU_SYSTEM) != 0;
+    QWidget *wd;
+    if (d->system) {
+        d->items = system_menu_items();
+        wd = new SystemMenuButton(w.hwnd, parent);
+    } else {
+        wd = new MenuBar(w.hwnd, parent);
+    }
+    w.control = std::move(d);
+    return wd;
+}
+
+MRESULT menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window *w = win(hwnd);
+    MenuData *d = w ? data_of(*w) : nullptr;
+    if (!d)
+        return 0;
+    switch (msg) {
+    case WM_CREATE:
+        if (mp1 && !d->system)
+            d->items = *(const MenuTemplate *)PVOIDFROMMP(mp1);
+        rebuild(*w);
+        return 0;
+    case MM_DELETEITEM: {
+        MenuTemplate *list = nullptr;
+        if (find_item(d->items, SHORT1FROMMP(mp1), &list)) {
+            USHORT id = SHORT1FROMMP(mp1);
+            for (auto it = list->begin(); it != list->end(); ++it)
+                if (it->id == id && !(it->style & MIS_SEPARATOR)) {
+                    list->erase(it);
+                    break;
+                }
+            rebuild(*w);
+        }
+        return (MRESULT)(d->items.size());
+    }
+    case MM_SETITEMTEXT: {
+        auto *it = find_item(d->items, SHORT1FROMMP(mp1), nullptr);
+        if (!it)
+            return FALSE;
+        // The template's texts are static; a set text needs its own home.
+        static std::vector<std::unique_ptr<std::string>> texts;
+        texts.push_back(std::make_unique<std::string>((PCSZ)PVOIDFROMMP(mp2) ? (PCSZ)PVOIDFROMMP(mp2) : ""));
+        it->text = texts.back()->c_str();
+        rebuild(*w);
+        return TRUE;
+    }
+    case MM_QUERYITEMTEXT: {
+        auto *it = find_item(d->items, SHORT1FROMMP(mp1), nullptr);
+        char *buf = (char *)PVOIDFROMMP(mp2);
+        USHORT max = SHORT2FROMMP(mp1);
+        if (!it || !buf || !max)
+            return 0;
+        std::string t = it->text ? it->text : "";
+        size_t n = std::min<size_t>(t.size(), max - 1u);
+        t.copy(buf, n);
+        buf[n] = 0;
+        return n;
+    }
+    case MM_SETITEMATTR: {
+        auto *it = find_item(d->items, SHORT1FROMMP(mp1), nullptr);
+        if (!it)
+            return FALSE;
+        USHORT mask = SHORT1FROMMP(mp2), value = SHORT2FROMMP(mp2);
+        it->attr = (USHORT)((it->attr & ~mask) | (value & mask));
+        rebuild(*w);
+        return TRUE;
+    }
+    case MM_QUERYITEMCOUNT:
+        return d->items.size();
+    case MM_STARTMENUMODE:
+        menu_start_mode(*w, SHORT1FROMMP(mp1) != 0);
+        return TRUE;
+    case MM_ENDMENUMODE:
+        if (auto *bar = qobject_cast<QMenuBar *>(w->widget.data()))
+            bar->setActiveAction(nullptr);
+        return TRUE;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+} // namespace
+
+void menu_start_mode(Window &w, bool show_submenu)
+{
+    auto *bar = qobject_cast<QMenuBar *>(w.widget.data());
+    if (!bar || bar->actions().isEmpty())
+        return;
+    bar->setFocus(Qt::MenuBarFocusReason);
+    if (show_submenu)
+        bar->setActiveAction(bar->actions().first());
+}
+
+void register_menu_class() { add_builtin_class("#4", menu_proc, make_menu_widget); }
+
+// For tests: the action of an item id, at any depth of a frame's menus.
+static QAction *find_action(QList<QAction *> actions, USHORT id)
+{
+    for (QAction *a : actions) {
+        if (a->menu()) {
+            if (QAction *f = find_action(a->menu()->actions(), id))
+                return f;
+        } else if (!a->isSeparator() && a->data().toUInt() == id) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+bool menu_pick_for_test(HWND frame, USHORT id)
+{
+    for (USHORT fid : {FID_MENU, FID_SYSMENU}) {
+        Window *m = win(WinWindowFromID(frame, fid));
+        if (!m || !m->widget)
+            continue;
+        QList<QAction *> acts = m->widget->actions();
+        if (auto *b = qobject_cast<QToolButton *>(m->widget.data()))
+            acts = b->menu()->actions();
+        if (QAction *a = find_action(acts, id)) {
+            if (!a->isEnabled())
+                return false;
+            a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace pm
+
+using namespace pm;
+
+HWND WinLoadMenu(HWND frame, HMODULE, ULONG id)
+{
+    const MenuTemplate *t = find_menu_template(id);
+    Window *f = win(frame);
+    if (!t || !f)
+        return 0;
+    if (HWND old = WinWindowFromID(frame, FID_MENU))
+        WinDestroyWindow(old);
+    HWND m = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU,
+                             (void *)t, nullptr);
+    if ((f = win(frame))) {
+        f->fcf |= FCF_MENU;
+        frame_format(*f);
+    }
+    return m;
+}

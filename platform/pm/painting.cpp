@@ -1,0 +1,147 @@
+// Painting of windows drawn by their procedures. Each such window keeps a
+// retained surface: WM_PAINT (WinBeginPaint) and a presentation space got
+// outside a paint (WinGetPS) both draw onto it, and Qt shows it. So a cell
+// painted from its parent's paint keeps what was drawn.
+#include "gpi_internal.h"
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace pm {
+
+namespace {
+std::vector<QPointer<QWidget>> blits_pending;
+}
+
+void ensure_surface(Window &w)
+{
+    QSize want(std::max<LONG>(w.cx, 1), std::max<LONG>(w.cy, 1));
+    if (w.surface.size() == want)
+        return;
+    QImage img(want, QImage::Format_ARGB32_Premultiplied);
+    img.fill(color_of(is_frame(&w) && w.dialog ? SYSCLR_DIALOGBACKGROUND : SYSCLR_WINDOW, false));
+    w.surface = img;
+    w.invalid = QRegion(0, 0, want.width(), want.height());
+}
+
+void paint_widget(Window &w, QWidget *widget, const QRegion &exposed)
+{
+    HWND h = w.hwnd;
+    ensure_surface(w);
+    if (!w.invalid.isEmpty() && !w.painting && w.update_enabled) {
+        w.painting = true;
+        call_proc(&w, WM_PAINT, 0, 0);
+        Window *again = win(h);
+        if (!again)
+            return;
+        again->painting = false;
+        again->invalid = QRegion();
+    }
+    Window *now = win(h);
+    if (!now)
+        return;
+    QPainter p(widget);
+    p.setClipRegion(exposed);
+    p.drawImage(0, 0, now->surface);
+}
+
+// Shows what a presentation space drew, without asking for WM_PAINT.
+void show_surface(Window &w)
+{
+    if (w.widget && !w.painting)
+        w.widget->update();
+}
+
+} // namespace pm
+
+using namespace pm;
+
+HPS WinBeginPaint(HWND hwnd, HPS, RECTL *update)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return 0;
+    ensure_surface(*w);
+    QRegion region = w->invalid.intersected(QRect(0, 0, w->cx, w->cy));
+    if (!w->painting && region.isEmpty() && w->widget && !w->widget->isVisible())
+        region = QRegion(); // nothing to do for a hidden window
+    if (update)
+        *update = region.isEmpty() ? RECTL{0, 0, 0, 0} : to_pm_rect(*w, region.boundingRect());
+    HPS hps = new_window_ps(*w, true);
+    set_ps_clip(hps, region);
+    w->invalid = QRegion();
+    return hps;
+}
+
+BOOL WinEndPaint(HPS hps)
+{
+    release_ps(hps);
+    return TRUE;
+}
+
+HPS WinGetPS(HWND hwnd)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return 0;
+    ensure_surface(*w);
+    return new_window_ps(*w, false);
+}
+
+BOOL WinReleasePS(HPS hps)
+{
+    release_ps(hps);
+    return TRUE;
+}
+
+static void invalidate(Window &w, const RECTL *rect, bool children)
+{
+    QRect r = rect ? to_qt_rect(w, *rect) : QRect(0, 0, w.cx, w.cy);
+    w.invalid += r;
+    if (w.widget)
+        w.widget->update(r);
+    if (children)
+        for (HWND c : w.children)
+            if (Window *cw = win(c))
+                invalidate(*cw, nullptr, true);
+}
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL *rect, BOOL children)
+{
+    if (hwnd == HWND_DESKTOP) {
+        for (Window *w : windows_of_queue(current_queue().get()))
+            if (w->parent == HWND_DESKTOP)
+                invalidate(*w, nullptr, true);
+        return TRUE;
+    }
+    Window *w = win(hwnd);
+    if (!w)
+        return FALSE;
+    invalidate(*w, rect, children);
+    return TRUE;
+}
+
+BOOL WinValidateRect(HWND hwnd, const RECTL *rect, BOOL children)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return FALSE;
+    if (rect)
+        w->invalid -= to_qt_rect(*w, *rect);
+    else
+        w->invalid = QRegion();
+    if (children)
+        for (HWND c : w->children)
+            WinValidateRect(c, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL WinUpdateWindow(HWND hwnd)
+{
+    Window *w = win(hwnd);
+    if (!w || !w->widget)
+        return FALSE;
+    // Paint now: the caller may block right after.
+    if (w->widget->isVisible())
+        w->widget->repaint();
+    return TRUE;
+}

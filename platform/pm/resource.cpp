@@ -1,0 +1,74 @@
+// The resource registry and image loading.
+#include "internal.h"
+#include "resources.h"
+#include <QFile>
+#include <QImageReader>
+#include <cstring>
+
+namespace pm {
+
+namespace {
+std::map<ULONG, const DlgTemplate *> dialogs;
+std::map<ULONG, const MenuTemplate *> menus;
+std::map<ULONG, const AccelTemplate *> accels;
+std::map<ULONG, const HelpTableTemplate *> helps;
+std::map<ULONG, std::string> strings;
+std::map<std::pair<char, ULONG>, std::string> images;
+
+template <class T> const T *find(const std::map<ULONG, const T *> &m, ULONG id)
+{
+    auto it = m.find(id);
+    return it == m.end() ? nullptr : it->second;
+}
+} // namespace
+
+const DlgTemplate *find_dialog_template(ULONG id) { return find(dialogs, id); }
+const MenuTemplate *find_menu_template(ULONG id) { return find(menus, id); }
+const AccelTemplate *find_accel_template(ULONG id) { return find(accels, id); }
+const HelpTableTemplate *find_help_table(ULONG id) { return find(helps, id); }
+
+std::string find_image_resource(char kind, ULONG id)
+{
+    auto it = images.find({kind, id});
+    if (it != images.end())
+        return it->second;
+    std::string base = std::string(kind == 'p' ? ":/pointer/" : ":/bitmap/") + std::to_string(id);
+    for (const char *ext : {".svg", ".png"})
+        if (QFile::exists(qs(base + ext)))
+            return base + ext;
+    return {};
+}
+
+QImage load_image(const std::string &path)
+{
+    if (path.empty())
+        return {};
+    QImageReader r(QString::fromStdString(path));
+    QImage img = r.read();
+    return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace pm
+
+using namespace pm;
+
+void pm_register_dialog(ULONG id, const DlgTemplate *t) { dialogs[id] = t; }
+void pm_register_menu(ULONG id, const MenuTemplate *m) { menus[id] = m; }
+void pm_register_accel_table(ULONG id, const AccelTemplate *t) { accels[id] = t; }
+void pm_register_help_table(ULONG id, const HelpTableTemplate *t) { helps[id] = t; }
+void pm_register_string(ULONG id, const std::string &text) { strings[id] = text; }
+void pm_register_image(char kind, ULONG id, const std::string &path) { images[{kind, id}] = path; }
+
+LONG WinLoadString(HAB, HMODULE, ULONG id, LONG max, PSZ buffer)
+{
+    if (!buffer || max <= 0)
+        return 0;
+    buffer[0] = 0;
+    auto it = strings.find(id);
+    if (it == strings.end())
+        return 0;
+    size_t n = std::min(it->second.size(), (size_t)max - 1);
+    std::memcpy(buffer, it->second.data(), n);
+    buffer[n] = 0;
+    return (LONG)n;
+}

@@ -1,0 +1,19 @@
+// The program's resources: dialog and menu templates, accelerator tables,
+// strings, help tables, pointers and bitmaps, looked up by id as the
+// Win*/Gpi* load calls ask for them. Tables are given by address and must
+// live as long as the program (static tables beside the program's code).
+//
+// Images are found under Qt resource paths: pointer N as ":/pointer/N.svg"
+// (or .png), bitmap N as ":/bitmap/N.svg" (or .png); a program compiles its
+// own images in with qt_add_resources. pm_register_image names another file.
+#pragma once
+#include "templates.h"
+#include <string>
+
+void pm_register_dialog(ULONG id, const DlgTemplate *tmpl);
+void pm_register_menu(ULONG id, const MenuTemplate *menu);
+void pm_register_accel_table(ULONG id, const AccelTemplate *table);
+void pm_register_help_table(ULONG id, const HelpTableTemplate *table);
+void pm_register_string(ULONG id, const std::string &text);
+// kind 'p' a pointer (icon), 'b' a bitmap.
+void pm_register_image(char kind, ULONG id, const std::string &path);

@@ -4,12 +4,13 @@
 #include "desktop/day_line.h"
 #include "desktop/entry_input.h"
 #include "desktop/entry_times.h"
+#include "desktop/key_records.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
 #include "store/dates.h"
-#include "store/index_walk.h"
 
 #include <string>
+#include <strings.h>
 
 namespace {
 
@@ -36,22 +37,6 @@ int32_t weekday_key(const view_date &date)
 int32_t at_time(const view_date &date, int hour, int minute)
 {
     return sundry_dates_to_time_t(date.month, date.day, date.year_1900, hour, minute);
-}
-
-bool same_text_ignoring_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z')
-            y += 'a' - 'A';
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 command_outcome add_record(std::string_view view_title)
@@ -108,23 +93,21 @@ command_outcome read_line_entry(const view_date &date, std::string_view line, li
 // Finds the record a line shows under one key, with the pair open.
 bool locate_under_key(const line_entry &wanted, int32_t key, bool weekly, calendar_record &found)
 {
-    char key_text[DATE_KEY_SIZE];
-    make_date_key(key, key_text);
-    record_reader reader(namefile);
     bool located = false;
-    walk_key(&nameindex, key_text, [&](index_entry &entry) {
-        calendar_record rec;
-        entry_clock c;
-        if (!reader.read(entry.recptr, rec, false))
-            return false;
-        const entry_clock &w = wanted.clock;
-        located = entry_clock_times(rec, weekly, c) && c.begin_hour == w.begin_hour &&
-                  c.begin_minute == w.begin_minute && c.end_hour == w.end_hour && c.end_minute == w.end_minute &&
-                  same_text_ignoring_case(record_text(rec.address1), wanted.text);
-        if (located)
-            found = rec;
-        return !located;
-    });
+    walk_key_records(
+        key,
+        [&](const calendar_record &rec) {
+            entry_clock c;
+            const entry_clock &w = wanted.clock;
+            located = entry_clock_times(rec, weekly, c) && c.begin_hour == w.begin_hour &&
+                      c.begin_minute == w.begin_minute && c.end_hour == w.end_hour &&
+                      c.end_minute == w.end_minute &&
+                      strcasecmp(std::string(record_text(rec.address1)).c_str(), wanted.text.c_str()) == 0;
+            if (located)
+                found = rec;
+            return !located;
+        },
+        false);
     return located;
 }
 

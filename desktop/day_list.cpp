@@ -4,12 +4,12 @@
 #include "desktop/day_line.h"
 #include "desktop/entry_times.h"
 #include "desktop/holiday_list.h"
+#include "desktop/key_records.h"
 #include "platform/kernel/sound.h"
 #include "platform/peltrusk/peltrusk.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
 #include "store/dates.h"
-#include "store/index_walk.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -31,19 +31,13 @@ bool only_blanks(std::string_view s)
 
 // Collects the entries of one key; false when a record cannot be read or
 // holds times without a local form.
-bool collect_key(int32_t key_value, bool weekly, std::vector<collected_entry> &entries)
+bool collect_key(int32_t key, bool weekly, std::vector<collected_entry> &entries)
 {
-    char key[DATE_KEY_SIZE];
-    make_date_key(key_value, key);
-    record_reader reader(namefile);
-    bool ok = true;
-    walk_key(&nameindex, key, [&](index_entry &entry) {
-        calendar_record rec;
+    bool times_ok = true;
+    bool readable = walk_key_records(key, [&](const calendar_record &rec) {
         collected_entry e;
-        if (!reader.read(entry.recptr, rec) || !entry_clock_times(rec, weekly, e.clock)) {
-            ok = false;
-            return false;
-        }
+        if (!entry_clock_times(rec, weekly, e.clock))
+            return times_ok = false;
         e.lead = rec.TOVIN_leadtime;
         e.alarm = rec.TOVIN_alarm > 0 ? 1 : 0;
         e.text = record_text(rec.address1);
@@ -56,7 +50,7 @@ bool collect_key(int32_t key_value, bool weekly, std::vector<collected_entry> &e
         entries.push_back(std::move(e));
         return true;
     });
-    return ok;
+    return readable && times_ok;
 }
 
 } // namespace

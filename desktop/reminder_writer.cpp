@@ -1,12 +1,12 @@
 #include "desktop/reminder_writer.h"
 
 #include "desktop/entry_times.h"
+#include "desktop/key_records.h"
 #include "desktop/today.h"
 #include "desktop/user_file.h"
 #include "platform/kernel/sound.h"
 #include "store/calendob.h"
 #include "store/dates.h"
-#include "store/index_walk.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,19 +42,11 @@ std::string reminder_lines()
 {
     refresh_today();
     std::string lines;
-    record_reader reader(namefile);
 
     // Every entry of today gets a line, whatever its alarm. A record that
     // cannot be read ends the writing.
-    char key[DATE_KEY_SIZE];
-    make_date_key(sundry_dates_to_time_t(today.tm_mon + 1, today.tm_mday, today.tm_year, 0, 0), key);
-    bool readable = true;
-    walk_key(&nameindex, key, [&](index_entry &entry) {
-        calendar_record rec;
-        if (!reader.read(entry.recptr, rec)) {
-            readable = false;
-            return false;
-        }
+    int32_t midnight = sundry_dates_to_time_t(today.tm_mon + 1, today.tm_mday, today.tm_year, 0, 0);
+    bool readable = walk_key_records(midnight, [&](const calendar_record &rec) {
         struct tm moment;
         if (reminder_moment(rec, false, moment))
             lines += reminder_dated_line(moment, rec.address1);
@@ -65,20 +57,18 @@ std::string reminder_lines()
 
     // Weekly items of today's weekday, with their alarm on. A damaged
     // record sounds the alarm and ends the writing.
-    make_date_key(today.tm_wday + 1, key);
-    walk_key(&nameindex, key, [&](index_entry &entry) {
-        calendar_record rec;
+    bool intact = true;
+    readable = walk_key_records(today.tm_wday + 1, [&](const calendar_record &rec) {
         entry_clock clock;
         struct tm moment;
-        if (!reader.read(entry.recptr, rec) || !entry_clock_times(rec, true, clock) ||
-            !reminder_moment(rec, true, moment)) {
-            kernel_sound({SoundKind::alarm_error, 0, 0});
-            return false;
-        }
+        if (!entry_clock_times(rec, true, clock) || !reminder_moment(rec, true, moment))
+            return intact = false;
         if (rec.TOVIN_alarm > 0)
             lines += reminder_weekly_line(moment.tm_hour, moment.tm_min, rec.address1);
         return true;
     });
+    if (!readable || !intact)
+        kernel_sound({SoundKind::alarm_error, 0, 0});
     return lines;
 }
 

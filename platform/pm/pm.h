@@ -19,7 +19,8 @@ HMQ WinCreateMsgQueue(HAB hab, LONG size);
 BOOL WinDestroyMsgQueue(HMQ hmq);
 BOOL WinCancelShutdown(HMQ hmq, BOOL cancel_always);
 BOOL WinGetMsg(HAB hab, QMSG *qmsg, HWND filter, ULONG first, ULONG last);
-enum : ULONG { PM_NOREMOVE = 0, PM_REMOVE = 1 };
+constexpr ULONG PM_NOREMOVE = 0;
+constexpr ULONG PM_REMOVE = 1;
 BOOL WinPeekMsg(HAB hab, QMSG *qmsg, HWND filter, ULONG first, ULONG last, ULONG options);
 MRESULT WinDispatchMsg(HAB hab, const QMSG *qmsg);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -92,7 +93,9 @@ struct USERBUTTON {
     ULONG fsState;
     ULONG fsStateOld;
 };
-enum : ULONG { BDS_HILITED = 0x0100, BDS_DISABLED = 0x0200, BDS_DEFAULT = 0x0400 };
+constexpr ULONG BDS_HILITED = 0x0100;
+constexpr ULONG BDS_DISABLED = 0x0200;
+constexpr ULONG BDS_DEFAULT = 0x0400;
 
 // Dialogs from templates (dialog.cpp, defdlg.cpp).
 HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, ULONG id, void *create_params);
@@ -159,7 +162,7 @@ struct FONTMETRICS {
     SHORT sNominalPointSize; // decipoints
     USHORT fsDefn;           // FM_DEFN_OUTLINE for scalable faces
 };
-enum : USHORT { FM_DEFN_OUTLINE = 0x0001 };
+constexpr USHORT FM_DEFN_OUTLINE = 0x0001;
 BOOL GpiQueryFontMetrics(HPS hps, LONG size, FONTMETRICS *metrics);
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG id, LONG cx, LONG cy);
 BOOL GpiDeleteBitmap(HBITMAP hbm);
@@ -212,7 +215,9 @@ struct HELPINIT {
     ULONG fShowPanelId;
     PCSZ pszHelpLibraryName;
 };
-enum : ULONG { HMERR_NO_HELP_TABLE = 0x1002, HMERR_LOAD_DLL = 0x1006, HMERR_INVALID_LIBRARY = 0x1010 };
+constexpr ULONG HMERR_NO_HELP_TABLE = 0x1002;
+constexpr ULONG HMERR_LOAD_DLL = 0x1006;
+constexpr ULONG HMERR_INVALID_LIBRARY = 0x1010;
 HWND WinCreateHelpInstance(HAB hab, HELPINIT *init);
 BOOL WinDestroyHelpInstance(HWND help);
 BOOL WinAssociateHelpInstance(HWND help, HWND frame);

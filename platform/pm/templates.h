@@ -34,15 +34,14 @@ struct DlgItemTemplate {
 };
 
 // Menu item styles and attributes.
-enum : USHORT {
-    MIS_TEXT = 0x0001,
-    MIS_SEPARATOR = 0x0004,
-    MIS_SUBMENU = 0x0010,
-    MIS_SYSCOMMAND = 0x0040,
-    MIS_HELP = 0x0100,
-    MIS_BUTTONSEPARATOR = 0x0200,
-};
-enum : USHORT { MIA_CHECKED = 0x2000, MIA_DISABLED = 0x4000 };
+constexpr USHORT MIS_TEXT = 0x0001;
+constexpr USHORT MIS_SEPARATOR = 0x0004;
+constexpr USHORT MIS_SUBMENU = 0x0010;
+constexpr USHORT MIS_SYSCOMMAND = 0x0040;
+constexpr USHORT MIS_HELP = 0x0100;
+constexpr USHORT MIS_BUTTONSEPARATOR = 0x0200;
+constexpr USHORT MIA_CHECKED = 0x2000;
+constexpr USHORT MIA_DISABLED = 0x4000;
 
 struct MenuItemTemplate {
     USHORT id;
@@ -66,17 +65,15 @@ struct DlgTemplate {
 };
 
 // Accelerator entries, in table order: the first that matches wins.
-enum : USHORT {
-    AF_CHAR = 0x0001,
-    AF_VIRTUALKEY = 0x0002,
-    AF_SCANCODE = 0x0004,
-    AF_SHIFT = 0x0008,
-    AF_CONTROL = 0x0010,
-    AF_ALT = 0x0020,
-    AF_LONEKEY = 0x0040,
-    AF_SYSCOMMAND = 0x0100,
-    AF_HELP = 0x0200,
-};
+constexpr USHORT AF_CHAR = 0x0001;
+constexpr USHORT AF_VIRTUALKEY = 0x0002;
+constexpr USHORT AF_SCANCODE = 0x0004;
+constexpr USHORT AF_SHIFT = 0x0008;
+constexpr USHORT AF_CONTROL = 0x0010;
+constexpr USHORT AF_ALT = 0x0020;
+constexpr USHORT AF_LONEKEY = 0x0040;
+constexpr USHORT AF_SYSCOMMAND = 0x0100;
+constexpr USHORT AF_HELP = 0x0200;
 struct ACCEL {
     USHORT fs;
     USHORT key;

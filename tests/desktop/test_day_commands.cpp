@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         fix_zone();
+        midnight = local_moment(1991, 3, 14, 0, 0);
         set_time_warning([this] { ++time_warnings; });
         env.unset("DPATH");
         std::memset(holiday_list, 0, sizeof holiday_list);
@@ -62,7 +63,7 @@ protected:
     ScopedEnv env;
     ScratchCalendar calendar{dir.path()};
     const view_date day{3, 14, 91};
-    int32_t midnight = local_moment(1991, 3, 14, 0, 0);
+    int32_t midnight = 0;
     int time_warnings = 0;
 };
 

@@ -35,10 +35,16 @@ int16_t get16(const unsigned char *p)
 // end has no LF after it within the field and stays.
 void line_end_rule(char *field)
 {
-    for (size_t i = 0; i + 1 < CALENDAR_TEXT_SIZE; ++i) {
-        if (field[i] == '\r' && field[i + 1] == '\n') {
-            field[i] = '\n';
-            field[i + 1] = ' ';
+    // From CR to CR: every record a walk reads passes here.
+    char *p = field;
+    char *last = field + CALENDAR_TEXT_SIZE - 1;
+    while (p < last && (p = static_cast<char *>(std::memchr(p, '\r', static_cast<size_t>(last - p))))) {
+        if (p[1] == '\n') {
+            p[0] = '\n';
+            p[1] = ' ';
+            p += 2;
+        } else {
+            ++p;
         }
     }
 }

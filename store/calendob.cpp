@@ -7,6 +7,7 @@
 #include "platform/kernel/sound.h"
 
 #include <stdio_ext.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -81,14 +82,16 @@ bool close_pair()
 // otherwise the index opened for writing, 0.
 int16_t check_opened_pair()
 {
-    if (!kernel_is_regular_file(TOVIN_index_file_name))
+    std::string index = index_path();
+    struct stat st;
+    if (::stat(index.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return 2;
     if (!record_file_is_calendar(namefile)) {
         forget_record_file();
         return -1;
     }
     // A damaged index, or a file that is not one, is no calendar pair.
-    return open_index(index_path().c_str(), &nameindex, 1, 0) == 1 ? 0 : 2;
+    return open_index(index.c_str(), &nameindex, 1, 0) == 1 ? 0 : 2;
 }
 
 // The record file found along DPATH, when the name is one to search for.

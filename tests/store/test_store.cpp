@@ -25,6 +25,22 @@ std::string header_bytes()
     return std::string(reinterpret_cast<char *>(raw), CALENDAR_RECORD_SIZE);
 }
 
+// A pair whose record file no longer carries the header text, as when
+// another program's file lies under the calendar's name.
+class ForeignFileTest : public StoreTest {
+protected:
+    // The record file's and the index file's bytes after the change.
+    std::pair<std::string, std::string> spoil_header()
+    {
+        create_pair();
+        EXPECT_EQ(add(day1, day1, day1, "keep me"), 1);
+        std::string data = read_bytes(data_path());
+        data.replace(12, 5, "OTHER");
+        write_bytes(data_path(), data);
+        return {data, read_bytes(index_path())};
+    }
+};
+
 } // namespace
 
 TEST_F(StoreTest, SetDataFileQualifiesTheNameAndDerivesTheIndex)
@@ -123,15 +139,9 @@ TEST_F(StoreTest, DamagedIndexGivesTwoWithoutPrompt)
     EXPECT_EQ(read_bytes(data_path()), data_before);
 }
 
-TEST_F(StoreTest, WrongHeaderCancelLeavesBothFilesAlone)
+TEST_F(ForeignFileTest, WrongHeaderCancelLeavesBothFilesAlone)
 {
-    create_pair();
-    ASSERT_EQ(add(day1, day1, day1, "keep me"), 1);
-    // Another program's file under the calendar's name.
-    std::string data = read_bytes(data_path());
-    data.replace(12, 5, "OTHER");
-    write_bytes(data_path(), data);
-    std::string index = read_bytes(index_path());
+    auto [data, index] = spoil_header();
 
     answer = CREATE_PROMPT_CANCEL;
     EXPECT_EQ(openfiles1(), 2);
@@ -142,14 +152,9 @@ TEST_F(StoreTest, WrongHeaderCancelLeavesBothFilesAlone)
     EXPECT_FALSE(fs::exists(file("tovinbk.cal")));
 }
 
-TEST_F(StoreTest, WrongHeaderOkBacksUpAndCreates)
+TEST_F(ForeignFileTest, WrongHeaderOkBacksUpAndCreates)
 {
-    create_pair();
-    ASSERT_EQ(add(day1, day1, day1, "keep me"), 1);
-    std::string data = read_bytes(data_path());
-    data.replace(12, 5, "OTHER");
-    write_bytes(data_path(), data);
-    std::string index = read_bytes(index_path());
+    auto [data, index] = spoil_header();
 
     std::vector<std::string> commands;
     kernel_set_command_hook([&](const CommandLine &c) -> std::optional<int> {
@@ -169,14 +174,9 @@ TEST_F(StoreTest, WrongHeaderOkBacksUpAndCreates)
     EXPECT_EQ(all[0].key, "00000000");
 }
 
-TEST_F(StoreTest, FailedBackupTruncatesNothing)
+TEST_F(ForeignFileTest, FailedBackupTruncatesNothing)
 {
-    create_pair();
-    ASSERT_EQ(add(day1, day1, day1, "keep me"), 1);
-    std::string data = read_bytes(data_path());
-    data.replace(12, 5, "OTHER");
-    write_bytes(data_path(), data);
-    std::string index = read_bytes(index_path());
+    auto [data, index] = spoil_header();
 
     for (int failing = 0; failing < 2; ++failing) {
         int seen = 0;

@@ -10,21 +10,34 @@ bool local_form(int32_t value, struct tm &local)
     return os2_localtime(value, &local);
 }
 
+namespace {
+
+void print_date_line(const char *lead, const struct tm &local)
+{
+    char text[DATE_TEXT_SIZE];
+    format_date_text(local, text);
+    std::fputs(lead, stdout);
+    std::fputs(text, stdout);
+}
+
+} // namespace
+
 void print_begin_line(const struct tm &local)
 {
-    std::printf("\n              %s", date_text(local).c_str());
+    print_date_line("\n              ", local);
 }
 
 void print_end_line(const struct tm &local)
 {
-    std::printf("              %s", date_text(local).c_str());
+    print_date_line("              ", local);
 }
 
 void print_text_lines(const calendar_record &record)
 {
-    std::printf("\n            %s", record.address1);
-    if (record.address2[0])
-        std::printf("\n            %s", record.address2);
-    if (record.address3[0])
-        std::printf("\n            %s", record.address3);
+    for (const char *line : {record.address1, record.address2, record.address3}) {
+        if (line != record.address1 && !line[0])
+            continue;
+        std::fputs("\n            ", stdout);
+        std::fputs(line, stdout);
+    }
 }

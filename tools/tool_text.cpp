@@ -2,17 +2,50 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
-std::string date_text(const struct tm &t)
+void format_date_text(const struct tm &t, char (&buf)[DATE_TEXT_SIZE])
 {
-    static const char days[7][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char months[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", days[(t.tm_wday % 7 + 7) % 7],
-                  months[(t.tm_mon % 12 + 12) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 1900 + t.tm_year);
-    return buf;
+    static const char days[] = "SunMonTueWedThuFriSat";
+    static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    // Formatted by hand: the listing tools write one for every entry.
+    char *p = buf;
+    auto two = [&p](int v) {
+        *p++ = static_cast<char>('0' + v / 10 % 10);
+        *p++ = static_cast<char>('0' + v % 10);
+    };
+    std::memcpy(p, days + 3 * ((t.tm_wday % 7 + 7) % 7), 3);
+    p += 3;
+    *p++ = ' ';
+    std::memcpy(p, months + 3 * ((t.tm_mon % 12 + 12) % 12), 3);
+    p += 3;
+    *p++ = ' ';
+    if (t.tm_mday < 10) {
+        *p++ = ' ';
+        *p++ = static_cast<char>('0' + t.tm_mday);
+    } else {
+        two(t.tm_mday);
+    }
+    *p++ = ' ';
+    two(t.tm_hour);
+    *p++ = ':';
+    two(t.tm_min);
+    *p++ = ':';
+    two(t.tm_sec);
+    *p++ = ' ';
+    int year = 1900 + t.tm_year;
+    two(year / 100);
+    two(year % 100);
+    *p++ = '\n';
+    *p = '\0';
+}
+
+std::string date_text(const struct tm &local)
+{
+    char text[DATE_TEXT_SIZE];
+    format_date_text(local, text);
+    return text;
 }
 
 namespace {

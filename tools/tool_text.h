@@ -5,6 +5,8 @@
 #include <string>
 
 // The run time's asctime text of a local form: "Mon Sep 18 10:30:00 1989\n".
+constexpr size_t DATE_TEXT_SIZE = 26; // 24 characters, the newline and a NUL
+void format_date_text(const struct tm &local, char (&text)[DATE_TEXT_SIZE]);
 std::string date_text(const struct tm &local);
 
 // Reads "%d/%d/%d" the way the tools always have (blanks before each

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Whole-process timings of the calendar tools on a 100,000-entry calendar,
+# each beside a baseline measured in the same run:
+#   morventa importing 100,000 events into a new pair (each add its own
+#   open-close bracket) against the store's add benchmark: at most 1.2
+#   times its cost per add;
+#   bivrant listing the calendar into /dev/null against cat of its record
+#   file: at most 10 times;
+#   lindorat searching it for a text against grep -c of that text over the
+#   record file: at most 5 times.
+set -euo pipefail
+build=${1:-build}
+bin=$(cd "$build/bin" && pwd)
+export TZ=${TZ:-EST5EDT}
+events=${TOOLS_BENCH_EVENTS:-100000}
+
+work=$(mktemp -d /tmp/tovin-bench-tools-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Best wall time in microseconds of a few runs of a command.
+best_of() {
+  local runs=$1; shift
+  local best=
+  for _ in $(seq "$runs"); do
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    local us=$(((end - start) / 1000))
+    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+  done
+  echo "$best"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+report() { # what, measured, baseline, target, unit
+  if [ -z "$3" ] || awk -v b="$3" 'BEGIN { exit !(b <= 0) }'; then
+    printf "%-52s  not measured\n" "$1"
+    return
+  fi
+  local r verdict=ok
+  r=$(ratio "$2" "$3")
+  awk -v r="$r" -v t="$4" 'BEGIN { exit !(r > t) }' && verdict=OVER
+  printf "%-52s %10s %s / %10s %s  %6sx  (target at most %sx)  %s\n" "$1" "$2" "$5" "$3" "$5" "$r" "$4" "$verdict"
+}
+
+# Five events a day from 1 January 1980 on; one event in a thousand is a
+# dentist's appointment, the text the search looks for.
+awk -v n="$events" 'BEGIN {
+  print "QUELM export";
+  for (i = 0; i < n; i++) {
+    d = int(i / 5); y = 80 + int(d / 365); doy = d % 365 + 1; h = 8 + i % 5;
+    printf "%02d%03dA%02d00%02d30%s\n", y % 100, doy, h, h,
+           (i % 1000 == 7) ? "Dentist appointment" : "Meeting with the planning group";
+  }
+}' > events.eve
+
+start=$(date +%s%N)
+echo y | "$bin/morventa" -ctovin.cal events.eve > /dev/null
+end=$(date +%s%N)
+import_per_add=$(awk -v ns=$((end - start)) -v n="$events" 'BEGIN { printf "%.1f", ns / 1000 / n }')
+
+# The store's own add benchmark, run now on this machine.
+"$bin/bench_store" --benchmark_filter='^BM_AddRecord$' --benchmark_out="$work/add.csv" \
+  --benchmark_out_format=csv > /dev/null 2>&1 || true
+store_per_add=$(awk -F, '$1 == "\"BM_AddRecord\"" { t = $3; u = $5;
+    f = (u == "ns") ? 0.001 : (u == "ms") ? 1000 : (u == "s") ? 1000000 : 1; printf "%.1f", t * f }' "$work/add.csv" 2>/dev/null || true)
+
+cat_us=$(best_of 5 cat tovin.cal)
+bivrant_us=$(best_of 5 "$bin/bivrant")
+grep_us=$(best_of 5 grep -c Dentist tovin.cal)
+lindorat_us=$(best_of 5 "$bin/lindorat" dentist)
+
+echo "Calendar tools against their baselines (same run, $events entries):"
+report "morventa import per add / store addrecord" "$import_per_add" "$store_per_add" 1.2 us
+report "bivrant listing / cat of the record file" "$bivrant_us" "$cat_us" 10 us
+report "lindorat search / grep -c over the record file" "$lindorat_us" "$grep_us" 5 us

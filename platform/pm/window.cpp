@@ -207,6 +207,14 @@ Window *frame_of(Window *w)
 
 void set_focus_record(HWND hwnd) { focus_hwnd = hwnd; }
 
+// Brings a widget to the front; the offscreen platform keeps no order of
+// top-level windows and says so on every try.
+void raise_widget(QWidget *w)
+{
+    if (!w->isWindow() || QGuiApplication::platformName() != "offscreen")
+        w->raise();
+}
+
 // The generic widget.
 
 PmWidget::PmWidget(HWND h, QWidget *parent) : QWidget(parent), hwnd(h)
@@ -618,7 +626,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
             if (behind == HWND_BOTTOM)
                 w->widget->lower();
             else
-                w->widget->raise();
+                raise_widget(w->widget);
         }
     }
     if (fl & SWP_HIDE)
@@ -722,7 +730,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd)
     if (!w)
         return FALSE;
     if (w->widget) {
-        w->widget->raise();
+        raise_widget(w->widget);
         if (w->widget->isWindow() && w->widget->isVisible())
             w->widget->activateWindow();
     }

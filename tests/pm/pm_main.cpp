@@ -1,0 +1,54 @@
+// Starts the window system once on the offscreen platform.
+#include "pm_fixture.h"
+#include <cstdlib>
+#include <unistd.h>
+
+HAB test_hab = 0;
+
+std::vector<Seen> &seen()
+{
+    static std::vector<Seen> list;
+    return list;
+}
+
+MRESULT recording_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    seen().push_back({hwnd, msg, mp1, mp2});
+    if (msg == WM_PAINT || msg == WM_CLOSE)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return 0;
+}
+
+std::vector<Seen> seen_of(ULONG msg)
+{
+    std::vector<Seen> out;
+    for (auto &s : seen())
+        if (s.msg == msg)
+            out.push_back(s);
+    return out;
+}
+
+HWND make_frame(HWND *client, ULONG fcf)
+{
+    WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
+    return WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Recorder", "Test", 0, 0, 1, client);
+}
+
+std::string temp_dir()
+{
+    char t[] = "/tmp/test_pm.XXXXXX";
+    const char *d = mkdtemp(t);
+    return d ? d : "/tmp";
+}
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Named objects and the profile of this run stay in a directory of its own.
+    std::string dir = temp_dir();
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    test_hab = WinInitialize(0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

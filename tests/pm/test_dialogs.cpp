@@ -1,0 +1,232 @@
+// Dialogs from templates, the modal loop and message boxes.
+#include "pm_fixture.h"
+#include <QApplication>
+#include <QFontMetrics>
+#include <QWidget>
+
+namespace {
+
+class Dialogs : public PmTest {};
+
+const MenuTemplate test_menu = {
+    {600, "~File", MIS_SUBMENU, 0, {{602, "~Open..."}, {9999, "", MIS_SEPARATOR}, {651, "E~xit\tF3"}}},
+    {2020, "F1=Help", MIS_HELP | MIS_BUTTONSEPARATOR},
+};
+
+const DlgTemplate main_like{800, "TOVIN", 110, 40, 142, 182,
+                            FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER, 0,
+                            {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}}, &test_menu};
+
+const DlgTemplate units{9, "About", 77, 26, 320, 150, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, 0,
+                        {
+                            {9999, WC_STATIC, 6, 38, 300, 8, "release", DT_CENTER},
+                            {9999, WC_STATIC, 6, 28, AS_ABOVE, AS_ABOVE, "copyright", DT_CENTER},
+                            {1, WC_BUTTON, 6, 3, 32, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
+                            {19003, WC_ENTRYFIELD, 60, 3, 40, 8, "", ES_MARGIN, true},
+                        }};
+
+std::vector<ULONG> order;
+
+MRESULT order_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_CREATE || msg == WM_INITDLG)
+        order.push_back(msg);
+    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == 77)
+        return 0;
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, TemplatesAreInDialogUnitsWithYUpward)
+{
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &units, nullptr);
+    ASSERT_NE(d, 0u);
+    QFontMetrics fm(QApplication::font());
+    // Four units across are one average character, eight up one character height.
+    EXPECT_EQ(pm_dialog_units_x(d, 4), fm.averageCharWidth());
+    EXPECT_EQ(pm_dialog_units_y(d, 8), fm.height());
+    SWP f, ok, rel, copy;
+    WinQueryWindowPos(d, &f);
+    WinQueryWindowPos(WinWindowFromID(d, 1), &ok);
+    HENUM e = WinBeginEnumWindows(d);
+    HWND h;
+    std::vector<HWND> statics;
+    while ((h = WinGetNextWindow(e)))
+        if (WinQueryWindowUShort(h, QWS_ID) == 9999)
+            statics.push_back(h);
+    WinEndEnumWindows(e);
+    ASSERT_EQ(statics.size(), 2u);
+    WinQueryWindowPos(statics[1], &rel);
+    WinQueryWindowPos(statics[0], &copy);
+    EXPECT_EQ(f.x, pm_dialog_units_x(d, 77));
+    EXPECT_EQ(f.y, pm_dialog_units_y(d, 26));
+    EXPECT_EQ(f.cx, pm_dialog_units_x(d, 397) - pm_dialog_units_x(d, 77));
+    EXPECT_EQ(ok.x, pm_dialog_units_x(d, 6));
+    EXPECT_EQ(ok.y, pm_dialog_units_y(d, 3));
+    EXPECT_GT(rel.y, copy.y); // y 38 lies above y 28
+    EXPECT_EQ(copy.cx, rel.cx); // "as the row above"
+    EXPECT_EQ(copy.cy, rel.cy);
+    // In Qt's terms the Ok button sits near the bottom edge.
+    QWidget *frame_w = nullptr, *ok_w = nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (w->property("pm_hwnd").toUInt() == d) frame_w = w;
+        if (w->property("pm_hwnd").toUInt() == WinWindowFromID(d, 1)) ok_w = w;
+    }
+    ASSERT_TRUE(frame_w && ok_w);
+    EXPECT_EQ(ok_w->geometry().bottom(), f.cy - 1 - ok.y);
+    // Hidden rows are made but not shown.
+    EXPECT_NE(WinWindowFromID(d, 19003), 0u);
+    WinShowWindow(d, TRUE);
+    EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(d, 19003)));
+    EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(d, 1)));
+}
+
+TEST_F(Dialogs, DialogProcedureSeesCreateThenInit)
+{
+    order.clear();
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &units, nullptr);
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(order, (std::vector<ULONG>{WM_CREATE, WM_INITDLG}));
+}
+
+TEST_F(Dialogs, ClientOfATemplateFrameGetsInitAndTheFramesCommands)
+{
+    WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
+    seen().clear();
+    int data = 5;
+    HWND frame = WinCreateDlg(HWND_OBJECT, HWND_OBJECT, nullptr, &main_like, &data);
+    ASSERT_NE(frame, 0u);
+    HWND client = WinWindowFromID(frame, FID_CLIENT);
+    ASSERT_NE(client, 0u);
+    auto init = seen_of(WM_INITDLG);
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0].hwnd, client);
+    EXPECT_EQ(init[0].mp2, (MPARAM)&data);
+    EXPECT_EQ(WinQueryWindow(client, QW_OWNER), frame);
+    char title[16];
+    WinQueryWindowText(WinWindowFromID(frame, FID_TITLEBAR), sizeof title, title);
+    EXPECT_STREQ(title, "TOVIN");
+
+    seen().clear();
+    ASSERT_TRUE(pm_test_pick_menu(frame, 602));
+    EXPECT_FALSE(pm_test_pick_menu(frame, 600)); // a submenu title sends nothing
+    ASSERT_TRUE(pm_test_pick_menu(frame, 2020));
+    WinPostMsg(frame, WM_USER + 1, 0, 0);
+    pm_test_dispatch_pending();
+    auto cmds = seen_of(WM_COMMAND);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].hwnd, client);
+    EXPECT_EQ(SHORT1FROMMP(cmds[0].mp1), 602);
+    EXPECT_EQ(SHORT1FROMMP(cmds[0].mp2), CMDSRC_MENU);
+    auto help = seen_of(WM_HELP);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(SHORT1FROMMP(help[0].mp1), 2020);
+    ASSERT_EQ(seen_of(WM_USER + 1).size(), 1u);
+    EXPECT_EQ(seen_of(WM_USER + 1)[0].hwnd, client);
+}
+
+TEST_F(Dialogs, DefaultProcedureEndsOnButtonsButNotOnKeysOrMenus)
+{
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &units, nullptr);
+    WinShowWindow(d, TRUE);
+    WinSendMsg(d, WM_COMMAND, MPFROMSHORT(631), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinSendMsg(d, WM_COMMAND, MPFROMSHORT(632), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_TRUE(WinIsWindowVisible(d));
+    ASSERT_TRUE(pm_test_click(WinWindowFromID(d, 1)));
+    pm_test_dispatch_pending();
+    EXPECT_FALSE(WinIsWindowVisible(d));
+}
+
+// A modal loop keeps dispatching: posted messages of other windows and of
+// the dialog run while it is up.
+HWND outside;
+bool outside_ran_inside;
+MRESULT loop_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG:
+        WinPostMsg(outside, WM_USER + 11, 0, 0);
+        WinPostMsg(hwnd, WM_USER + 12, 0, 0);
+        return FALSE;
+    case WM_USER + 12:
+        outside_ran_inside = !seen_of(WM_USER + 11).empty();
+        WinDismissDlg(hwnd, 33);
+        return 0;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, ModalLoopDispatchesAndReturnsTheResult)
+{
+    make_frame(&outside);
+    seen().clear();
+    outside_ran_inside = false;
+    pm_register_dialog(9, &units);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, outside, loop_proc, 0, 9, nullptr), 33u);
+    EXPECT_TRUE(outside_ran_inside);
+}
+
+MRESULT quitting_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_INITDLG) {
+        WinPostMsg(hwnd, WM_QUIT, 0, 0);
+        return FALSE;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, QuitInsideAModalLoopEndsItAndStaysPending)
+{
+    pm_register_dialog(9, &units);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, quitting_proc, 0, 9, nullptr), (ULONG)DID_ERROR);
+    EXPECT_TRUE(pm_test_quit_pending());
+    pm_test_clear_queue();
+}
+
+// A close posted to a dialog before a message box arrives inside the box's
+// loop; the box is answered by a command posted after it.
+HWND modeless;
+bool closed_inside_box;
+MRESULT box_answerer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_USER + 13) {
+        closed_inside_box = !WinIsWindowVisible(modeless);
+        WinPostMsg(WinQueryActiveWindow(HWND_DESKTOP), WM_COMMAND, MPFROMSHORT(MBID_CANCEL),
+                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return 0;
+    }
+    return recording_proc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, MessageBoxLoopDispatchesPostedMessages)
+{
+    WinRegisterClass(test_hab, "Answerer", box_answerer, 0, 0);
+    HWND helper = WinCreateWindow(HWND_OBJECT, "Answerer", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    modeless = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &units, nullptr);
+    WinShowWindow(modeless, TRUE);
+    closed_inside_box = false;
+    WinPostMsg(modeless, WM_CLOSE, 0, 0);
+    WinPostMsg(helper, WM_USER + 13, 0, 0);
+    ULONG r = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "The selected file does not exist.", "File list error!", 0,
+                            MB_OKCANCEL | MB_ICONEXCLAMATION | MB_MOVEABLE);
+    EXPECT_EQ(r, (ULONG)MBID_CANCEL);
+    EXPECT_TRUE(closed_inside_box);
+    ASSERT_EQ(pm_test_message_boxes().size(), 1u);
+    EXPECT_EQ(pm_test_message_boxes()[0].caption, "File list error!");
+}
+
+TEST_F(Dialogs, ScriptedMessageBoxesAnswerInOrderThenWithTheDefault)
+{
+    pm_test_script_message_boxes({MBID_OK, MBID_CANCEL});
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "one", "Error", 0, MB_CANCEL | MB_CRITICAL), (ULONG)MBID_OK);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "two", "", 0, MB_OKCANCEL), (ULONG)MBID_CANCEL);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "three", "Warning", 0, MB_YESNO | MB_DEFBUTTON2 | MB_WARNING),
+              (ULONG)MBID_NO);
+    const auto &r = pm_test_message_boxes();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].text, "one");
+    EXPECT_EQ(r[0].caption, "Error");
+    EXPECT_EQ(r[0].style, MB_CANCEL | MB_CRITICAL);
+    EXPECT_EQ(r[2].answer, (ULONG)MBID_NO);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// Classes, window words, handles and geometry.
+#include "pm_fixture.h"
+#include <QWidget>
+
+namespace {
+
+class Windows : public PmTest {};
+
+TEST_F(Windows, WindowWordsHoldUShortsAtTheirOffsets)
+{
+    HWND client;
+    HWND frame = make_frame(&client);
+    ASSERT_NE(frame, 0u);
+    ASSERT_NE(client, 0u);
+    for (LONG off : {0, 2, 4})
+        EXPECT_TRUE(WinSetWindowUShort(client, off, (USHORT)(100 + off)));
+    EXPECT_EQ(WinQueryWindowUShort(client, 0), 100);
+    EXPECT_EQ(WinQueryWindowUShort(client, 2), 102);
+    EXPECT_EQ(WinQueryWindowUShort(client, 4), 104);
+    // The class gave 46 bytes: the last ushort fits, one past does not.
+    EXPECT_TRUE(WinSetWindowUShort(client, 44, 7));
+    EXPECT_FALSE(WinSetWindowUShort(client, 45, 7));
+    EXPECT_EQ(WinQueryWindowUShort(client, 46), 0);
+    EXPECT_EQ(WinQueryWindowUShort(client, QWS_ID), FID_CLIENT);
+}
+
+TEST_F(Windows, DestroyedAndNullHandlesTakeNoMessages)
+{
+    HWND client;
+    HWND frame = make_frame(&client);
+    WinPostMsg(client, WM_USER + 1, 0, 0); // waiting when the window goes
+    ASSERT_TRUE(WinDestroyWindow(frame));
+    EXPECT_FALSE(WinIsWindow(test_hab, client));
+    seen().clear();
+    EXPECT_EQ(WinSendMsg(client, WM_USER + 2, 0, 0), 0u);
+    EXPECT_FALSE(WinPostMsg(client, WM_USER + 3, 0, 0));
+    EXPECT_EQ(WinSendMsg(0, WM_USER + 4, 0, 0), 0u);
+    pm_test_dispatch_pending();
+    EXPECT_TRUE(seen().empty());
+    EXPECT_FALSE(WinDestroyWindow(HWND_DESKTOP));
+    EXPECT_FALSE(WinDestroyWindow(client));
+    EXPECT_EQ(WinWindowFromID(client, 1), 0u);
+    char buf[8] = "x";
+    EXPECT_EQ(WinQueryWindowText(client, sizeof buf, buf), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST_F(Windows, HandlesAreNeverGivenOutTwice)
+{
+    std::vector<HWND> used;
+    for (int i = 0; i < 20; ++i) {
+        HWND client;
+        HWND frame = make_frame(&client);
+        used.push_back(frame);
+        used.push_back(client);
+        WinDestroyWindow(frame);
+    }
+    std::sort(used.begin(), used.end());
+    EXPECT_EQ(std::adjacent_find(used.begin(), used.end()), used.end());
+}
+
+TEST_F(Windows, PositionsCountUpFromTheBottomOfTheParent)
+{
+    pm_test_set_screen_size(1024, 768);
+    HWND client;
+    HWND frame = make_frame(&client);
+    WinSetWindowPos(frame, 0, 10, 0, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(frame, &swp));
+    EXPECT_EQ(swp.x, 10);
+    EXPECT_EQ(swp.y, 0);
+    EXPECT_EQ(swp.cx, 300);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 1024);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 768);
+
+    // A child at y 0 sits at its parent's bottom edge, and stays there when
+    // the parent grows.
+    HWND child = WinCreateWindow(client, "Recorder", "", WS_VISIBLE, 5, 0, 50, 20, client, HWND_TOP, 7,
+                                 nullptr, nullptr);
+    ASSERT_NE(child, 0u);
+    RECTL rc;
+    WinQueryWindowRect(client, &rc);
+    POINTL p{0, 0};
+    WinMapWindowPoints(child, client, &p, 1);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 0);
+    WinSetWindowPos(frame, 0, 0, 0, 300, 260, SWP_SIZE);
+    POINTL inside{6, 1};
+    EXPECT_EQ(WinWindowFromPoint(client, &inside, TRUE), child);
+    WinShowWindow(child, FALSE);
+    EXPECT_EQ(WinWindowFromPoint(client, &inside, TRUE), client); // hidden ones are skipped
+    pm_test_set_screen_size(0, 0);
+}
+
+TEST_F(Windows, ClientIsFramedInsideItsFrameAndGetsItsSize)
+{
+    HWND client;
+    HWND frame = make_frame(&client, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX);
+    seen().clear();
+    WinSetWindowPos(frame, 0, 0, 0, 400, 300, SWP_SIZE);
+    SWP c, t;
+    WinQueryWindowPos(client, &c);
+    WinQueryWindowPos(WinWindowFromID(frame, FID_TITLEBAR), &t);
+    EXPECT_GT(c.cx, 0);
+    EXPECT_LT(c.cx, 400);
+    EXPECT_EQ(c.y + c.cy, t.y); // the client ends where the title bar begins
+    EXPECT_NE(WinWindowFromID(frame, FID_SYSMENU), 0u);
+    EXPECT_NE(WinWindowFromID(frame, FID_MINMAX), 0u);
+    auto sizes = seen_of(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), c.cx);
+    EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), c.cy);
+}
+
+TEST_F(Windows, ParentAndOwnerChange)
+{
+    HWND client, other_client;
+    HWND frame = make_frame(&client);
+    HWND other = make_frame(&other_client);
+    EXPECT_EQ(WinQueryWindow(client, QW_PARENT), frame);
+    EXPECT_EQ(WinQueryWindow(client, QW_OWNER), frame);
+    EXPECT_TRUE(WinSetParent(other, client, TRUE));
+    EXPECT_EQ(WinQueryWindow(other, QW_PARENT), client);
+    EXPECT_FALSE(WinSetParent(frame, other_client, TRUE)); // not into its own child
+    EXPECT_TRUE(WinSetParent(other, HWND_DESKTOP, TRUE));
+    EXPECT_TRUE(WinSetOwner(other, client));
+    EXPECT_EQ(WinQueryWindow(other, QW_OWNER), client);
+    // Under the object window nothing is on the screen.
+    WinSetParent(other, HWND_OBJECT, FALSE);
+    WinShowWindow(other, TRUE);
+    EXPECT_FALSE(WinIsWindowVisible(other));
+}
+
+TEST_F(Windows, TextsAreCutToTheCallersLimit)
+{
+    HWND client;
+    HWND frame = make_frame(&client);
+    WinSetWindowText(frame, "TOVIN:'C:\\TOVIN.CAL'");
+    char buf[8];
+    EXPECT_EQ(WinQueryWindowText(frame, sizeof buf, buf), 7);
+    EXPECT_STREQ(buf, "TOVIN:'");
+    char title[64];
+    WinQueryWindowText(WinWindowFromID(frame, FID_TITLEBAR), sizeof title, title);
+    EXPECT_STREQ(title, "TOVIN:'C:\\TOVIN.CAL'");
+}
+
+TEST_F(Windows, ChildrenEnumerateTopFirst)
+{
+    HWND client;
+    make_frame(&client);
+    HWND a = WinCreateWindow(client, "Recorder", "", 0, 0, 0, 1, 1, client, HWND_TOP, 1, nullptr, nullptr);
+    HWND b = WinCreateWindow(client, "Recorder", "", 0, 0, 0, 1, 1, client, HWND_TOP, 2, nullptr, nullptr);
+    HENUM e = WinBeginEnumWindows(client);
+    EXPECT_EQ(WinGetNextWindow(e), b);
+    EXPECT_EQ(WinGetNextWindow(e), a);
+    EXPECT_EQ(WinGetNextWindow(e), 0u);
+    WinEndEnumWindows(e);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "tests/tools/tool_run.h"
 
 #include "platform/kernel/files.h"
+#include "store/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,16 @@ TEST_F(CalendarTools, TrambelRemovesOnlyTheIconKeysOfItsRange)
     EXPECT_EQ(calendar_keys(cal),
               (std::vector<std::string>{"00000000", "00000001", "00000007", "00000064", "00000236", "000003A1",
                                         key_of(local_value(1989, 6, 1))}));
+}
+
+TEST_F(CalendarTools, TrambelTakesTheIconKeyOfADayInTwentyTwentySix)
+{
+    date_t base{1990, 1, 1}, day{2026, 4, 10};
+    int32_t key = 200 + julian(&day) - julian(&base);
+    make_calendar(cal, {icon(key - 1), icon(key), icon(key + 1)});
+    auto r = run(trambel, {std::to_string(key), std::to_string(key)});
+    EXPECT_EQ(r.out, "attempts:0\ndeleting key...[" + key_of(key) + "]\nattempts:1\n");
+    EXPECT_EQ(calendar_keys(cal), (std::vector<std::string>{"00000000", key_of(key - 1), key_of(key + 1)}));
 }
 
 TEST_F(CalendarTools, TrambelRefusesAWordThatIsNoNumber)
@@ -628,6 +639,19 @@ TEST_F(CalendarTools, ReadOnlyToolsSearchDpath)
         EXPECT_EQ(r.out, "Error database files are not found\n") << program;
     }
     std::fclose(held);
+}
+
+TEST_F(CalendarTools, TheIndexNameComesFromTheLastComponent)
+{
+    fs::create_directory(dir.file("a.b"));
+    make_calendar(dir.file("a.b/work"), {dated(1991, 3, 14, 9, 30, 10, 30, "Review")});
+    ASSERT_TRUE(fs::exists(dir.file("a.b/work.ind")));
+    auto r = run(lindorat, {"review", "a.b/work"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("Review"), std::string::npos);
+    r = run(bivrant, {"a.b/work"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_FALSE(fs::exists(dir.file("a.ind")));
 }
 
 TEST_F(CalendarTools, NamesTooLongForTheToolsAreRefused)

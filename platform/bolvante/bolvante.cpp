@@ -48,7 +48,10 @@ constexpr int k_max_batch = 1024;
 // Connections kept for reopening; a program uses one or two files.
 constexpr size_t k_parked_max = 4;
 
+// Small pages keep the index of a small calendar small (it is copied
+// whole, even into one datagram) and cost a walk or a lookup little.
 const char *const k_schema =
+    "PRAGMA page_size = 1024;"
     "CREATE TABLE entries("
     " key TEXT NOT NULL,"
     " seq INTEGER NOT NULL,"

@@ -1,0 +1,556 @@
+// The request server on this machine's loopback, started as a user starts
+// it, with the machine's port mapper.
+#include "tests/server/server_harness.h"
+
+#include "platform/kernel/files.h"
+#include "protocol/identity.h"
+#include "server/server_store.h"
+#include "store/file_pair.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const uint32_t loopback = htonl(INADDR_LOOPBACK);
+
+std::string command_output(const std::string &command) {
+    std::string out;
+    if (FILE *p = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+class Server : public ::testing::Test {
+protected:
+    TempDir dir;
+    ServerProcess server;
+    CLIENT *client = nullptr;
+
+    void SetUp() override {
+        setenv("TZ", "EST5EDT", 1);
+        tzset();
+        if (!ensure_rpcbind())
+            GTEST_SKIP() << "no port mapper: rpcbind could not be started";
+        fs::create_directories(dir.file("cal"));
+        fs::create_directories(dir.file("run"));
+        fs::create_directories(dir.file("logs"));
+        // A registration left by a killed run would answer for us.
+        pmap_unset(CAL_PROG, CAL_VERS);
+    }
+
+    void TearDown() override {
+        if (client)
+            clnt_destroy(client);
+        server.stop();
+        pmap_unset(CAL_PROG, CAL_VERS);
+    }
+
+    ServerOptions options(std::vector<std::string> args = {"-t"}, std::string typed = "ann\n") {
+        ServerOptions o;
+        o.args = std::move(args);
+        o.typed = std::move(typed);
+        o.directory = dir.path();
+        o.env = {{"HOSTNAME", "localhost"},
+                 {"TOVIN_DIR", dir.file("cal")},
+                 {"XDG_RUNTIME_DIR", dir.file("run")},
+                 {"TZ", "EST5EDT"}};
+        return o;
+    }
+
+    void start(std::vector<std::string> args = {"-t"}, std::string typed = "ann\n") {
+        server.start(options(std::move(args), std::move(typed)), dir.file("logs"));
+        ASSERT_TRUE(server.wait_registered()) << server.out() << server.err();
+        client = calendar_client(loopback);
+        ASSERT_NE(client, nullptr);
+    }
+
+    void auth(const std::string &content) { write_file(dir.file("cal/auth.cal"), content); }
+    std::string cal() const { return dir.path(); }
+};
+
+// The texts the listing is made of.
+const std::string no_recurring = "\tNo recurring entries found for specified date\n";
+const std::string indent = "\n            ";
+
+TEST_F(Server, RegistersAndAnswersTheNullProcedure) {
+    start();
+    EXPECT_NE(server.err().find("The Distributed Calendar System Server\n of TOVIN is up for "
+                                "service.\n Press Ctrl. C to stop this service\n"),
+              std::string::npos);
+    EXPECT_EQ(read_file(dir.file("cal/auth.cal")), "ann w\n");
+
+    std::string maps = command_output("rpcinfo -p 127.0.0.1");
+    EXPECT_NE(maps.find(" 873603395    4   udp"), std::string::npos) << maps;
+    std::string ping = command_output("rpcinfo -u 127.0.0.1 873603395 4");
+    EXPECT_NE(ping.find("program 873603395 version 4 ready and waiting"), std::string::npos)
+        << ping;
+
+    // Even procedure 0 opens the pair, which creates it on the first request.
+    EXPECT_EQ(fs::file_size(dir.file("tovin.cal")), CALENDAR_RECORD_SIZE);
+    EXPECT_TRUE(fs::exists(dir.file("tovin.ind")));
+    EXPECT_NE(server.out().find("CALS:freeing......done\n"), std::string::npos);
+
+    Reply unknown = call_server(client, 20, Request{});
+    EXPECT_EQ(unknown.status, RPC_PROCUNAVAIL);
+}
+
+TEST_F(Server, SecondServerIsRefused) {
+    start();
+    ServerProcess second;
+    TempDir logs;
+    second.start(options(), logs.path());
+    EXPECT_EQ(second.wait_exit(), 1);
+    EXPECT_EQ(second.err(), "A remote calendar program is already running. \n");
+    ServerOptions other = options();
+    other.program = "pellor";
+    second.start(other, logs.path());
+    EXPECT_EQ(second.wait_exit(), 1);
+    EXPECT_EQ(second.err(), "A remote calendar program is already running. \n");
+    EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
+}
+
+TEST_F(Server, UnknownOptionLetters) {
+    const std::string help = "Valid options are (use lower or upper case) :\n"
+                             "  -t to use ONLY TCP/IP functions and no Tarvossa Protocols \n"
+                             "  -p to make the calendar readable by everyone\n";
+    for (auto [word, named] : {std::pair{"-x", "x"}, std::pair{"-px", "x"}, std::pair{"/Tqz", "qz"}}) {
+        ServerProcess s;
+        s.start(options({word}), dir.file("logs"));
+        EXPECT_EQ(s.wait_exit(), 1) << word;
+        EXPECT_EQ(s.err(), std::string("Unrecognized option: '-") + named + "'\n" + help) << word;
+    }
+}
+
+TEST_F(Server, OptionWordsAndOwnerCheck) {
+    // The owner must have a line of his own.
+    auth("bob w\n");
+    ServerProcess refused;
+    refused.start(options(), dir.file("logs"));
+    EXPECT_EQ(refused.wait_exit(), 1);
+    EXPECT_NE(refused.err().find("The userid ann does not exist.  Only the\n owner of the calendar "
+                                 "database is allowed to start the server\n"),
+              std::string::npos)
+        << refused.err();
+    EXPECT_NE(refused.out().find("Type in your Userid : \n"), std::string::npos);
+
+    // With p any line will do; "/P /t" sets both options, and a word
+    // without a leading "-" or "/" ends the options.
+    start({"/P", "/t", "x-ignored", "-bogus"});
+    EXPECT_EQ(read_file(dir.file("cal/auth.cal")), "bob w\n");
+    // Read rights for everyone: ann is not listed, yet may ask.
+    EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
+    EXPECT_EQ(check_auth(client).intdata, 2);
+}
+
+TEST_F(Server, OwnerFromTheLanRequesterAndTheDefaultDirectory) {
+    std::string login;
+    ASSERT_EQ(userinfo(login), 0);
+    if (login.size() > 9)
+        GTEST_SKIP() << "login name longer than the owner's field";
+    // Without TOVIN.DIR, auth.cal lives in c:\userdata, that is ~/userdata.
+    ServerOptions o = options({});
+    o.env.erase("TOVIN_DIR");
+    o.env["HOME"] = dir.path();
+    fs::create_directories(dir.file("userdata"));
+    server.start(o, dir.file("logs"));
+    ASSERT_TRUE(server.wait_registered()) << server.err();
+    EXPECT_EQ(read_file(dir.file("userdata/auth.cal")), login + " w\n");
+    EXPECT_EQ(server.out().find("Type in your Userid"), std::string::npos);
+}
+
+TEST_F(Server, TypedUserIdThatDoesNotFitIsRefused) {
+    ServerProcess s;
+    s.start(options({"-t"}, "abcdefghij\n"), dir.file("logs"));
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_FALSE(fs::exists(dir.file("cal/auth.cal")));
+}
+
+TEST_F(Server, DayListing) {
+    // 2 January 1991 from 9:30 to 13:05, "Review".
+    add_dated(cal(), 1991, 1, 2, 9, 30, 13, 5, "Review");
+    // A weekly item made on Monday 7 January 1991, 14:00 to 15:00.
+    add_weekly(cal(), 1991, 1, 7, 14, 0, 15, 0, "Team");
+    add_dated(cal(), 1991, 1, 14, 8, 0, 8, 45, "Standup", "Room 4", "Bring notes");
+    start();
+
+    Reply empty = query_day(client, "1/3/91");
+    EXPECT_EQ(empty.error, NO_ERROR);
+    EXPECT_EQ(empty.server, "localhost");
+    EXPECT_EQ(empty.request, QUERY_IF_FREE_DATE);
+    EXPECT_EQ(empty.dtype, O_PAQ);
+    EXPECT_EQ(empty.text, "\tNo entries found for specified date\n");
+    EXPECT_EQ(empty.text_len, empty.text.size() + 1);
+
+    Reply worked = query_day(client, "1/2/91");
+    EXPECT_EQ(worked.text, no_recurring + "\nWed Jan 02 9:30am  - 1:05pm  1991" + indent + "Review");
+
+    // Another Monday: the weekly item at its time of day, then the day's
+    // entry with its three lines.
+    Reply monday = query_day(client, "1/14/91");
+    EXPECT_EQ(monday.text, "\n\nMon Jan 14 2:00pm  - 3:00pm  1991" + indent + "Team" +
+                               "\nMon Jan 14 8:00am  - 8:45am  1991" + indent + "Standup" +
+                               indent + "Room 4" + indent + "Bring notes\n\n");
+    Reply weekly_only = query_day(client, "1/21/91");
+    EXPECT_EQ(weekly_only.text, "\n\nMon Jan 21 2:00pm  - 3:00pm  1991" + indent + "Team");
+
+    Reply bad = query_day(client, "1/2");
+    EXPECT_EQ(bad.error, INVALID_DATE_FOR_ADD);
+    EXPECT_EQ(bad.text, "\n");
+    std::string log = server.out();
+    EXPECT_NE(log.find("\nQUERY_IF_FREE_DATE request \n"), std::string::npos);
+    EXPECT_NE(log.find("User ann at host localhost allowed\n"), std::string::npos);
+    EXPECT_NE(log.find("\aError in date specification\n"), std::string::npos);
+}
+
+TEST_F(Server, FreeSlots) {
+    add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
+    add_dated(cal(), 1992, 3, 2, 11, 0, 12, 0, "Late");
+    add_dated(cal(), 1992, 3, 3, 10, 30, 10, 45, "Short");
+    add_dated(cal(), 1992, 3, 4, 9, 0, 12, 0, "Long");
+    start();
+    const std::string free_text = "\tThe specified time slot is free\n";
+    struct Case {
+        const char *date, *begin, *end;
+        int status;
+    } cases[] = {
+        {"3/2/92", "10:0", "11:0", NO_ERROR},     // between 9-10 and 11-12
+        {"3/2/92", "9:30", "10:30", TIME_NOT_FREE},
+        {"3/3/92", "10:0", "11:0", TIME_NOT_FREE}, // 10:30-10:45 inside
+        {"3/4/92", "10:0", "11:0", TIME_NOT_FREE}, // 9-12 around
+        {"3/5/92", "10:0", "11:0", NO_ERROR},     // nothing that day
+        {"3/3/92", "10:45", "11:0", NO_ERROR},    // starts where it ends
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.begin + "-" + c.end);
+        Reply r = query_slot(client, c.date, c.begin, c.end);
+        EXPECT_EQ(r.error, c.status);
+        EXPECT_EQ(r.request, QUERY_IF_FREE_DATE_TIME);
+        if (c.status == NO_ERROR)
+            EXPECT_EQ(r.text, free_text);
+        else
+            EXPECT_EQ(r.text, query_day(client, c.date).text);
+    }
+    EXPECT_EQ(query_slot(client, "3/2/92", "x", "11:0").error, INVALID_TIME_FOR_ADD);
+    EXPECT_EQ(query_slot(client, "3/2/92", "10:0", "").error, INVALID_ENDTIME_FOR_ADD);
+    EXPECT_EQ(query_slot(client, "3/2", "10:0", "11:0").error, INVALID_DATE_FOR_ADD);
+    EXPECT_EQ(query_slot(client, "3/2/92", "70000:0", "11:0").error, INVALID_TIME_FOR_ADD);
+}
+
+TEST_F(Server, WeeklyItemBlocksItsSlotEveryWeek) {
+    // Made on Tuesday 3 March 1992, 14:00 to 15:00.
+    add_weekly(cal(), 1992, 3, 3, 14, 0, 15, 0, "Weekly review");
+    start();
+    for (const char *tuesday : {"3/3/92", "3/10/92", "6/30/92"}) {
+        Reply r = query_slot(client, tuesday, "14:30", "16:0");
+        EXPECT_EQ(r.error, TIME_NOT_FREE) << tuesday;
+        EXPECT_NE(r.text.find("2:00pm  - 3:00pm  1992" + indent + "Weekly review"),
+                  std::string::npos)
+            << r.text;
+    }
+    EXPECT_EQ(query_slot(client, "3/4/92", "14:30", "16:0").error, NO_ERROR);
+    // Weekly items do not block bookings.
+    EXPECT_EQ(book(client, "3/10/92", "14:30", "16:0", "Over the weekly").error, NO_ERROR);
+}
+
+TEST_F(Server, BookingAndCancelling) {
+    add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
+    start();
+    Reply booked = book(client, "3/2/92", "10:0", "11:0", "Lunch with Bob");
+    EXPECT_EQ(booked.error, NO_ERROR);
+    EXPECT_EQ(booked.request, QUERY_AND_SET);
+    EXPECT_EQ(booked.text, "x");
+    EXPECT_EQ(booked.text_len, 2u);
+    std::vector<calendar_record> day = day_records(cal(), 1992, 3, 2);
+    ASSERT_EQ(day.size(), 2u);
+    const calendar_record &added = day[1];
+    EXPECT_EQ(added.date, local_time(1992, 3, 2));
+    EXPECT_EQ(added.time, local_time(1992, 3, 2, 10, 0));
+    EXPECT_EQ(added.end_time, local_time(1992, 3, 2, 11, 0));
+    EXPECT_STREQ(added.address1, "Lunch with Bob");
+    EXPECT_EQ(added.TOVIN_alarm, 1);
+    EXPECT_EQ(added.TOVIN_leadtime, 10);
+
+    Reply collides = book(client, "3/2/92", "9:30", "10:30", "Clash");
+    EXPECT_EQ(collides.error, TIME_NOT_FREE);
+    EXPECT_EQ(collides.text, no_recurring + "\nMon Mar 02 9:00am  - 10:00am  1992" + indent +
+                                 "Early" + "\nMon Mar 02 10:00am  - 11:00am  1992" + indent +
+                                 "Lunch with Bob");
+    EXPECT_NE(server.out().find("Unsuccessful.  Time not free\n"), std::string::npos);
+
+    auto size = fs::file_size(dir.file("tovin.cal"));
+    Reply unparsable = book(client, "3/2/92", "ten", "11:0", "Never");
+    EXPECT_EQ(unparsable.error, INVALID_TIME_FOR_ADD);
+    EXPECT_EQ(unparsable.text, "\n");
+    EXPECT_EQ(fs::file_size(dir.file("tovin.cal")), size);
+
+    Reply cancelled = cancel(client, "3/2/92", "9:15", "9:20");
+    EXPECT_EQ(cancelled.error, NO_ERROR);
+    EXPECT_EQ(cancelled.dtype, I_NT);
+    EXPECT_EQ(cancelled.intdata, 0);
+    day = day_records(cal(), 1992, 3, 2);
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_STREQ(day[0].address1, "Lunch with Bob");
+    EXPECT_EQ(fs::file_size(dir.file("tovin.cal")), size); // records stay
+
+    EXPECT_EQ(cancel(client, "3/9/92", "9:0", "10:0").error, NO_ENTRY_MATCH);
+    EXPECT_EQ(cancel(client, "3/2/92", "12:0", "13:0").error, NO_ENTRY_MATCH);
+}
+
+TEST_F(Server, BookedTextsAreCutAndBlanked) {
+    start();
+    std::string line = "Call\x1b[2J about \"it\"\n" + std::string(61, 'z');
+    ASSERT_EQ(line.size(), 81u);
+    ASSERT_EQ(book(client, "4/1/92", "8:0", "9:0", line).error, NO_ERROR);
+    std::vector<calendar_record> day = day_records(cal(), 1992, 4, 1);
+    ASSERT_EQ(day.size(), 1u);
+    std::string stored(record_text(day[0].address1));
+    EXPECT_EQ(stored.size(), 80u);
+    EXPECT_EQ(stored.substr(0, 21), "Call [2J about \"it\" z");
+}
+
+TEST_F(Server, LogEscapesControlCharacters) {
+    start();
+    Reply r = query_day(client, "1/2/91", "e\x1b]0;x\a", "localhost");
+    EXPECT_EQ(r.error, INVALID_AUTH);
+    std::string log = server.out();
+    EXPECT_NE(log.find("No user entry for e\\x1B]0;x\\x07 found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\x1b"), std::string::npos);
+}
+
+TEST_F(Server, FrameChecksComeInOrder) {
+    start();
+    Request wrong_type;
+    wrong_type.type = QUERY_AND_SET;
+    wrong_type.text = "1/2/91";
+    Reply r = call_server(client, CALPROC_QUERY_IF_FREE_DATE, wrong_type);
+    EXPECT_EQ(r.error, INVALID_REQUEST);
+    EXPECT_EQ(r.request, QUERY_IF_FREE_DATE);
+    EXPECT_EQ(r.text, "\n");
+
+    Request wrong_data;
+    wrong_data.dtype = I_NT;
+    EXPECT_EQ(call_server(client, CALPROC_QUERY_IF_FREE_DATE, wrong_data).error, INVALID_DATUM);
+
+    Request stranger = wrong_type;
+    stranger.user = "mallory";
+    EXPECT_EQ(call_server(client, CALPROC_QUERY_IF_FREE_DATE, stranger).error, INVALID_AUTH);
+
+    // The name the caller gives must resolve to the datagram's source.
+    Reply elsewhere = query_day(client, "1/2/91", "ann", "127.0.0.2");
+    EXPECT_EQ(elsewhere.error, INVALID_AUTH);
+    EXPECT_NE(server.out().find("failed\nIP address mismatch for user ann at host 127.0.0.2 \n"),
+              std::string::npos);
+
+    // A request that does not decode.
+    timeval timeout{5, 0};
+    clnt_stat status = clnt_call(client, CALPROC_QUERY_AND_SET,
+                                 reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)),
+                                 nullptr,
+                                 reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)),
+                                 nullptr, timeout);
+    EXPECT_EQ(status, RPC_CANTDECODEARGS);
+}
+
+TEST_F(Server, AccessRightsByLetter) {
+    auth("ann w\nalice o\nrob r\n");
+    start();
+    // alice reads only; ALICE is the same user.
+    for (const char *user : {"alice", "ALICE"}) {
+        SCOPED_TRACE(user);
+        EXPECT_EQ(query_day(client, "1/2/91", user).error, NO_ERROR);
+        EXPECT_EQ(query_slot(client, "1/2/91", "9:0", "10:0", user).error, NO_ERROR);
+        EXPECT_EQ(book(client, "1/2/91", "9:0", "10:0", "x", user).error, INVALID_AUTH);
+        EXPECT_EQ(cancel(client, "1/2/91", "9:0", "10:0", user).error, INVALID_AUTH);
+        Reply access = check_auth(client, user);
+        EXPECT_EQ(access.error, NO_ERROR);
+        EXPECT_EQ(access.intdata, 2);
+    }
+    std::string log = server.out();
+    EXPECT_NE(log.find("User alice authorized read access only.  Request for write\n"),
+              std::string::npos);
+
+    Request fresh;
+    fresh.user = "alice";
+    fresh.type = FILE_FRESH;
+    fresh.dtype = FILE_S_TRUCT;
+    fresh.path1 = "tovin.cal";
+    fresh.path2 = "tovin.ind";
+    Reply refused = call_server(client, CALPROC_FILE_FRESH, fresh);
+    EXPECT_EQ(refused.error, INVALID_AUTH);
+    EXPECT_EQ(refused.data1, "x");
+    EXPECT_NE(server.out().find("Invalid request 90 in check_user_auth\n"), std::string::npos);
+
+    Reply owner = check_auth(client, "ann");
+    EXPECT_EQ(owner.intdata, 3);
+    Reply stranger = check_auth(client, "mallory");
+    EXPECT_EQ(stranger.error, INVALID_AUTH);
+    EXPECT_EQ(stranger.intdata, 0);
+    Request not_auth;
+    not_auth.type = QUERY_IF_FREE_DATE;
+    not_auth.dtype = I_NT;
+    Reply mismatch = call_server(client, CALPROC_CHECK_AUTH, not_auth);
+    EXPECT_EQ(mismatch.error, INVALID_REQUEST);
+    EXPECT_EQ(mismatch.intdata, 1);
+
+    EXPECT_EQ(query_day(client, "1/2/91", "rob").error, INVALID_AUTH);
+    EXPECT_NE(server.out().find("Unknown accesstype r found in file " + dir.file("cal") +
+                                "\\auth.cal,\nfor user rob\n"),
+              std::string::npos);
+
+    // A change to auth.cal holds from the next request on.
+    auth("ann w\nalice w\n");
+    EXPECT_EQ(book(client, "1/2/91", "9:0", "10:0", "now allowed", "alice").error, NO_ERROR);
+    EXPECT_EQ(check_auth(client, "alice").intdata, 3);
+    EXPECT_EQ(query_day(client, "1/2/91", "rob").error, INVALID_AUTH);
+
+    // A user id longer than a line can hold matches nobody.
+    auth("ann w\nabcdefghijkl w\n");
+    EXPECT_EQ(check_auth(client, "abcdefghijkl").error, INVALID_AUTH);
+}
+
+TEST_F(Server, AuthCalOfTheCurrentDirectory) {
+    start();
+    fs::remove(dir.file("cal/auth.cal"));
+    EXPECT_EQ(query_day(client, "1/2/91").error, INVALID_AUTH);
+    EXPECT_NE(server.out().find("Cannot open file \"auth.cal\". Cannot verify authentication"),
+              std::string::npos);
+    write_file(dir.file("auth.cal"), "ann w\n");
+    EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
+    EXPECT_NE(server.out().find("Cannot open file " + dir.file("cal") +
+                                "\\auth.cal. Trying current directory\n"),
+              std::string::npos);
+}
+
+uint32_t packed_stamp(const std::string &path) {
+    struct stat info;
+    stat(path.c_str(), &info);
+    struct tm t;
+    localtime_r(&info.st_mtime, &t);
+    uint32_t date = (t.tm_year + 1900 - 1980) * 512 + (t.tm_mon + 1) * 32 + t.tm_mday;
+    uint32_t time = t.tm_hour * 2048 + t.tm_min * 32 + t.tm_sec / 2;
+    return time << 16 | date;
+}
+
+TEST_F(Server, FileFreshness) {
+    add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
+    start();
+    auto fresh = [&](uint32_t stamp, const std::string &p1, const std::string &p2) {
+        Request r;
+        r.type = FILE_FRESH;
+        r.dtype = FILE_S_TRUCT;
+        r.timestamp = stamp;
+        r.path1 = p1;
+        r.path2 = p2;
+        return call_server(client, CALPROC_FILE_FRESH, r);
+    };
+    uint32_t stamp = packed_stamp(dir.file("tovin.cal"));
+    Reply current = fresh(stamp + 1, "tovin.cal", "tovin.ind");
+    EXPECT_EQ(current.error, FILE_UP_TO_DATE);
+    EXPECT_EQ(current.dtype, FILE_S_TRUCT);
+    EXPECT_EQ(current.data1, "x");
+    EXPECT_EQ(current.data2, "x");
+    // The paths may be absolute and carry their NUL.
+    EXPECT_EQ(fresh(stamp + 1, dir.file("tovin.cal") + '\0', dir.file("TOVIN.IND")).error,
+              FILE_UP_TO_DATE);
+    // Only the server's own pair is handed out.
+    for (auto [p1, p2] : {std::pair{"auth.cal", "tovin.ind"}, std::pair{"tovin.cal", "nosuch.ind"},
+                          std::pair{"cal/auth.cal", "cal/auth.cal"},
+                          std::pair{"/etc/passwd", "/etc/passwd"}}) {
+        Reply r = fresh(0, p1, p2);
+        EXPECT_EQ(r.error, FILE_NOT_FOUND) << p1 << " " << p2;
+        EXPECT_EQ(r.data1, "x");
+        EXPECT_EQ(r.data2, "x");
+    }
+    // A copy that is not newer gets both contents, as long as they fit
+    // one UDP reply; beyond that the send fails with the system error.
+    Reply copy = fresh(stamp, "tovin.cal", "tovin.ind");
+    // Reply header, status, "localhost", request type, data type, stamp,
+    // and the two lengths.
+    auto padded = [](uintmax_t n) { return (n + 3) / 4 * 4; };
+    uintmax_t reply_size = 24 + 4 + 16 + 4 + 4 + 4 + 4 + 4 + padded(fs::file_size(dir.file("tovin.cal"))) +
+                           padded(fs::file_size(dir.file("tovin.ind")));
+    if (reply_size <= 8800) {
+        EXPECT_EQ(copy.error, NO_ERROR);
+        EXPECT_EQ(copy.data1, read_file(dir.file("tovin.cal")));
+        EXPECT_EQ(copy.data2, read_file(dir.file("tovin.ind")));
+        EXPECT_EQ(fresh(0, "tovin.cal", "tovin.ind").data1, copy.data1);
+    } else {
+        EXPECT_EQ(copy.status, RPC_SYSTEMERROR);
+    }
+    for (int i = 0; i < 30; ++i)
+        add_dated(cal(), 1992, 3, 3, 9, i, 9, i + 1, "More");
+    EXPECT_EQ(fresh(0, "tovin.cal", "tovin.ind").status, RPC_SYSTEMERROR);
+    EXPECT_NE(server.out().find("ind_file_buffer:"), std::string::npos);
+    // The server goes on serving.
+    EXPECT_EQ(query_day(client, "3/2/92").error, NO_ERROR);
+}
+
+TEST_F(Server, PairHeldByAnotherProgramIsReadOnly) {
+    add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
+    start();
+    FILE *held = TOVIN_fopen(dir.file("tovin.cal").c_str(), "rb+", 1);
+    ASSERT_NE(held, nullptr);
+    auto size = fs::file_size(dir.file("tovin.cal"));
+    EXPECT_NE(query_day(client, "3/2/92").text.find("Early"), std::string::npos);
+    Reply booking = book(client, "3/2/92", "11:0", "12:0", "Not now");
+    EXPECT_EQ(booking.error, TRY_LATER);
+    EXPECT_EQ(booking.text, "\n");
+    EXPECT_EQ(cancel(client, "3/2/92", "9:0", "10:0").error, TRY_LATER);
+    std::fclose(held);
+    EXPECT_EQ(fs::file_size(dir.file("tovin.cal")), size);
+    EXPECT_EQ(day_records(cal(), 1992, 3, 2).size(), 1u);
+    EXPECT_EQ(book(client, "3/2/92", "11:0", "12:0", "Now").error, NO_ERROR);
+}
+
+TEST_F(Server, ListingStopsAtTheLastWholeEntry) {
+    std::string full(80, 'a');
+    for (int i = 0; i < 40; ++i)
+        add_dated(cal(), 1992, 5, 5, 8, i, 8, i + 1, full, full, full);
+    start();
+    Reply r = query_day(client, "5/5/92");
+    EXPECT_EQ(r.error, NO_ERROR);
+    EXPECT_LE(r.text_len, 8192u);
+    EXPECT_EQ(r.text_len, r.text.size() + 1);
+    EXPECT_EQ(r.text.substr(r.text.size() - 2), "\n\n");
+    size_t entries = 0;
+    for (size_t at = 0; (at = r.text.find(" 1992" + indent, at)) != std::string::npos; ++at)
+        ++entries;
+    EXPECT_GT(entries, 20u);
+    EXPECT_LT(entries, 40u);
+}
+
+TEST_F(Server, EveryYearFrom1980To2037) {
+    start();
+    for (int year = 1980; year <= 2037; ++year) {
+        SCOPED_TRACE(year);
+        char date[16];
+        std::snprintf(date, sizeof date, "1/1/%02d", year % 100);
+        std::string label = "New year " + std::to_string(year);
+        ASSERT_EQ(book(client, date, "10:0", "11:5", label).error, NO_ERROR);
+        time_t midnight = local_time(year, 1, 1);
+        struct tm t;
+        localtime_r(&midnight, &t);
+        char day[16];
+        std::strftime(day, sizeof day, "%a %b %d", &t);
+        EXPECT_EQ(query_day(client, date).text, no_recurring + "\n" + day +
+                                                    " 10:00am  - 11:05am  " +
+                                                    std::to_string(year) + indent + label);
+    }
+    // Past what a 32-bit time holds.
+    EXPECT_EQ(book(client, "1/20/38", "10:0", "11:0", "too late").error, INVALID_DATE_FOR_ADD);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "desktop/month_cells.h"
 
+#include "desktop/key_records.h"
 #include "desktop/month_layout.h"
 #include "platform/kernel/localtime.h"
 #include "store/calendar_arith.h"
@@ -38,16 +39,13 @@ bool key_exists(int32_t value)
 // none, it cannot be read, or its number has no image.
 int first_icon(int month, int day, int year)
 {
-    index_entry entry{};
-    make_date_key(icon_key(month, day, year), entry.key);
-    if (find_key(&entry, &nameindex) != 1)
-        return -1;
-    // A record of our own, so that a paint inside a modal loop cannot
-    // change the record an operation in progress has prepared.
-    calendar_record rec;
-    if (!read_record_at(namefile, entry.recptr, rec, true))
-        return -1;
-    return rec.TOVIN_alarm >= 0 && rec.TOVIN_alarm < ICON_IMAGES ? rec.TOVIN_alarm : -1;
+    int icon = -1;
+    walk_key_records(icon_key(month, day, year), [&](const calendar_record &rec) {
+        if (rec.TOVIN_alarm >= 0 && rec.TOVIN_alarm < ICON_IMAGES)
+            icon = rec.TOVIN_alarm;
+        return false;
+    });
+    return icon;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "desktop/weekly_fill.h"
 
 #include "desktop/day_line.h"
+#include "desktop/key_records.h"
 #include "platform/kernel/localtime.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
 #include "store/dates.h"
-#include "store/index_walk.h"
 
 #include <cstdio>
 #include <string>
@@ -54,7 +54,6 @@ week_fill collect_week(int month, int day, int year, int16_t open_result)
         return fill;
     }
     int32_t first = week_first_day(month, day, year);
-    record_reader reader(namefile);
     for (int i = 0; i < 7; ++i) {
         date_t date;
         nailuj(first + i, &date);
@@ -68,21 +67,16 @@ week_fill collect_week(int month, int day, int year, int16_t open_result)
         int32_t midnight = sundry_dates_to_time_t(date.month, date.day, static_cast<int16_t>(date.year - 1900), 0, 0);
         if (midnight < FIRST_DATED_KEY)
             continue;  // a day the local time cannot file holds no entries
-        char key[DATE_KEY_SIZE];
-        make_date_key(midnight, key);
-        walk_key(&nameindex, key, [&](index_entry &entry) {
-            calendar_record rec;
-            if (!reader.read(entry.recptr, rec, true)) {
-                fill.read_failed = true;
-                return false;
-            }
+        bool readable = walk_key_records(midnight, [&](const calendar_record &rec) {
             std::string line;
             if (entry_line(rec, line))
                 lines.lines.push_back(std::move(line));
             return true;
         });
-        if (fill.read_failed)
+        if (!readable) {
+            fill.read_failed = true;
             break;
+        }
     }
     return fill;
 }

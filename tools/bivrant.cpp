@@ -1,6 +1,5 @@
 // bivrant [calendar file]: lists every index entry with its record.
 #include "tools/entry_lines.h"
-#include "tools/tool_text.h"
 #include "tools/tools_store.h"
 
 #include <cstdio>
@@ -11,10 +10,8 @@ namespace {
 
 void printname(index_entry *entry)
 {
-    if (!read_entry_record(*entry)) {
-        std::fputs("Seek error - data file", stdout);
+    if (!read_entry_record(*entry))
         return;
-    }
     struct tm local;
     if (local_form(person.date, local))
         print_begin_line(local);
@@ -35,12 +32,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1)
         TOVIN_set_data_file(argv[1]);
-    int16_t status = openfiles(open_variant::listing);
-    if (status != 0) {
-        print_in_use_report();
-        closefiles(status);
+    if (!open_for_walk(open_variant::listing))
         return 100;
-    }
     listnames(printname);
     closefiles(0);
     return 0;

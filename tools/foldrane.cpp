@@ -2,7 +2,6 @@
 // entries whose text lines hold the search text, showing each.
 #include "tools/entry_lines.h"
 #include "tools/text_search.h"
-#include "tools/tool_text.h"
 #include "tools/tools_store.h"
 
 #include <cstdio>
@@ -13,10 +12,8 @@ namespace {
 
 void printname(index_entry *entry)
 {
-    if (!read_entry_record(*entry)) {
-        std::fputs("Seek error - data file", stdout);
+    if (!read_entry_record(*entry))
         return;
-    }
     if (!matches_search(person))
         return;
     // Only entries that can be shown whole are deleted: the header, icons,
@@ -36,19 +33,8 @@ void printname(index_entry *entry)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: foldrane search-text [calendar file]\n", stdout);
+    if (!take_search_arguments(argc, argv, "foldrane") || !open_for_walk(open_variant::creating))
         return 1;
-    }
-    set_search_string(argv[1]);
-    if (argc > 2)
-        TOVIN_set_data_file(argv[2]);
-    int16_t status = openfiles(open_variant::creating);
-    if (status != 0) {
-        print_in_use_report();
-        closefiles(status);
-        return 1;
-    }
     listnames(printname);
     closefiles(0);
     return 0;

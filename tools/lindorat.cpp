@@ -3,7 +3,6 @@
 // file.
 #include "tools/entry_lines.h"
 #include "tools/text_search.h"
-#include "tools/tool_text.h"
 #include "tools/tools_store.h"
 
 #include <cstdio>
@@ -16,10 +15,8 @@ int16_t found_any = 0;
 
 void printname(index_entry *entry)
 {
-    if (!read_entry_record(*entry)) {
-        std::fputs("Seek error - data file", stdout);
+    if (!read_entry_record(*entry))
         return;
-    }
     if (!matches_search(person))
         return;
     found_any = 1;
@@ -37,19 +34,8 @@ void printname(index_entry *entry)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: lindorat search-text [calendar file]\n", stdout);
+    if (!take_search_arguments(argc, argv, "lindorat") || !open_for_walk(open_variant::read_only))
         return 1;
-    }
-    set_search_string(argv[1]);
-    if (argc > 2)
-        TOVIN_set_data_file(argv[2]);
-    int16_t status = openfiles(open_variant::read_only);
-    if (status != 0) {
-        print_in_use_report();
-        closefiles(status);
-        return 1;
-    }
     listnames(printname);
     if (found_any == 0)
         std::fputs("No entries found.\n", stdout);

@@ -54,10 +54,8 @@ std::string time_text(struct tm local)
 
 void printname(index_entry *entry)
 {
-    if (!read_entry_record(*entry)) {
-        std::fputs("Seek error - data file", stdout);
+    if (!read_entry_record(*entry))
         return;
-    }
     // An element is written only when it can be finished: both times need
     // a local form.
     struct tm begin, end;
@@ -93,12 +91,8 @@ int main(int argc, char **argv)
         endmonth = read_decimal(argv[3]);
     if (argc > 4)
         TOVIN_set_data_file(argv[4]);
-    int16_t status = openfiles(open_variant::read_only);
-    if (status != 0) {
-        print_in_use_report();
-        closefiles(status);
+    if (!open_for_walk(open_variant::read_only))
         return 100;
-    }
     std::printf("%%!\n");
     std::printf("/entries [\n");
     listnames(printname);

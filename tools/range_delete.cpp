@@ -107,12 +107,8 @@ int range_delete_main(int argc, char **argv, range_tool tool)
         else
             set_key_from_number(argv[i], bounds[i - 1]);
     }
-    int16_t status = openfiles(open_variant::creating);
-    if (status != 0) {
-        print_in_use_report();
-        closefiles(status);
+    if (!open_for_walk(open_variant::creating))
         return 1;
-    }
     deletename(tool);
     return 0;
 }

@@ -1,14 +1,24 @@
 #include "tools/text_search.h"
 #include "tools/tool_text.h"
+#include "tools/tools_store.h"
+
+#include <cstdio>
 
 #include <cstring>
 
 std::string SEARCH_string;
 
-void set_search_string(const char *text)
+bool take_search_arguments(int argc, char **argv, const char *tool)
 {
-    SEARCH_string = text;
+    if (argc < 2) {
+        std::printf("usage: %s search-text [calendar file]\n", tool);
+        return false;
+    }
+    SEARCH_string = argv[1];
     upper_ascii(SEARCH_string.data());
+    if (argc > 2)
+        tools::TOVIN_set_data_file(argv[2]);
+    return true;
 }
 
 bool matches_search(const calendar_record &record)

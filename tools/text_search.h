@@ -7,7 +7,9 @@
 
 extern std::string SEARCH_string;
 
-// Takes the search text of the command line (upper-cased in place).
-void set_search_string(const char *text);
+// Takes "search-text [calendar file]" from the command line: the search
+// text upper-cased, the calendar file as the record file. Without a
+// search text the tool's usage line is printed and false.
+bool take_search_arguments(int argc, char **argv, const char *tool);
 
 bool matches_search(const calendar_record &record);

@@ -1,5 +1,6 @@
 #include "tools/tool_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -50,28 +51,40 @@ std::string date_text(const struct tm &local)
 
 namespace {
 
-// One "%d" of scanf: blanks, an optional sign, at least one digit.
-bool scan_int16(const char *&p, int &value)
+// A decimal number at `p`: blanks first when `skip_blanks`, an optional
+// sign, at least one digit. Its magnitude is held at `limit` + 1 so that
+// a long row of digits cannot overflow; `p` is left after the digits.
+bool scan_number(const char *&p, bool skip_blanks, int64_t limit, int64_t &value)
 {
-    while (std::isspace(static_cast<unsigned char>(*p)))
+    while (skip_blanks && std::isspace(static_cast<unsigned char>(*p)))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
     if (!std::isdigit(static_cast<unsigned char>(*p)))
         return false;
-    long v = 0;
+    int64_t v = 0;
     while (std::isdigit(static_cast<unsigned char>(*p))) {
         v = v * 10 + (*p++ - '0');
-        if (v > 32768)
-            return false;
+        if (v > limit)
+            v = limit + 1;
     }
-    v = negative ? -v : v;
-    if (v > 32767)
+    value = negative ? -v : v;
+    return true;
+}
+
+// One "%d" of scanf, refused when it does not fit a 16-bit field.
+bool scan_int16(const char *&p, int &value)
+{
+    int64_t v;
+    if (!scan_number(p, true, 32768, v) || v < -32768 || v > 32767)
         return false;
     value = static_cast<int>(v);
     return true;
 }
+
+constexpr int64_t int32_min = std::numeric_limits<int32_t>::min();
+constexpr int64_t int32_max = std::numeric_limits<int32_t>::max();
 
 } // namespace
 
@@ -92,42 +105,16 @@ int tool_year_since_1900(int year)
 
 int32_t read_decimal(const char *text)
 {
-    const char *p = text;
-    while (std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    int64_t v = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        v = v * 10 + (*p++ - '0');
-        if (v > int64_t{std::numeric_limits<int32_t>::max()} + 1)
-            v = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    }
-    v = negative ? -v : v;
-    if (v > std::numeric_limits<int32_t>::max())
-        v = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(v);
+    int64_t v;
+    if (!scan_number(text, true, int32_max, v))
+        return 0;
+    return static_cast<int32_t>(std::clamp(v, int32_min, int32_max));
 }
 
 bool read_whole_decimal(const char *text, int32_t &value)
 {
-    const char *p = text;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    if (!std::isdigit(static_cast<unsigned char>(*p)))
-        return false;
-    int64_t v = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        v = v * 10 + (*p++ - '0');
-        if (v > int64_t{1} << 32)
-            return false;
-    }
-    if (*p != '\0')
-        return false;
-    v = negative ? -v : v;
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    int64_t v;
+    if (!scan_number(text, false, int32_max + 1, v) || *text != '\0' || v < int32_min || v > int32_max)
         return false;
     value = static_cast<int32_t>(v);
     return true;

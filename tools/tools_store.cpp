@@ -6,6 +6,7 @@
 #include "platform/kernel/sound.h"
 #include "store/file_pair.h"
 #include "store/index_walk.h"
+#include "tools/tool_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -181,12 +182,24 @@ int16_t addrecord()
     return 1;
 }
 
+bool open_for_walk(open_variant variant)
+{
+    int16_t status = openfiles(variant);
+    if (status == 0)
+        return true;
+    print_in_use_report();
+    closefiles(status);
+    return false;
+}
+
 bool read_entry_record(const index_entry &entry)
 {
     if (!reader)
         reader = std::make_unique<record_reader>(namefile);
-    if (!reader->read(entry.recptr, person))
+    if (!reader->read(entry.recptr, person)) {
+        std::fputs("Seek error - data file", stdout);
         return false;
+    }
     person.address1[CALENDAR_TEXT_SIZE - 1] = '\0';
     person.address2[CALENDAR_TEXT_SIZE - 1] = '\0';
     person.address3[CALENDAR_TEXT_SIZE - 1] = '\0';

@@ -42,10 +42,15 @@ void closefiles(int16_t read_only_status);
 // Appends `person` under its date key on the open pair: 1 added, 0 not.
 int16_t addrecord();
 
+// openfiles for a tool's walk: true when the pair opened for reading and
+// writing; otherwise the "in use" report is printed, whatever the open
+// left open is closed, and false.
+bool open_for_walk(open_variant variant);
+
 // Reads the record of an index entry into `person`, with the record
 // read's line-end rule; each text line is at most 80 characters even
-// when the record holds no NUL in it. False when the record cannot be
-// reached.
+// when the record holds no NUL in it. A record that cannot be reached
+// prints "Seek error - data file" and gives false.
 bool read_entry_record(const index_entry &entry);
 
 // Hands every index entry, in key order, to the tool's printname.

@@ -43,6 +43,8 @@ void register_button_class();
 void register_static_class();
 void register_entryfield_class();
 void register_help_class();
+void register_listbox_class();
+void register_mle_class();
 
 void register_builtin_classes()
 {
@@ -56,6 +58,8 @@ void register_builtin_classes()
     register_static_class();
     register_entryfield_class();
     register_help_class();
+    register_listbox_class();
+    register_mle_class();
 }
 
 } // namespace pm

@@ -68,6 +68,10 @@ void set_ps_clip(HPS hps, const QRegion &clip)
 
 QImage *ps_target(PresentationSpace &ps, LONG *height)
 {
+    if (ps.image) {
+        *height = ps.image->height();
+        return ps.image;
+    }
     if (ps.hwnd) {
         Window *w = win(ps.hwnd);
         if (!w)
@@ -118,6 +122,15 @@ HPS new_window_ps(Window &w, bool paint)
     ps.font = dialog_font(&w);
     if (w.widget && w.font == nullptr)
         ps.font = w.widget->font();
+    return h;
+}
+
+HPS new_image_ps(QImage *image, const QFont &font)
+{
+    HPS h = next_ps++;
+    PresentationSpace &ps = spaces[h];
+    ps.image = image;
+    ps.font = font;
     return h;
 }
 

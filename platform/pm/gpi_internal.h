@@ -10,6 +10,7 @@ namespace pm {
 struct PresentationSpace {
     HWND hwnd = 0;        // a window's surface, or 0
     HBITMAP bitmap = 0;   // a memory space's selected bitmap
+    QImage *image = nullptr; // an item being drawn by its owner
     HDC hdc = 0;
     bool paint = false;   // from WinBeginPaint
     bool has_clip = false;
@@ -26,5 +27,8 @@ QColor color_of(LONG index, bool foreground);
 void show_surface(Window &w);
 // The image a space draws on, and its height (to flip y); 0 when none.
 QImage *ps_target(PresentationSpace &ps, LONG *height);
+// A space on an image the caller owns (owner-drawn items); released with
+// release_ps.
+HPS new_image_ps(QImage *image, const QFont &font);
 
 } // namespace pm

@@ -97,6 +97,22 @@ constexpr ULONG BDS_HILITED = 0x0100;
 constexpr ULONG BDS_DISABLED = 0x0200;
 constexpr ULONG BDS_DEFAULT = 0x0400;
 
+// An owner-drawn list item (WM_DRAWITEM, mp2). hps draws on the item only:
+// rclItem is the item's rectangle in it. The owner draws the item plain and
+// answers TRUE; the list then shows the selection by inverting the item.
+// Answering FALSE leaves the drawing to the list.
+struct OWNERITEM {
+    HWND hwnd;
+    HPS hps;
+    ULONG fsState;
+    ULONG fsAttribute;
+    ULONG fsStateOld;
+    ULONG fsAttributeOld;
+    RECTL rclItem;
+    LONG idItem;
+    ULONG hItem;
+};
+
 // Dialogs from templates (dialog.cpp, defdlg.cpp).
 HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, ULONG id, void *create_params);
 HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DlgTemplate *tmpl, void *create_params);

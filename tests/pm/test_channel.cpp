@@ -13,7 +13,7 @@ extern char **environ;
 
 namespace {
 
-class Channel : public PmTest {
+class PmChannel : public PmTest {
 protected:
     void TearDown() override
     {
@@ -58,7 +58,7 @@ int run_sender(std::vector<std::string> args, std::string *out = nullptr)
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(Channel, PostFromAnotherProcessArrivesWithItsWords)
+TEST_F(PmChannel, PostFromAnotherProcessArrivesWithItsWords)
 {
     HWND client;
     make_frame(&client);
@@ -80,7 +80,7 @@ MRESULT answering_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(Channel, SendFromAnotherProcessGetsTheResult)
+TEST_F(PmChannel, SendFromAnotherProcessGetsTheResult)
 {
     WinRegisterClass(test_hab, "Answering", answering_proc, 0, 0);
     HWND w = WinCreateWindow(HWND_OBJECT, "Answering", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -90,7 +90,7 @@ TEST_F(Channel, SendFromAnotherProcessGetsTheResult)
     EXPECT_EQ(out, "18\n");
 }
 
-TEST_F(Channel, NobodyListeningAndBadUsage)
+TEST_F(PmChannel, NobodyListeningAndBadUsage)
 {
     EXPECT_EQ(run_sender({"--channel", name, "WM_COMMAND", "661", "2"}), 1);
     EXPECT_EQ(run_sender({"--channel", name, "NOT_A_MESSAGE"}), 2);
@@ -111,7 +111,7 @@ int bound_socket(const std::string &path, bool listening)
     return fd;
 }
 
-TEST_F(Channel, OnlyTheFirstRunningCopyBinds)
+TEST_F(PmChannel, OnlyTheFirstRunningCopyBinds)
 {
     HWND client;
     make_frame(&client);
@@ -154,7 +154,7 @@ MRESULT modal_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(Channel, MessagesFromOutsideWaitWhileAModalDialogRuns)
+TEST_F(PmChannel, MessagesFromOutsideWaitWhileAModalDialogRuns)
 {
     HWND client;
     make_frame(&client);

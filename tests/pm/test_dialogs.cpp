@@ -6,7 +6,7 @@
 
 namespace {
 
-class Dialogs : public PmTest {};
+class PmDialogs : public PmTest {};
 
 const MenuTemplate test_menu = {
     {600, "~File", MIS_SUBMENU, 0, {{602, "~Open..."}, {9999, "", MIS_SEPARATOR}, {651, "E~xit\tF3"}}},
@@ -36,7 +36,7 @@ MRESULT order_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(Dialogs, TemplatesAreInDialogUnitsWithYUpward)
+TEST_F(PmDialogs, TemplatesAreInDialogUnitsWithYUpward)
 {
     HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &units, nullptr);
     ASSERT_NE(d, 0u);
@@ -80,7 +80,7 @@ TEST_F(Dialogs, TemplatesAreInDialogUnitsWithYUpward)
     EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(d, 1)));
 }
 
-TEST_F(Dialogs, DialogProcedureSeesCreateThenInit)
+TEST_F(PmDialogs, DialogProcedureSeesCreateThenInit)
 {
     order.clear();
     HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &units, nullptr);
@@ -88,7 +88,7 @@ TEST_F(Dialogs, DialogProcedureSeesCreateThenInit)
     EXPECT_EQ(order, (std::vector<ULONG>{WM_CREATE, WM_INITDLG}));
 }
 
-TEST_F(Dialogs, ClientOfATemplateFrameGetsInitAndTheFramesCommands)
+TEST_F(PmDialogs, ClientOfATemplateFrameGetsInitAndTheFramesCommands)
 {
     WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
     seen().clear();
@@ -124,7 +124,7 @@ TEST_F(Dialogs, ClientOfATemplateFrameGetsInitAndTheFramesCommands)
     EXPECT_EQ(seen_of(WM_USER + 1)[0].hwnd, client);
 }
 
-TEST_F(Dialogs, DefaultProcedureEndsOnButtonsButNotOnKeysOrMenus)
+TEST_F(PmDialogs, DefaultProcedureEndsOnButtonsButNotOnKeysOrMenus)
 {
     HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &units, nullptr);
     WinShowWindow(d, TRUE);
@@ -155,7 +155,7 @@ MRESULT loop_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(Dialogs, ModalLoopDispatchesAndReturnsTheResult)
+TEST_F(PmDialogs, ModalLoopDispatchesAndReturnsTheResult)
 {
     make_frame(&outside);
     seen().clear();
@@ -174,7 +174,7 @@ MRESULT quitting_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(Dialogs, QuitInsideAModalLoopEndsItAndStaysPending)
+TEST_F(PmDialogs, QuitInsideAModalLoopEndsItAndStaysPending)
 {
     pm_register_dialog(9, &units);
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, quitting_proc, 0, 9, nullptr), (ULONG)DID_ERROR);
@@ -197,7 +197,7 @@ MRESULT box_answerer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return recording_proc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(Dialogs, MessageBoxLoopDispatchesPostedMessages)
+TEST_F(PmDialogs, MessageBoxLoopDispatchesPostedMessages)
 {
     WinRegisterClass(test_hab, "Answerer", box_answerer, 0, 0);
     HWND helper = WinCreateWindow(HWND_OBJECT, "Answerer", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -214,7 +214,7 @@ TEST_F(Dialogs, MessageBoxLoopDispatchesPostedMessages)
     EXPECT_EQ(pm_test_message_boxes()[0].caption, "File list error!");
 }
 
-TEST_F(Dialogs, ScriptedMessageBoxesAnswerInOrderThenWithTheDefault)
+TEST_F(PmDialogs, ScriptedMessageBoxesAnswerInOrderThenWithTheDefault)
 {
     pm_test_script_message_boxes({MBID_OK, MBID_CANCEL});
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "one", "Error", 0, MB_CANCEL | MB_CRITICAL), (ULONG)MBID_OK);

@@ -7,7 +7,7 @@
 
 namespace {
 
-class Input : public PmTest {};
+class PmInput : public PmTest {};
 
 const AccelTemplate table1 = {
     {AF_VIRTUALKEY, VK_F3, 651},
@@ -32,7 +32,7 @@ struct Case {
     USHORT command; // 0: no command, the window gets WM_CHAR
 };
 
-TEST_F(Input, AcceleratorsTranslateByTheFirstMatchingEntry)
+TEST_F(PmInput, AcceleratorsTranslateByTheFirstMatchingEntry)
 {
     pm_register_accel_table(1, &table1);
     HWND client;
@@ -64,7 +64,7 @@ TEST_F(Input, AcceleratorsTranslateByTheFirstMatchingEntry)
     }
 }
 
-TEST_F(Input, KeysFromQtGoThroughTheSameTranslation)
+TEST_F(PmInput, KeysFromQtGoThroughTheSameTranslation)
 {
     pm_register_accel_table(1, &table1);
     HWND client;
@@ -87,7 +87,7 @@ TEST_F(Input, KeysFromQtGoThroughTheSameTranslation)
     EXPECT_TRUE(SHORT1FROMMP(chars[0].mp1) & KC_VIRTUALKEY);
 }
 
-TEST_F(Input, OneTableServesManyWindowsAndOutlivesThem)
+TEST_F(PmInput, OneTableServesManyWindowsAndOutlivesThem)
 {
     pm_register_accel_table(1, &table1);
     HACCEL a = WinLoadAccelTable(test_hab, 0, 1);
@@ -103,7 +103,7 @@ TEST_F(Input, OneTableServesManyWindowsAndOutlivesThem)
     EXPECT_EQ(SHORT1FROMMP(seen_of(WM_COMMAND)[0].mp1), 2101);
 }
 
-TEST_F(Input, PushButtonsSayTheyAreTheSource)
+TEST_F(PmInput, PushButtonsSayTheyAreTheSource)
 {
     HWND client;
     make_frame(&client);
@@ -124,7 +124,7 @@ TEST_F(Input, PushButtonsSayTheyAreTheSource)
     EXPECT_FALSE(pm_test_click(ok));
 }
 
-TEST_F(Input, CheckBoxesWaitForTheirOwnerToSetThem)
+TEST_F(PmInput, CheckBoxesWaitForTheirOwnerToSetThem)
 {
     HWND client;
     make_frame(&client);
@@ -141,7 +141,7 @@ TEST_F(Input, CheckBoxesWaitForTheirOwnerToSetThem)
     EXPECT_EQ(WinSendMsg(box, BM_QUERYCHECK, 0, 0), 1u);
 }
 
-TEST_F(Input, EntryFieldTellsEveryChangeAtOnceAndKeepsCodePage437)
+TEST_F(PmInput, EntryFieldTellsEveryChangeAtOnceAndKeepsCodePage437)
 {
     HWND client;
     make_frame(&client);
@@ -168,7 +168,7 @@ TEST_F(Input, EntryFieldTellsEveryChangeAtOnceAndKeepsCodePage437)
     EXPECT_EQ(WinQueryWindowTextLength(f), 40);
 }
 
-TEST_F(Input, KeysAFieldDoesNotUseReachTheDialog)
+TEST_F(PmInput, KeysAFieldDoesNotUseReachTheDialog)
 {
     static const DlgTemplate t{2, "Daily", 10, 10, 200, 100, FCF_TITLEBAR | FCF_DLGBORDER, 0,
                                {{201, WC_ENTRYFIELD, 10, 10, 50, 8, "", ES_MARGIN}}};

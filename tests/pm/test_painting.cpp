@@ -4,7 +4,7 @@
 
 namespace {
 
-class Painting : public PmTest {};
+class PmPainting : public PmTest {};
 
 MRESULT red_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -30,7 +30,7 @@ QImage grab(HWND h, const std::string &name)
     return QImage(QString::fromStdString(path));
 }
 
-TEST_F(Painting, PaintMessageDrawsInTheLayersCoordinates)
+TEST_F(PmPainting, PaintMessageDrawsInTheLayersCoordinates)
 {
     WinRegisterClass(test_hab, "Red", red_proc, 0, 0);
     HWND w = WinCreateWindow(HWND_DESKTOP, "Red", "", WS_VISIBLE, 0, 0, 40, 30, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -50,7 +50,7 @@ MRESULT owner_paints(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return recording_proc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(Painting, PresentationSpaceOutsideAPaintKeepsWhatItDrew)
+TEST_F(PmPainting, PresentationSpaceOutsideAPaintKeepsWhatItDrew)
 {
     WinRegisterClass(test_hab, "CellOwner", owner_paints, 0, 0);
     HWND owner = WinCreateWindow(HWND_DESKTOP, "CellOwner", "", WS_VISIBLE, 0, 0, 60, 60, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -65,7 +65,7 @@ TEST_F(Painting, PresentationSpaceOutsideAPaintKeepsWhatItDrew)
     EXPECT_NE(img.pixelColor(5, 5), QColor(0, 0, 255));
 }
 
-TEST_F(Painting, UserButtonsAskTheirOwnerWithTheState)
+TEST_F(PmPainting, UserButtonsAskTheirOwnerWithTheState)
 {
     WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
     HWND owner = WinCreateWindow(HWND_DESKTOP, "Recorder", "", WS_VISIBLE, 0, 0, 60, 60, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -94,7 +94,7 @@ const DlgTemplate framed{800, "TOVIN", 10, 10, 142, 182,
                          FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER, 0,
                          {{FID_CLIENT, "Red", 0, 0, 142, 142, ""}}, &frame_menu};
 
-TEST_F(Painting, FramesDrawTheirTitleBarMenuAndClient)
+TEST_F(PmPainting, FramesDrawTheirTitleBarMenuAndClient)
 {
     WinRegisterClass(test_hab, "Red", red_proc, 0, 0);
     HWND f = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &framed, nullptr);

@@ -5,7 +5,7 @@
 
 namespace {
 
-class Queue : public PmTest {};
+class PmQueue : public PmTest {};
 
 std::thread::id proc_thread;
 std::atomic<int> handled{0};
@@ -20,7 +20,7 @@ MRESULT thread_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-TEST_F(Queue, SendFromAnotherThreadRunsOnTheWindowsThreadAndWaits)
+TEST_F(PmQueue, SendFromAnotherThreadRunsOnTheWindowsThreadAndWaits)
 {
     WinRegisterClass(test_hab, "ThreadTarget", thread_proc, 0, 0);
     HWND w = WinCreateWindow(HWND_OBJECT, "ThreadTarget", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -46,7 +46,7 @@ TEST_F(Queue, SendFromAnotherThreadRunsOnTheWindowsThreadAndWaits)
     EXPECT_EQ(proc_thread, std::this_thread::get_id());
 }
 
-TEST_F(Queue, SendToAWindowThatGoesReleasesTheSender)
+TEST_F(PmQueue, SendToAWindowThatGoesReleasesTheSender)
 {
     WinRegisterClass(test_hab, "ThreadTarget", thread_proc, 0, 0);
     HWND w = WinCreateWindow(HWND_OBJECT, "ThreadTarget", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -63,7 +63,7 @@ TEST_F(Queue, SendToAWindowThatGoesReleasesTheSender)
     EXPECT_TRUE(done);
 }
 
-TEST_F(Queue, PostedMessagesArriveInOrderAndQuitEndsTheLoop)
+TEST_F(PmQueue, PostedMessagesArriveInOrderAndQuitEndsTheLoop)
 {
     HWND client;
     make_frame(&client);
@@ -84,7 +84,7 @@ TEST_F(Queue, PostedMessagesArriveInOrderAndQuitEndsTheLoop)
     EXPECT_EQ(seen_of(WM_USER + 7).size(), 0u);
 }
 
-TEST_F(Queue, CloseOfAPlainWindowPostsQuit)
+TEST_F(PmQueue, CloseOfAPlainWindowPostsQuit)
 {
     HWND client;
     HWND frame = make_frame(&client);
@@ -93,7 +93,7 @@ TEST_F(Queue, CloseOfAPlainWindowPostsQuit)
     pm_test_clear_queue();
 }
 
-TEST_F(Queue, TimerMessagesDoNotPileUp)
+TEST_F(PmQueue, TimerMessagesDoNotPileUp)
 {
     HWND client;
     make_frame(&client);

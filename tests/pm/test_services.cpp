@@ -6,7 +6,7 @@
 
 namespace {
 
-class Services : public PmTest {
+class PmServices : public PmTest {
 protected:
     void SetUp() override
     {
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(Services, ProfileKeepsKeysPerApplication)
+TEST_F(PmServices, ProfileKeepsKeysPerApplication)
 {
     char buf[100];
     EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "TOVIN", "Monthly_View", "Yes", buf, sizeof buf), 4u);
@@ -45,7 +45,7 @@ TEST_F(Services, ProfileKeepsKeysPerApplication)
     EXPECT_EQ(PrfQueryProfileInt(HINI_USERPROFILE, "TOVIN", "TOVIN_Y", -5), -5);
 }
 
-TEST_F(Services, ProfileLivesInTheUsersConfigDirectory)
+TEST_F(PmServices, ProfileLivesInTheUsersConfigDirectory)
 {
     pm_set_user_profile_path("");
     EXPECT_EQ(pm_user_profile_path(), std::string(getenv("XDG_CONFIG_HOME")) + "/tovin/user.ini");
@@ -69,7 +69,7 @@ HELPINIT help_init(const std::string &library)
     return HELPINIT{sizeof(HELPINIT), 0, nullptr, 0xFFFF0000u | 1501, 0, 0, 0, 0, "Tovin Help Window", 0, lib.c_str()};
 }
 
-TEST_F(Services, HelpInstanceNeedsItsLibrary)
+TEST_F(PmServices, HelpInstanceNeedsItsLibrary)
 {
     pm_register_help_table(1501, &help_table);
     HELPINIT none = help_init("no-such-library.hlp");
@@ -82,7 +82,7 @@ TEST_F(Services, HelpInstanceNeedsItsLibrary)
     WinDestroyHelpInstance(h);
 }
 
-TEST_F(Services, HelpShowsThePanelOfTheFocusOrReachesTheWindowWithout)
+TEST_F(PmServices, HelpShowsThePanelOfTheFocusOrReachesTheWindowWithout)
 {
     pm_register_help_table(1501, &help_table);
     std::string dir = write_file("tovin.hlp",
@@ -118,7 +118,7 @@ TEST_F(Services, HelpShowsThePanelOfTheFocusOrReachesTheWindowWithout)
     unsetenv("HELP");
 }
 
-TEST_F(Services, CodePage437AtTheQtBoundary)
+TEST_F(PmServices, CodePage437AtTheQtBoundary)
 {
     EXPECT_EQ(cp437_to_qstring("\xFB\xE4\xFF"), QString::fromUtf8("\u221a\u03a3\u00a0"));
     EXPECT_EQ(qstring_to_cp437(QString::fromUtf8("\u221a\u03a3\u00a0\u00e4")), "\xFB\xE4\xFF\x84");
@@ -129,7 +129,7 @@ TEST_F(Services, CodePage437AtTheQtBoundary)
     EXPECT_EQ(qstring_to_cp437(cp437_to_qstring(all)), all);
 }
 
-TEST_F(Services, SwitchEntryAndAlarm)
+TEST_F(PmServices, SwitchEntryAndAlarm)
 {
     HWND client;
     HWND frame = make_frame(&client);

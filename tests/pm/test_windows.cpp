@@ -4,9 +4,9 @@
 
 namespace {
 
-class Windows : public PmTest {};
+class PmWindows : public PmTest {};
 
-TEST_F(Windows, WindowWordsHoldUShortsAtTheirOffsets)
+TEST_F(PmWindows, WindowWordsHoldUShortsAtTheirOffsets)
 {
     HWND client;
     HWND frame = make_frame(&client);
@@ -24,7 +24,7 @@ TEST_F(Windows, WindowWordsHoldUShortsAtTheirOffsets)
     EXPECT_EQ(WinQueryWindowUShort(client, QWS_ID), FID_CLIENT);
 }
 
-TEST_F(Windows, DestroyedAndNullHandlesTakeNoMessages)
+TEST_F(PmWindows, DestroyedAndNullHandlesTakeNoMessages)
 {
     HWND client;
     HWND frame = make_frame(&client);
@@ -45,7 +45,7 @@ TEST_F(Windows, DestroyedAndNullHandlesTakeNoMessages)
     EXPECT_STREQ(buf, "");
 }
 
-TEST_F(Windows, HandlesAreNeverGivenOutTwice)
+TEST_F(PmWindows, HandlesAreNeverGivenOutTwice)
 {
     std::vector<HWND> used;
     for (int i = 0; i < 20; ++i) {
@@ -59,7 +59,7 @@ TEST_F(Windows, HandlesAreNeverGivenOutTwice)
     EXPECT_EQ(std::adjacent_find(used.begin(), used.end()), used.end());
 }
 
-TEST_F(Windows, PositionsCountUpFromTheBottomOfTheParent)
+TEST_F(PmWindows, PositionsCountUpFromTheBottomOfTheParent)
 {
     pm_test_set_screen_size(1024, 768);
     HWND client;
@@ -92,7 +92,7 @@ TEST_F(Windows, PositionsCountUpFromTheBottomOfTheParent)
     pm_test_set_screen_size(0, 0);
 }
 
-TEST_F(Windows, ClientIsFramedInsideItsFrameAndGetsItsSize)
+TEST_F(PmWindows, ClientIsFramedInsideItsFrameAndGetsItsSize)
 {
     HWND client;
     HWND frame = make_frame(&client, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX);
@@ -112,7 +112,7 @@ TEST_F(Windows, ClientIsFramedInsideItsFrameAndGetsItsSize)
     EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), c.cy);
 }
 
-TEST_F(Windows, ParentAndOwnerChange)
+TEST_F(PmWindows, ParentAndOwnerChange)
 {
     HWND client, other_client;
     HWND frame = make_frame(&client);
@@ -131,7 +131,7 @@ TEST_F(Windows, ParentAndOwnerChange)
     EXPECT_FALSE(WinIsWindowVisible(other));
 }
 
-TEST_F(Windows, TextsAreCutToTheCallersLimit)
+TEST_F(PmWindows, TextsAreCutToTheCallersLimit)
 {
     HWND client;
     HWND frame = make_frame(&client);
@@ -144,7 +144,7 @@ TEST_F(Windows, TextsAreCutToTheCallersLimit)
     EXPECT_STREQ(title, "TOVIN:'C:\\TOVIN.CAL'");
 }
 
-TEST_F(Windows, ChildrenEnumerateTopFirst)
+TEST_F(PmWindows, ChildrenEnumerateTopFirst)
 {
     HWND client;
     make_frame(&client);

@@ -1,6 +1,8 @@
 #include "platform/kernel/localtime.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -10,15 +12,28 @@ std::mutex clock_mutex;
 std::function<int64_t()> clock_seconds;
 std::function<uint64_t()> clock_millis;
 
-// Local midnight of 1 January 1980, under the current TZ.
+// Local midnight of 1 January 1980, under the current TZ. Listing tools
+// convert every entry, so the value is kept until TZ changes.
 time_t epoch_1980()
 {
-    struct tm t {};
-    t.tm_year = 80;
-    t.tm_mon = 0;
-    t.tm_mday = 1;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
+    static std::mutex m;
+    static std::string cached_tz;
+    static bool cached = false;
+    static time_t value;
+    const char *tz = std::getenv("TZ");
+    std::string now_tz = tz ? std::string("=") + tz : std::string();
+    std::lock_guard lock(m);
+    if (!cached || now_tz != cached_tz) {
+        struct tm t {};
+        t.tm_year = 80;
+        t.tm_mon = 0;
+        t.tm_mday = 1;
+        t.tm_isdst = -1;
+        value = std::mktime(&t);
+        cached_tz = now_tz;
+        cached = true;
+    }
+    return value;
 }
 
 } // namespace

@@ -178,6 +178,8 @@ bool control_uses_key(Window *w, const QKeyEvent *e, USHORT kc, USHORT ch, USHOR
     if (c == "#7") // list box
         return !alt && !ctrl && (vk == VK_UP || vk == VK_DOWN || vk == VK_PAGEUP || vk == VK_PAGEDOWN ||
                                  vk == VK_HOME || vk == VK_END || vk == VK_SPACE);
+    if (c == "#4") // the menu bar moves through its items itself
+        return true;
     if (c == "#3") // buttons press on the space bar
         return !alt && !ctrl && vk == VK_SPACE;
     (void)e;

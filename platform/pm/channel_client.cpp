@@ -2,7 +2,7 @@
 // small sender program.
 #include "channel.h"
 #include "channel_wire.h"
-#include <kernel/paths.h>
+#include "platform/kernel/paths.h"
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>

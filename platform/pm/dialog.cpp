@@ -32,28 +32,6 @@ int du_y(const Window *w, LONG units)
     return (int)((int64_t)units * fm.height() / 8);
 }
 
-// "points.face", as presentation parameters and templates name fonts.
-QFont *font_from_name(PCSZ name)
-{
-    if (!name || !*name)
-        return nullptr;
-    std::string s = name;
-    size_t dot = s.find('.');
-    if (dot == std::string::npos)
-        return nullptr;
-    int points = std::atoi(s.substr(0, dot).c_str());
-    std::string face = s.substr(dot + 1);
-    if (points <= 0 || face.empty())
-        return nullptr;
-    if (face == "Helv")
-        face = "Helvetica";
-    else if (face == "Tms Rmn")
-        face = "Times";
-    auto *f = new QFont(qs(face), points);
-    f->setStyleHint(QFont::SansSerif);
-    return f;
-}
-
 } // namespace pm
 
 using namespace pm;
@@ -77,7 +55,11 @@ HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DlgTemplate *t, voi
         return 0;
     f->dialog = true;
     f->has_client = has_client;
-    f->font = font_from_name(t->font);
+    if (t->font) {
+        QFont font = QApplication::font();
+        if (font_from_name(t->font, font))
+            f->font = new QFont(font);
+    }
     // A frame with a client is a standard frame; without one it is a
     // dialog, whose default handling is the default dialog procedure.
     if (proc)

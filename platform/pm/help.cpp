@@ -6,8 +6,8 @@
 // reaches the window.
 #include "internal.h"
 #include "pm_testing.h"
-#include <kernel/env.h>
-#include <kernel/paths.h>
+#include "platform/kernel/env.h"
+#include "platform/kernel/paths.h"
 #include <fstream>
 #include <sstream>
 

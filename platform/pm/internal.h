@@ -191,6 +191,7 @@ void post_command(HWND to, USHORT id, USHORT source, bool pointer);
 bool last_input_was_pointer();
 
 // Dialog font and units.
+bool font_from_name(const std::string &name, QFont &font);
 const QFont &dialog_font(const Window *w);
 int du_x(const Window *w, LONG units);
 int du_y(const Window *w, LONG units);

@@ -5,7 +5,7 @@
 #include "pm_testing.h"
 #include <QFontMetrics>
 #include <QLabel>
-#include <kernel/sound.h>
+#include "platform/kernel/sound.h"
 #include <deque>
 
 namespace pm {

@@ -124,6 +124,13 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 LONG pm_dialog_units_x(HWND dialog, LONG units);
 LONG pm_dialog_units_y(HWND dialog, LONG units);
 
+// Presentation parameters (presparam.cpp): a font "points.face" (FALSE
+// when the face is not there) or a colour as 0xRRGGBB.
+constexpr ULONG PP_FOREGROUNDCOLOR = 1;
+constexpr ULONG PP_BACKGROUNDCOLOR = 3;
+constexpr ULONG PP_FONTNAMESIZE = 15;
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG size, const void *value);
+
 // Menus and accelerators (menu.cpp, accel.cpp).
 HACCEL WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG id);
 HACCEL WinCreateAccelTable(HAB hab, const AccelTemplate &entries);

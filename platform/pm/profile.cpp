@@ -3,7 +3,7 @@
 // copies see each other's writes; a write replaces the file through a
 // temporary file and a rename.
 #include "internal.h"
-#include <kernel/env.h>
+#include "platform/kernel/env.h"
 #include <cstdio>
 #include <cstring>
 #include <fstream>

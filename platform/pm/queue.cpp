@@ -7,8 +7,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <kernel/localtime.h>
-#include <kernel/sound.h>
+#include <QSessionManager>
+#include "platform/kernel/localtime.h"
+#include "platform/kernel/sound.h"
 #include <unistd.h>
 
 namespace pm {
@@ -200,10 +201,16 @@ HAB WinInitialize(ULONG)
         install_input_filter();
         // Window programs ring the window system's bell for DosBeep and
         // WinAlarm.
-        static bool bell = false;
-        if (!bell) {
-            bell = true;
+        static bool once = false;
+        if (!once) {
+            once = true;
             kernel_set_sound_sink([](const SoundEvent &) { QApplication::beep(); });
+            // The session ends: every frame on the desktop may save itself.
+            QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager &) {
+                for (Window *w : windows_of_queue(current_queue().get()))
+                    if (w->parent == HWND_DESKTOP && is_frame(w))
+                        send(w->hwnd, WM_SAVEAPPLICATION, 0, 0);
+            });
         }
     }
     return next_hab++;

@@ -6,7 +6,7 @@
 // A parameter is a number (decimal, 0x hex) or "low,high" for two 16-bit
 // halves. Exit code 0 when delivered, 1 when no program holds the channel,
 // 2 on a usage or channel error.
-#include "pm/channel.h"
+#include "platform/pm/channel.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The alarm store: what the alarm view lists and rescinds.
-#include "murgatis/murgatis.h"
+#include "platform/murgatis/murgatis.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 // Every layer test runs on the Qt thread with a queue of its own; windows
 // left over die with the queue.
 #pragma once
-#include "pm/pm.h"
-#include "pm/pm_testing.h"
-#include "pm/resources.h"
+#include "platform/pm/pm.h"
+#include "platform/pm/pm_testing.h"
+#include "platform/pm/resources.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

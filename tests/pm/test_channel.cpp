@@ -1,5 +1,5 @@
 // Messages from other processes through the published window's channel.
-#include "pm/channel.h"
+#include "platform/pm/channel.h"
 #include "pm_fixture.h"
 #include <cstring>
 #include <spawn.h>

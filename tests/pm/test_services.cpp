@@ -1,8 +1,8 @@
 // Profile, help, code page 437, switch list and sounds.
-#include "pm/cp437.h"
+#include "platform/pm/cp437.h"
 #include "pm_fixture.h"
 #include <fstream>
-#include <kernel/sound.h>
+#include "platform/kernel/sound.h"
 
 namespace {
 
@@ -149,6 +149,20 @@ TEST_F(PmServices, SwitchEntryAndAlarm)
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].kind, SoundKind::alarm_error);
     EXPECT_EQ(sounds[1].frequency, 10000u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PmServices, PresentationFontsMustExist)
+{
+    HWND client;
+    make_frame(&client);
+    const char good[] = "10.System Monospaced", bad[] = "10.No Such Face At All";
+    EXPECT_TRUE(WinSetPresParam(client, PP_FONTNAMESIZE, sizeof good, good));
+    EXPECT_FALSE(WinSetPresParam(client, PP_FONTNAMESIZE, sizeof bad, bad));
+    EXPECT_FALSE(WinSetPresParam(0, PP_FONTNAMESIZE, sizeof good, good));
 }
 
 } // namespace

@@ -97,8 +97,10 @@ protected:
     void paintEvent(QPaintEvent *e) override { paint_now(e->region()); }
     void mousePressEvent(QMouseEvent *e) override
     {
-        if (e->button() != Qt::LeftButton)
+        if (e->button() != Qt::LeftButton) {
+            e->ignore(); // the right button reaches the owner's surface
             return;
+        }
         down = true;
         set_hilite(true);
     }

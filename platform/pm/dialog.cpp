@@ -54,6 +54,7 @@ HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DlgTemplate *t, voi
     if (!f)
         return 0;
     f->dialog = true;
+    f->words.resize(std::max<size_t>(f->words.size(), 46)); // date words, as class windows have
     f->has_client = has_client;
     if (t->font) {
         QFont font = QApplication::font();

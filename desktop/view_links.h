@@ -1,0 +1,43 @@
+// The windows start-up makes, and the calls through which the monthly
+// view, the weekly view and the Select Day dialog reach windows that
+// other parts of the program own. Start-up connects the calls; one that
+// is not connected does nothing.
+#pragma once
+#include "platform/pm/pm.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+extern HWND main_frame;
+extern HWND monthly_view;        // 0 while it is switched off
+extern HWND weekly_view;         // the Weekly View's frame
+extern HWND select_day_dialog;
+
+// The screen is at least 1024 pixels wide.
+extern bool wide_screen;
+// The month chosen at start-up, which the monthly view shows first.
+extern int16_t start_month;
+
+struct view_calls {
+    // Opens the daily view of a date (month 1-12, day, year less 1900).
+    std::function<void(int month, int day, int year_1900)> open_daily_view;
+    // The main window's command handler, for the commands a view leaves
+    // to it.
+    std::function<MRESULT(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)> main_command;
+    // The search prompt on a 256-byte search text: true when it ended
+    // with Ok.
+    std::function<bool(HWND owner, char *search_text)> search_prompt;
+    // Searches the entries from an index key for an upper-cased text.
+    std::function<void(const char *from_key, const char *text, int first_search)> find_text;
+    // The index key of the last search hit.
+    std::function<std::string()> last_hit_key;
+    std::function<void(HWND owner)> preferences_dialog;
+    std::function<void(const char *key)> load_alarms;
+    std::function<void(HWND owner)> alarm_view;
+    std::function<void(HWND owner)> recurring_item_dialog;
+    std::function<void(HWND owner)> about_dialog;
+    // The icon dialog for the date in the owner's date words.
+    std::function<void(HWND owner)> art_gallery;
+};
+extern view_calls view_links;

@@ -1,0 +1,16 @@
+// The weekly view: the shown week, Monday to Sunday, in six lists laid
+// out like the two facing pages of a week planner (template 4, client
+// class "WeekProcedure").
+#pragma once
+#include "platform/pm/pm.h"
+
+constexpr ULONG WEEKLY_VIEW_TEMPLATE = 4;
+// Refills the lists from the store.
+constexpr ULONG WM_REFILL = WM_USER + 1;
+
+void register_week_view_resources();
+
+MRESULT WEEKWNDPROC(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Refills the six lists of the client for the shown week; the store is
+// open with `open_result`.
+MRESULT fill_week(HWND client, int16_t open_result);

@@ -88,6 +88,14 @@ static bool word_range(Window *w, LONG index, size_t size)
     return w && index >= 0 && (size_t)index + size <= w->words.size();
 }
 
+// QWL_USER of a frame (and so of a dialog) is a slot of its own beside the
+// window words; in a window of a registered class it is the class's first
+// word, when the class has room for it.
+static bool user_slot(Window *w, LONG index, size_t size)
+{
+    return w && index == QWL_USER && (is_frame(w) || w->words.size() < size);
+}
+
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
 {
     Window *w = win(hwnd);
@@ -116,7 +124,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value)
 {
     Window *w = win(hwnd);
-    if (w && index == QWL_USER && w->words.size() < 4) {
+    if (user_slot(w, index, 4)) {
         w->user_ptr = (void *)(uintptr_t)value;
         return TRUE;
     }
@@ -129,7 +137,7 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value)
 ULONG WinQueryWindowULong(HWND hwnd, LONG index)
 {
     Window *w = win(hwnd);
-    if (w && index == QWL_USER && w->words.size() < 4)
+    if (user_slot(w, index, 4))
         return (ULONG)(uintptr_t)w->user_ptr;
     if (!word_range(w, index, 4))
         return 0;
@@ -143,7 +151,7 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, void *value)
     Window *w = win(hwnd);
     if (!w)
         return FALSE;
-    if (index == QWL_USER && w->words.size() < sizeof(void *)) {
+    if (user_slot(w, index, sizeof(void *))) {
         w->user_ptr = value;
         return TRUE;
     }
@@ -158,7 +166,7 @@ void *WinQueryWindowPtr(HWND hwnd, LONG index)
     Window *w = win(hwnd);
     if (!w)
         return nullptr;
-    if (index == QWL_USER && w->words.size() < sizeof(void *))
+    if (user_slot(w, index, sizeof(void *)))
         return w->user_ptr;
     if (!word_range(w, index, sizeof(void *)))
         return nullptr;

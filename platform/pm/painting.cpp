@@ -18,7 +18,10 @@ void ensure_surface(Window &w)
     if (w.surface.size() == want)
         return;
     QImage img(want, QImage::Format_ARGB32_Premultiplied);
-    img.fill(color_of(is_frame(&w) && w.dialog ? SYSCLR_DIALOGBACKGROUND : SYSCLR_WINDOW, false));
+    // Dialogs and the buttons their owners draw start in the dialog's
+    // colour, other windows in the window colour.
+    bool dialog_face = (is_frame(&w) && w.dialog) || (w.cls && w.cls->name == "#3");
+    img.fill(color_of(dialog_face ? SYSCLR_DIALOGBACKGROUND : SYSCLR_WINDOW, false));
     w.surface = img;
     w.invalid = QRegion(0, 0, want.width(), want.height());
 }

@@ -183,7 +183,7 @@ void update_widget_visibility(Window &w)
     if (!w.widget)
         return;
     bool show = shown_on_screen(w);
-    if (show != w.widget->isVisibleTo(w.widget->parentWidget()) || (show && !w.widget->parentWidget() && !w.widget->isVisible()))
+    if (w.widget->isHidden() == show)
         w.widget->setVisible(show);
 }
 

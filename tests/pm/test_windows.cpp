@@ -24,6 +24,19 @@ TEST_F(PmWindows, WindowWordsHoldUShortsAtTheirOffsets)
     EXPECT_EQ(WinQueryWindowUShort(client, QWS_ID), FID_CLIENT);
 }
 
+TEST_F(PmWindows, UserWordOfAFrameIsASlotOfItsOwn)
+{
+    HWND client;
+    HWND frame = make_frame(&client);
+    int data = 0;
+    ASSERT_TRUE(WinSetWindowPtr(frame, QWL_USER, &data));
+    EXPECT_EQ(WinQueryWindowPtr(frame, QWL_USER), &data);
+    // In a class window it is the first of the class's words.
+    WinSetWindowULong(client, QWL_USER, 0x00020001);
+    EXPECT_EQ(WinQueryWindowUShort(client, 0), 1);
+    EXPECT_EQ(WinQueryWindowUShort(client, 2), 2);
+}
+
 TEST_F(PmWindows, DestroyedAndNullHandlesTakeNoMessages)
 {
     HWND client;

@@ -22,13 +22,21 @@ std::string pm_channel_path(const char *name)
 
 namespace pm_wire {
 
-int connect_to(const std::string &path)
+bool address_of(const std::string &path, sockaddr_un &addr)
 {
-    sockaddr_un addr{};
+    addr = sockaddr_un{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path)
-        return -2;
+        return false;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+int connect_to(const std::string &path)
+{
+    sockaddr_un addr;
+    if (!address_of(path, addr))
+        return -2;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -2;

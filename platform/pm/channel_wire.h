@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <sys/un.h>
 
 namespace pm_wire {
 
@@ -15,6 +16,9 @@ struct Frame {
     uint32_t mp1;
     uint32_t mp2;
 };
+
+// The socket address of a path; false when the path is too long for one.
+bool address_of(const std::string &path, struct sockaddr_un &addr);
 
 // -1: nobody listens there; -2: failure; else the connected socket.
 int connect_to(const std::string &path);

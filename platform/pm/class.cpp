@@ -96,83 +96,51 @@ static bool user_slot(Window *w, LONG index, size_t size)
     return w && index == QWL_USER && (is_frame(w) || w->words.size() < size);
 }
 
-BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
+// Words of any width: the user slot where it applies, else the window's
+// bytes at the offset.
+template <class T> static BOOL set_word(HWND hwnd, LONG index, T value, bool user = true)
 {
     Window *w = win(hwnd);
-    if (w && index == QWS_ID) {
+    if (user && user_slot(w, index, sizeof(T))) {
+        std::memcpy(&w->user_ptr, &value, sizeof(T));
+        return TRUE;
+    }
+    if (!word_range(w, index, sizeof(T)))
+        return FALSE;
+    std::memcpy(&w->words[index], &value, sizeof(T));
+    return TRUE;
+}
+
+template <class T> static T query_word(HWND hwnd, LONG index, bool user = true)
+{
+    Window *w = win(hwnd);
+    T v{};
+    if (user && user_slot(w, index, sizeof(T)))
+        std::memcpy(&v, &w->user_ptr, sizeof(T));
+    else if (word_range(w, index, sizeof(T)))
+        std::memcpy(&v, &w->words[index], sizeof(T));
+    return v;
+}
+
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) { return set_word(hwnd, index, value); }
+ULONG WinQueryWindowULong(HWND hwnd, LONG index) { return query_word<ULONG>(hwnd, index); }
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, void *value) { return set_word(hwnd, index, value); }
+void *WinQueryWindowPtr(HWND hwnd, LONG index) { return query_word<void *>(hwnd, index); }
+
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
+{
+    if (Window *w = win(hwnd); w && index == QWS_ID) {
         w->id = value;
         return TRUE;
     }
-    if (!word_range(w, index, 2))
-        return FALSE;
-    std::memcpy(&w->words[index], &value, 2);
-    return TRUE;
+    return set_word(hwnd, index, value, false); // date words share offset 0 with QWL_USER
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
 {
-    Window *w = win(hwnd);
-    if (w && index == QWS_ID)
+    if (Window *w = win(hwnd); w && index == QWS_ID)
         return w->id;
-    if (!word_range(w, index, 2))
-        return 0;
-    USHORT v;
-    std::memcpy(&v, &w->words[index], 2);
-    return v;
-}
-
-BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value)
-{
-    Window *w = win(hwnd);
-    if (user_slot(w, index, 4)) {
-        w->user_ptr = (void *)(uintptr_t)value;
-        return TRUE;
-    }
-    if (!word_range(w, index, 4))
-        return FALSE;
-    std::memcpy(&w->words[index], &value, 4);
-    return TRUE;
-}
-
-ULONG WinQueryWindowULong(HWND hwnd, LONG index)
-{
-    Window *w = win(hwnd);
-    if (user_slot(w, index, 4))
-        return (ULONG)(uintptr_t)w->user_ptr;
-    if (!word_range(w, index, 4))
-        return 0;
-    ULONG v;
-    std::memcpy(&v, &w->words[index], 4);
-    return v;
-}
-
-BOOL WinSetWindowPtr(HWND hwnd, LONG index, void *value)
-{
-    Window *w = win(hwnd);
-    if (!w)
-        return FALSE;
-    if (user_slot(w, index, sizeof(void *))) {
-        w->user_ptr = value;
-        return TRUE;
-    }
-    if (!word_range(w, index, sizeof(void *)))
-        return FALSE;
-    std::memcpy(&w->words[index], &value, sizeof(void *));
-    return TRUE;
-}
-
-void *WinQueryWindowPtr(HWND hwnd, LONG index)
-{
-    Window *w = win(hwnd);
-    if (!w)
-        return nullptr;
-    if (user_slot(w, index, sizeof(void *)))
-        return w->user_ptr;
-    if (!word_range(w, index, sizeof(void *)))
-        return nullptr;
-    void *v;
-    std::memcpy(&v, &w->words[index], sizeof(void *));
-    return v;
+    return query_word<USHORT>(hwnd, index, false);
 }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc)

@@ -40,13 +40,13 @@ public:
     HWND hwnd;
 };
 
-// Does not toggle itself unless it is an automatic one: the owner sets
-// the state in answer to the click notice.
-class CheckBox : public QCheckBox {
+// A check box or radio button. It does not toggle itself unless it is an
+// automatic one: the owner sets the state in answer to the click notice.
+template <class Base> class Toggle : public Base {
 public:
-    CheckBox(HWND h, QWidget *parent, bool automatic) : QCheckBox(parent), hwnd(h), automatic_(automatic)
+    Toggle(HWND h, QWidget *parent, bool automatic) : Base(parent), hwnd(h), automatic_(automatic)
     {
-        connect(this, &QCheckBox::clicked, [this] { pm::clicked(hwnd, last_input_was_pointer()); });
+        QObject::connect(this, &QAbstractButton::clicked, [this] { pm::clicked(hwnd, last_input_was_pointer()); });
     }
     HWND hwnd;
 
@@ -54,31 +54,14 @@ protected:
     void nextCheckState() override
     {
         if (automatic_)
-            QCheckBox::nextCheckState();
+            Base::nextCheckState();
     }
 
 private:
     bool automatic_;
 };
-
-class RadioButton : public QRadioButton {
-public:
-    RadioButton(HWND h, QWidget *parent, bool automatic) : QRadioButton(parent), hwnd(h), automatic_(automatic)
-    {
-        connect(this, &QRadioButton::clicked, [this] { pm::clicked(hwnd, last_input_was_pointer()); });
-    }
-    HWND hwnd;
-
-protected:
-    void nextCheckState() override
-    {
-        if (automatic_)
-            QRadioButton::nextCheckState();
-    }
-
-private:
-    bool automatic_;
-};
+using CheckBox = Toggle<QCheckBox>;
+using RadioButton = Toggle<QRadioButton>;
 
 // Painted by its owner into the button's retained surface.
 class UserButton : public QWidget {

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <strings.h>
 
 namespace pm {
 
@@ -386,6 +387,45 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG size, FONTMETRICS *m)
     m->sNominalPointSize = (SHORT)(ps->font.pointSizeF() * 10);
     m->fsDefn = FM_DEFN_OUTLINE;
     return TRUE;
+}
+
+LONG GpiQueryFonts(HPS, ULONG, PCSZ face, LONG *count, LONG size, FONTMETRICS *metrics)
+{
+    if (!count)
+        return GPI_ALTERROR;
+    static std::vector<FONTMETRICS> all;
+    if (all.empty()) {
+        for (const QString &family : QFontDatabase::families()) {
+            if (QFontDatabase::isPrivateFamily(family))
+                continue;
+            for (int points : {8, 10, 12, 14, 18}) {
+                QFont f(family, points);
+                QFontMetrics fm(f);
+                FONTMETRICS m{};
+                snprintf(m.szFacename, sizeof m.szFacename, "%s", cp(family).c_str());
+                m.lAveCharWidth = fm.averageCharWidth();
+                m.lMaxBaselineExt = fm.height();
+                m.lMaxAscender = fm.ascent();
+                m.lMaxDescender = fm.descent();
+                m.lEmHeight = fm.ascent();
+                m.lExternalLeading = fm.leading();
+                m.sNominalPointSize = (SHORT)(points * 10);
+                all.push_back(m);
+            }
+        }
+    }
+    std::vector<const FONTMETRICS *> match;
+    for (const FONTMETRICS &m : all)
+        if (!face || !*face || strcasecmp(face, m.szFacename) == 0)
+            match.push_back(&m);
+    LONG want = std::max<LONG>(*count, 0);
+    if (want == 0 || !metrics || size < (LONG)sizeof(FONTMETRICS))
+        return (LONG)match.size();
+    LONG n = std::min<LONG>(want, (LONG)match.size());
+    for (LONG i = 0; i < n; ++i)
+        metrics[i] = *match[(size_t)i];
+    *count = n;
+    return (LONG)match.size() - n;
 }
 
 HBITMAP GpiLoadBitmap(HPS, HMODULE, ULONG id, LONG cx, LONG cy)

@@ -187,6 +187,13 @@ struct FONTMETRICS {
 };
 constexpr USHORT FM_DEFN_OUTLINE = 0x0001;
 BOOL GpiQueryFontMetrics(HPS hps, LONG size, FONTMETRICS *metrics);
+// The fonts of the system: with *count 0 the answer is how many there are;
+// otherwise up to *count records are filled (and *count set to how many),
+// and the answer is how many were left out. Each face comes in a few
+// fixed sizes, so every record names a size ("10.DejaVu Sans Mono").
+constexpr ULONG QF_PUBLIC = 1;
+constexpr ULONG QF_PRIVATE = 2;
+LONG GpiQueryFonts(HPS hps, ULONG options, PCSZ face, LONG *count, LONG size, FONTMETRICS *metrics);
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG id, LONG cx, LONG cy);
 BOOL GpiDeleteBitmap(HBITMAP hbm);
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm);
@@ -198,6 +205,18 @@ BOOL WinDestroyPointer(HPOINTER hptr);
 HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL copy);
 BOOL WinSetPointer(HWND desktop, HPOINTER hptr);
 HPOINTER WinQueryPointer(HWND desktop);
+
+// The clipboard (clipboard.cpp), text only: data is the address of a
+// NUL-terminated code page 437 text, copied when it is set; a queried text
+// stays valid until WinCloseClipbrd.
+constexpr ULONG CF_TEXT = 1;
+constexpr ULONG CFI_POINTER = 0x0400;
+constexpr ULONG CFI_SELECTOR = 0x0200;
+BOOL WinOpenClipbrd(HAB hab);
+BOOL WinEmptyClipbrd(HAB hab);
+BOOL WinSetClipbrdData(HAB hab, uintptr_t data, ULONG format, ULONG format_info);
+uintptr_t WinQueryClipbrdData(HAB hab, ULONG format);
+BOOL WinCloseClipbrd(HAB hab);
 
 // Strings from the program's resources.
 LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG max, PSZ buffer);

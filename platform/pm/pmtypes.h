@@ -506,6 +506,7 @@ constexpr ULONG DBM_IMAGEATTRS = 8;
 // Gpi.
 constexpr LONG GPI_ERROR = 0;
 constexpr LONG GPI_OK = 1;
+constexpr LONG GPI_ALTERROR = -1;
 constexpr LONG DRO_FILL = 1;
 constexpr LONG DRO_OUTLINE = 2;
 constexpr LONG DRO_OUTLINEFILL = 3;

@@ -166,3 +166,49 @@ TEST_F(PmServices, PresentationFontsMustExist)
 }
 
 } // namespace
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+TEST_F(PmServices, ClipboardCarriesCodePage437Text)
+{
+    ASSERT_TRUE(WinOpenClipbrd(test_hab));
+    EXPECT_FALSE(WinOpenClipbrd(test_hab)); // one opener at a time
+    WinEmptyClipbrd(test_hab);
+    char text[300] = "9:00a-10:00a  Dentist \xFB";
+    ASSERT_TRUE(WinSetClipbrdData(test_hab, (uintptr_t)text, CF_TEXT, CFI_POINTER));
+    text[0] = 'X'; // the clipboard keeps its own copy
+    EXPECT_STREQ((const char *)WinQueryClipbrdData(test_hab, CF_TEXT), "9:00a-10:00a  Dentist \xFB");
+    WinCloseClipbrd(test_hab);
+    // Text put there by another program.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("\u20ac 5 \u00e9"));
+    ASSERT_TRUE(WinOpenClipbrd(test_hab));
+    EXPECT_STREQ((const char *)WinQueryClipbrdData(test_hab, CF_TEXT), "? 5 \x82");
+    WinCloseClipbrd(test_hab);
+    EXPECT_EQ(WinQueryClipbrdData(test_hab, CF_TEXT), 0u); // closed
+}
+
+TEST_F(PmServices, FontQueryCountsThenFillsRecordsThatCanBeSet)
+{
+    HWND client;
+    make_frame(&client);
+    HPS hps = WinGetPS(client);
+    LONG none = 0;
+    LONG total = GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, nullptr, &none, sizeof(FONTMETRICS), nullptr);
+    ASSERT_GT(total, 0);
+    std::vector<FONTMETRICS> m((size_t)total);
+    LONG got = total;
+    EXPECT_EQ(GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, nullptr, &got, sizeof(FONTMETRICS), m.data()), 0);
+    EXPECT_EQ(got, total);
+    WinReleasePS(hps);
+    const FONTMETRICS &f = m[0];
+    EXPECT_GT(f.lAveCharWidth, 0);
+    EXPECT_GT(f.lMaxBaselineExt, 0);
+    EXPECT_FALSE(f.fsDefn & FM_DEFN_OUTLINE);
+    std::string name = std::to_string(f.sNominalPointSize / 10) + "." + f.szFacename;
+    EXPECT_TRUE(WinSetPresParam(client, PP_FONTNAMESIZE, (ULONG)name.size() + 1, name.c_str())) << name;
+}
+
+} // namespace

@@ -1,22 +1,19 @@
 // What a day of 20 entries costs to list and to write as reminders in a
 // small calendar and in a large one. The small calendar is the baseline;
 // the large one may cost at most 1.5 times as much.
+#include "bench_calendar.h"
 #include "desktop/day_list.h"
 #include "desktop/reminder_writer.h"
 #include "platform/kernel/localtime.h"
 #include "store/calendob.h"
 #include "store/dates.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -40,44 +37,21 @@ void fill_record(int32_t midnight, int hour, int minute, const char *text)
 // rest spread over the days around it, written in one open of the pair.
 std::string make_calendar(const std::string &dir, int total)
 {
-    std::string path = dir + "/cal" + std::to_string(total) + ".cal";
-    TOVIN_set_data_file(path.c_str());
-    store_set_create_prompt([](const char *) { return CREATE_PROMPT_OK; });
-    CALENDOB_close_file_at_write = 0;
-    int16_t status = openfiles1();
-    if (status != 0) {
-        fprintf(stderr, "cannot create %s\n", path.c_str());
-        exit(1);
-    }
-    int32_t target = sundry_dates_to_time_t(month, day, year_1900, 0, 0);
-    for (int i = 0; i < total - day_entries; ++i) {
-        int offset_days = 1 + i % 3000;
-        int32_t midnight = sundry_dates_to_time_t(1, offset_days, 85, 0, 0);
-        if (midnight == target)
-            midnight += 86400;
-        fill_record(midnight, i % 24, 0, "Other day");
-        addrecord1();
-    }
-    for (int i = 0; i < day_entries; ++i) {
-        fill_record(target, 8 + i / 2, (i % 2) * 30, "Entry of the day");
-        addrecord1();
-    }
-    closefiles(status);
-    CALENDOB_close_file_at_write = 1;
-    return path;
-}
-
-// The median time of one call, in microseconds.
-double median_us(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < 41; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return write_bench_calendar(dir, total, [total] {
+        int32_t target = sundry_dates_to_time_t(month, day, year_1900, 0, 0);
+        for (int i = 0; i < total - day_entries; ++i) {
+            int offset_days = 1 + i % 3000;
+            int32_t midnight = sundry_dates_to_time_t(1, offset_days, 85, 0, 0);
+            if (midnight == target)
+                midnight += 86400;
+            fill_record(midnight, i % 24, 0, "Other day");
+            addrecord1();
+        }
+        for (int i = 0; i < day_entries; ++i) {
+            fill_record(target, 8 + i / 2, (i % 2) * 30, "Entry of the day");
+            addrecord1();
+        }
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // (the baseline) and of 100,000 (at most 1.5 times as much), and against
 // a paint of the same grid that looks nothing up (at most 3 times as
 // much).
+#include "bench_calendar.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
@@ -13,16 +14,12 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -46,49 +43,25 @@ void add(int32_t date, int32_t time, int32_t end_time, const char *text, int ala
 // calendars; the large one spreads the rest over the other years.
 std::string make_calendar(const std::string &dir, int total)
 {
-    std::string path = dir + "/cal" + std::to_string(total) + ".cal";
-    TOVIN_set_data_file(path.c_str());
-    store_set_create_prompt([](const char *) { return CREATE_PROMPT_OK; });
-    CALENDOB_close_file_at_write = 0;
-    int16_t status = openfiles1();
-    if (status != 0) {
-        fprintf(stderr, "cannot create %s\n", path.c_str());
-        exit(1);
-    }
-    int written = 0;
-    for (int day = 1; day <= 31; day += 2)
-        for (int i = 0; i <= day % 4; ++i, ++written) {
-            int32_t midnight = sundry_dates_to_time_t(shown_month, day, shown_year - 1900, 0, 0);
-            add(midnight, midnight + 9 * 3600, midnight + 10 * 3600, "Entry of the month", 1);
+    return write_bench_calendar(dir, total, [total] {
+        int written = 0;
+        for (int day = 1; day <= 31; day += 2)
+            for (int i = 0; i <= day % 4; ++i, ++written) {
+                int32_t midnight = sundry_dates_to_time_t(shown_month, day, shown_year - 1900, 0, 0);
+                add(midnight, midnight + 9 * 3600, midnight + 10 * 3600, "Entry of the month", 1);
+            }
+        for (int day : {8, 22}) {
+            add(icon_key(shown_month, day, shown_year), 0, 0, "ICONICONICON", 6);
+            ++written;
         }
-    for (int day : {8, 22}) {
-        add(icon_key(shown_month, day, shown_year), 0, 0, "ICONICONICON", 6);
+        int32_t made = sundry_dates_to_time_t(shown_month, 6, shown_year - 1900, 9, 0);
+        add(4, made, made + 3600, "\xE4-Weekly", 1);
         ++written;
-    }
-    int32_t made = sundry_dates_to_time_t(shown_month, 6, shown_year - 1900, 9, 0);
-    add(4, made, made + 3600, "\xE4-Weekly", 1);
-    ++written;
-    for (int i = 0; written < total; ++i, ++written) {
-        int32_t midnight = sundry_dates_to_time_t(1, 1 + i % 9000, 95, 0, 0);
-        add(midnight, midnight + (i % 24) * 3600, midnight + (i % 24) * 3600 + 1800, "Other day", 1);
-    }
-    closefiles(status);
-    CALENDOB_close_file_at_write = 1;
-    return path;
-}
-
-// The median time of one call, in microseconds.
-double median_us(const std::function<void()> &work)
-{
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < 41; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+        for (int i = 0; written < total; ++i, ++written) {
+            int32_t midnight = sundry_dates_to_time_t(1, 1 + i % 9000, 95, 0, 0);
+            add(midnight, midnight + (i % 24) * 3600, midnight + (i % 24) * 3600 + 1800, "Other day", 1);
+        }
+    });
 }
 
 // The whole grid, painted now: the view and every cell.

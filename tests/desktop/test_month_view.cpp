@@ -444,6 +444,31 @@ TEST_F(Views, MenuCommands)
     EXPECT_STREQ(month_search_text, "Dentist");
 }
 
+std::vector<ULONG> client_messages;
+MRESULT recording_client(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == MM_STARTMENUMODE)
+        client_messages.push_back(msg);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Views, F10InTheMonthlyViewStartsTheMainMenu)
+{
+    WinRegisterClass(hab, "MonthTestClient", recording_client, 0, 0);
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU;
+    HWND client = 0;
+    main_frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "MonthTestClient", "TOVIN", 0, 0, 1, &client);
+    ASSERT_NE(main_frame, 0u);
+    open_month();
+    client_messages.clear();
+    WinSendMsg(monthly_view, WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY), MPFROM2SHORT(0, VK_F10));
+    settle();
+    EXPECT_EQ(client_messages, std::vector<ULONG>{MM_STARTMENUMODE});
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+    WinDestroyWindow(main_frame);
+    main_frame = 0;
+}
+
 using Painting = Views;
 
 TEST_F(Painting, OneStoreOpenPerFullPaintAndOneCellOn4099)

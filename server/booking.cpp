@@ -74,13 +74,13 @@ int16_t add_entry(const cal_structtype *request) {
         return TIME_NOT_FREE;
     }
 
-    // Only an append that reached both files is answered as booked.
+    // Only an append that reached both files is answered as booked: the
+    // pair is closed (the index committed) before the reply goes out.
     person = record;
     bool added = open_result == 0 && addrecord() == 1;
     if (added) {
-        int16_t reopened = 2;
-        added = commit_pair(reopened);
-        open_result = reopened;
+        added = closefiles(0);
+        open_result = 2;
     }
     if (!added) {
         server_log("Unsuccessful.  Entry not added\n");
@@ -110,10 +110,9 @@ int16_t delete_entry(const cal_structtype *request) {
         return false;
     });
     if (status == NO_ERROR) {
-        int16_t reopened = 2;
-        if (!commit_pair(reopened))
+        if (!closefiles(0))
             status = TRY_LATER;
-        open_result = reopened;
+        open_result = 2;
     }
     if (status == TRY_LATER)
         server_log("Unsuccessful.  Entry not removed\n");

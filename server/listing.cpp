@@ -20,35 +20,48 @@ bool fits_16_bits(long value) { return value >= INT16_MIN && value <= INT16_MAX;
 
 // The first ten characters of the run time's asctime text: weekday, month
 // and the day of the month as two digits.
-std::string weekday_month_day(const struct tm &t) {
+void append_weekday_month_day(std::string &text, const struct tm &t) {
     static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return text_printf("%s %s %02d", days[t.tm_wday % 7], months[t.tm_mon % 12], t.tm_mday);
+    char buffer[32];
+    int n = std::snprintf(buffer, sizeof buffer, "%s %s %02d", days[t.tm_wday % 7],
+                          months[t.tm_mon % 12], t.tm_mday);
+    text.append(buffer, static_cast<size_t>(n));
 }
 
 // "9:30am " / "1:05pm ": the 12-hour clock with its suffix and blank.
-std::string twelve_hour(const struct tm &t) {
+void append_twelve_hour(std::string &text, const struct tm &t) {
     int hour = t.tm_hour;
     const char *suffix = hour >= 12 ? "pm " : "am ";
     if (hour > 12)
         hour -= 12;
     if (hour == 0)
         hour = 12;
-    return text_printf("%d:%02d%s", hour, t.tm_min, suffix);
+    char buffer[32];
+    int n = std::snprintf(buffer, sizeof buffer, "%d:%02d%s", hour, t.tm_min, suffix);
+    text.append(buffer, static_cast<size_t>(n));
+}
+
+void log_send_buffer() {
+    server_log("send_buffer:'");
+    log_listing(send_buffer);
+    server_log("'\n");
 }
 
 // One entry of the listing. False when it does not fit send_buffer: the
 // listing stops at the last whole entry.
-bool format_entry(const index_entry &entry, bool move, const asked_date &date) {
+bool format_entry(record_reader &records, const index_entry &entry, bool move,
+                  const asked_date &date) {
     calendar_record record;
-    if (!read_record_at(namefile, entry.recptr, record, true)) {
+    if (!records.read(entry.recptr, record)) {
         send_buffer_set("A seek error occured on remote calendar database file");
-        server_log("send_buffer:'%s'\n", shown_listing(send_buffer).c_str());
+        log_send_buffer();
         return true;
     }
     person = record;
     std::string text;
+    text.reserve(400);
     struct tm t;
     if (!os2_localtime(person.time, &t))
         return true;
@@ -59,8 +72,13 @@ bool format_entry(const index_entry &entry, bool move, const asked_date &date) {
                                                    static_cast<int16_t>(t.tm_min));
         known = os2_localtime(person.time, &t);
     }
-    if (known)
-        text += "\n" + weekday_month_day(t) + " " + twelve_hour(t) + " - ";
+    if (known) {
+        text += '\n';
+        append_weekday_month_day(text, t);
+        text += ' ';
+        append_twelve_hour(text, t);
+        text += " - ";
+    }
 
     if (!os2_localtime(person.end_time, &t))
         return send_buffer_append(text);
@@ -71,18 +89,27 @@ bool format_entry(const index_entry &entry, bool move, const asked_date &date) {
                                                        static_cast<int16_t>(t.tm_min));
         known = os2_localtime(person.end_time, &t);
     }
-    if (known)
-        text += twelve_hour(t) + text_printf(" %d", t.tm_year + 1900);
+    if (known) {
+        append_twelve_hour(text, t);
+        text += ' ';
+        text += std::to_string(t.tm_year + 1900);
+    }
 
-    const std::string indent = "\n            ";
-    text += indent + std::string(record_text(person.address1));
-    if (person.address2[0] != '\0')
-        text += indent + std::string(record_text(person.address2));
-    if (person.address3[0] != '\0')
-        text += indent + std::string(record_text(person.address3)) + "\n\n";
+    const char *indent = "\n            ";
+    text += indent;
+    text += record_text(person.address1);
+    if (person.address2[0] != '\0') {
+        text += indent;
+        text += record_text(person.address2);
+    }
+    if (person.address3[0] != '\0') {
+        text += indent;
+        text += record_text(person.address3);
+        text += "\n\n";
+    }
     if (!send_buffer_append(text))
         return false;
-    server_log("send_buffer:'%s'\n", shown_listing(send_buffer).c_str());
+    log_send_buffer();
     return true;
 }
 
@@ -163,9 +190,10 @@ int16_t list_day_entries(const char *text) {
     server_log("Date        : %s\n", shown(text).c_str());
 
     bool room = true;
+    record_reader records(namefile);
     std::string weekday_key = weekday_key_of(date);
     int weekly = walk_key(&nameindex, weekday_key.c_str(), [&](index_entry &entry) {
-        return room = format_entry(entry, true, date);
+        return room = format_entry(records, entry, true, date);
     });
     if (weekly == 0) {
         server_log("No recurring entries found\n");
@@ -178,7 +206,7 @@ int16_t list_day_entries(const char *text) {
 
     std::string day_key = day_key_of(date);
     int dated = walk_key(&nameindex, day_key.c_str(), [&](index_entry &entry) {
-        return room = format_entry(entry, false, date);
+        return room = format_entry(records, entry, false, date);
     });
     if (dated == 0) {
         server_log("No entries found\n");

@@ -60,12 +60,12 @@ int16_t delete_entry(const cal_structtype *request);
 int16_t read_calendar_files(const file_structtype *request, res *reply);
 
 // The request log on standard output. Texts that came from outside go
-// through shown(), which escapes control characters; the listing's own
-// line breaks and tabs are kept by shown_listing().
+// through shown(), which escapes control characters; log_listing() keeps
+// the listing's own line breaks and tabs.
 void server_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
 std::string shown(std::string_view text);
 std::string text_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string shown_listing(std::string_view text);
+void log_listing(const char *text);
 
 // Appends to send_buffer when the text fits with its NUL.
 bool send_buffer_append(std::string_view text);

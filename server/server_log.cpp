@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 void server_log(const char *format, ...) {
     va_list list;
@@ -26,11 +27,11 @@ std::string text_printf(const char *format, ...) {
 
 namespace {
 
-std::string escape(std::string_view text, bool keep_layout) {
+std::string escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if ((c < 0x20 || c == 0x7F) && !(keep_layout && (c == '\n' || c == '\t'))) {
+        if (c < 0x20 || c == 0x7F) {
             char code[8];
             std::snprintf(code, sizeof code, "\\x%02X", c);
             out += code;
@@ -43,8 +44,29 @@ std::string escape(std::string_view text, bool keep_layout) {
 
 } // namespace
 
-std::string shown(std::string_view text) { return escape(text, false); }
-std::string shown_listing(std::string_view text) { return escape(text, true); }
+std::string shown(std::string_view text) { return escape(text); }
+
+void log_listing(const char *text) {
+    // Written in runs straight from the buffer: the listing is logged
+    // after every entry, so copies of it would add up.
+    static const std::string escaped = [] {
+        std::string set;
+        for (int c = 1; c < 0x20; ++c)
+            if (c != '\n' && c != '\t')
+                set.push_back(static_cast<char>(c));
+        set.push_back(0x7F);
+        return set;
+    }();
+    for (;;) {
+        size_t run = std::strcspn(text, escaped.c_str());
+        std::fwrite(text, 1, run, stdout);
+        text += run;
+        if (*text == '\0')
+            return;
+        std::fprintf(stdout, "\\x%02X", static_cast<unsigned char>(*text));
+        ++text;
+    }
+}
 
 bool send_buffer_append(std::string_view text) {
     size_t used = std::strlen(send_buffer);

@@ -105,9 +105,3 @@ int16_t addrecord() {
     }
     return 0;
 }
-
-bool commit_pair(int16_t &reopened) {
-    bool ok = closefiles(0);
-    reopened = openfiles();
-    return ok;
-}

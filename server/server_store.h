@@ -30,12 +30,6 @@ int16_t openfiles();
 // did not reach the file or the record file's writes failed.
 bool closefiles(int16_t read_only_status);
 
-// Makes this request's changes durable before the reply says they
-// happened: closes the pair (committing the index) and opens it again.
-// False when the changes did not reach the files; `reopened` gets the new
-// open result.
-bool commit_pair(int16_t &reopened);
-
 // Appends `person` under its date key on a pair opened for writing: 1
 // added, 0 not added (the index is then left as it was).
 int16_t addrecord();

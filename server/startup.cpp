@@ -215,13 +215,15 @@ int server_start(int argc, char **argv) {
 }
 
 int server_main(int argc, char **argv) {
-    // The request log is read as it happens, also through a pipe.
-    setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The request log goes out whole after each request (cal_prog_4
+    // flushes it), also through a pipe.
+    setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     int rc = server_start(argc, argv);
     if (rc != 0) {
         std::fflush(stdout);
         return rc;
     }
+    std::fflush(stdout);
     svc_run();
     std::fputs("svc_run returned", stdout);
     std::fflush(stdout);

@@ -110,6 +110,15 @@ bool ServerProcess::wait_registered(uint32_t host) {
     return false;
 }
 
+bool ServerProcess::out_contains(const std::string &text) const {
+    for (int i = 0; i < 200; ++i) {
+        if (out().find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 void ServerProcess::stop() {
     if (pid_ <= 0)
         return;

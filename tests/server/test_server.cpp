@@ -101,7 +101,7 @@ TEST_F(Server, RegistersAndAnswersTheNullProcedure) {
     // Even procedure 0 opens the pair, which creates it on the first request.
     EXPECT_EQ(fs::file_size(dir.file("tovin.cal")), CALENDAR_RECORD_SIZE);
     EXPECT_TRUE(fs::exists(dir.file("tovin.ind")));
-    EXPECT_NE(server.out().find("CALS:freeing......done\n"), std::string::npos);
+    EXPECT_TRUE(server.out_contains("CALS:freeing......done\n"));
 
     Reply unknown = call_server(client, 20, Request{});
     EXPECT_EQ(unknown.status, RPC_PROCUNAVAIL);
@@ -209,10 +209,9 @@ TEST_F(Server, DayListing) {
     Reply bad = query_day(client, "1/2");
     EXPECT_EQ(bad.error, INVALID_DATE_FOR_ADD);
     EXPECT_EQ(bad.text, "\n");
-    std::string log = server.out();
-    EXPECT_NE(log.find("\nQUERY_IF_FREE_DATE request \n"), std::string::npos);
-    EXPECT_NE(log.find("User ann at host localhost allowed\n"), std::string::npos);
-    EXPECT_NE(log.find("\aError in date specification\n"), std::string::npos);
+    EXPECT_TRUE(server.out_contains("\nQUERY_IF_FREE_DATE request \n"));
+    EXPECT_TRUE(server.out_contains("User ann at host localhost allowed\n"));
+    EXPECT_TRUE(server.out_contains("\aError in date specification\n"));
 }
 
 TEST_F(Server, FreeSlots) {
@@ -288,7 +287,7 @@ TEST_F(Server, BookingAndCancelling) {
     EXPECT_EQ(collides.text, no_recurring + "\nMon Mar 02 9:00am  - 10:00am  1992" + indent +
                                  "Early" + "\nMon Mar 02 10:00am  - 11:00am  1992" + indent +
                                  "Lunch with Bob");
-    EXPECT_NE(server.out().find("Unsuccessful.  Time not free\n"), std::string::npos);
+    EXPECT_TRUE(server.out_contains("Unsuccessful.  Time not free\n"));
 
     auto size = fs::file_size(dir.file("tovin.cal"));
     Reply unparsable = book(client, "3/2/92", "ten", "11:0", "Never");
@@ -325,9 +324,8 @@ TEST_F(Server, LogEscapesControlCharacters) {
     start();
     Reply r = query_day(client, "1/2/91", "e\x1b]0;x\a", "localhost");
     EXPECT_EQ(r.error, INVALID_AUTH);
-    std::string log = server.out();
-    EXPECT_NE(log.find("No user entry for e\\x1B]0;x\\x07 found"), std::string::npos) << log;
-    EXPECT_EQ(log.find("\x1b"), std::string::npos);
+    EXPECT_TRUE(server.out_contains("No user entry for e\\x1B]0;x\\x07 found")) << server.out();
+    EXPECT_EQ(server.out().find("\x1b"), std::string::npos);
 }
 
 TEST_F(Server, FrameChecksComeInOrder) {
@@ -351,8 +349,7 @@ TEST_F(Server, FrameChecksComeInOrder) {
     // The name the caller gives must resolve to the datagram's source.
     Reply elsewhere = query_day(client, "1/2/91", "ann", "127.0.0.2");
     EXPECT_EQ(elsewhere.error, INVALID_AUTH);
-    EXPECT_NE(server.out().find("failed\nIP address mismatch for user ann at host 127.0.0.2 \n"),
-              std::string::npos);
+    EXPECT_TRUE(server.out_contains("failed\nIP address mismatch for user ann at host 127.0.0.2 \n"));
 
     // A request that does not decode.
     timeval timeout{5, 0};
@@ -378,9 +375,7 @@ TEST_F(Server, AccessRightsByLetter) {
         EXPECT_EQ(access.error, NO_ERROR);
         EXPECT_EQ(access.intdata, 2);
     }
-    std::string log = server.out();
-    EXPECT_NE(log.find("User alice authorized read access only.  Request for write\n"),
-              std::string::npos);
+    EXPECT_TRUE(server.out_contains("User alice authorized read access only.  Request for write\n"));
 
     Request fresh;
     fresh.user = "alice";
@@ -391,7 +386,7 @@ TEST_F(Server, AccessRightsByLetter) {
     Reply refused = call_server(client, CALPROC_FILE_FRESH, fresh);
     EXPECT_EQ(refused.error, INVALID_AUTH);
     EXPECT_EQ(refused.data1, "x");
-    EXPECT_NE(server.out().find("Invalid request 90 in check_user_auth\n"), std::string::npos);
+    EXPECT_TRUE(server.out_contains("Invalid request 90 in check_user_auth\n"));
 
     Reply owner = check_auth(client, "ann");
     EXPECT_EQ(owner.intdata, 3);
@@ -406,9 +401,8 @@ TEST_F(Server, AccessRightsByLetter) {
     EXPECT_EQ(mismatch.intdata, 1);
 
     EXPECT_EQ(query_day(client, "1/2/91", "rob").error, INVALID_AUTH);
-    EXPECT_NE(server.out().find("Unknown accesstype r found in file " + dir.file("cal") +
-                                "\\auth.cal,\nfor user rob\n"),
-              std::string::npos);
+    EXPECT_TRUE(server.out_contains("Unknown accesstype r found in file " + dir.file("cal") +
+                                "\\auth.cal,\nfor user rob\n"));
 
     // A change to auth.cal holds from the next request on.
     auth("ann w\nalice w\n");
@@ -425,13 +419,11 @@ TEST_F(Server, AuthCalOfTheCurrentDirectory) {
     start();
     fs::remove(dir.file("cal/auth.cal"));
     EXPECT_EQ(query_day(client, "1/2/91").error, INVALID_AUTH);
-    EXPECT_NE(server.out().find("Cannot open file \"auth.cal\". Cannot verify authentication"),
-              std::string::npos);
+    EXPECT_TRUE(server.out_contains("Cannot open file \"auth.cal\". Cannot verify authentication"));
     write_file(dir.file("auth.cal"), "ann w\n");
     EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
-    EXPECT_NE(server.out().find("Cannot open file " + dir.file("cal") +
-                                "\\auth.cal. Trying current directory\n"),
-              std::string::npos);
+    EXPECT_TRUE(server.out_contains("Cannot open file " + dir.file("cal") +
+                                "\\auth.cal. Trying current directory\n"));
 }
 
 uint32_t packed_stamp(const std::string &path) {
@@ -493,7 +485,7 @@ TEST_F(Server, FileFreshness) {
     for (int i = 0; i < 30; ++i)
         add_dated(cal(), 1992, 3, 3, 9, i, 9, i + 1, "More");
     EXPECT_EQ(fresh(0, "tovin.cal", "tovin.ind").status, RPC_SYSTEMERROR);
-    EXPECT_NE(server.out().find("ind_file_buffer:"), std::string::npos);
+    EXPECT_TRUE(server.out_contains("ind_file_buffer:"));
     // The server goes on serving.
     EXPECT_EQ(query_day(client, "3/2/92").error, NO_ERROR);
 }

@@ -142,17 +142,13 @@ TEST_F(Workstations, HostNameMustMatchTheSourceAddress) {
     from_alpha(
         [&](CLIENT *c) { EXPECT_EQ(query_day(c, "1/2/91", "ann", net + "4").error, INVALID_AUTH); },
         unnamed_address);
-    std::string log = server.out();
-    EXPECT_NE(log.find("User ann at host alpha allowed\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("failed\nIP address mismatch for user ann at host gamma \n"),
-              std::string::npos);
-    EXPECT_NE(log.find("failed\nCannot resolve client's hostname nosuchhost.  gethostbyname "
-                       "failed\n"),
-              std::string::npos);
-    EXPECT_NE(log.find("failed\nHost name mismatch " + net + "2 and alpha \n"), std::string::npos);
-    EXPECT_NE(log.find("failed\nCannot resolve client's hostname " + net +
-                       "4.  gethostbyaddr failed\n"),
-              std::string::npos);
+    EXPECT_TRUE(server.out_contains("User ann at host alpha allowed\n")) << server.out();
+    EXPECT_TRUE(server.out_contains("failed\nIP address mismatch for user ann at host gamma \n"));
+    EXPECT_TRUE(server.out_contains("failed\nCannot resolve client's hostname nosuchhost.  gethostbyname "
+                       "failed\n"));
+    EXPECT_TRUE(server.out_contains("failed\nHost name mismatch " + net + "2 and alpha \n"));
+    EXPECT_TRUE(server.out_contains("failed\nCannot resolve client's hostname " + net +
+                       "4.  gethostbyaddr failed\n"));
 }
 
 TEST_F(Workstations, RightsFromAuthCal) {

@@ -230,3 +230,57 @@ TEST_F(PmDialogs, ScriptedMessageBoxesAnswerInOrderThenWithTheDefault)
 }
 
 } // namespace
+
+#include <QMouseEvent>
+
+namespace {
+
+TEST_F(PmDialogs, SystemMenuIsEditedAndItsCloseEndsTheLoop)
+{
+    HWND client;
+    HWND frame = make_frame(&client);
+    HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+    ASSERT_NE(sys, 0u);
+    WinSendMsg(sys, MM_DELETEITEM, MPFROM2SHORT(SC_RESTORE, TRUE), 0);
+    WinSendMsg(sys, MM_DELETEITEM, MPFROM2SHORT(SC_RESTORE, TRUE), 0); // already gone: harmless
+    WinSendMsg(sys, MM_DELETEITEM, MPFROM2SHORT(SC_SIZE, TRUE), 0);
+    EXPECT_TRUE(WinSendMsg(sys, MM_SETITEMTEXT, MPFROMSHORT(SC_CLOSE), MPFROMP("~Cancel\tAlt+F4")));
+    char text[32];
+    WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof text), MPFROMP(text));
+    EXPECT_STREQ(text, "~Cancel\tAlt+F4");
+    EXPECT_FALSE(pm_test_pick_menu(frame, SC_RESTORE));
+    ASSERT_TRUE(pm_test_pick_menu(frame, SC_CLOSE));
+    pm_test_dispatch_pending();
+    EXPECT_TRUE(pm_test_quit_pending()); // the client's default close
+    pm_test_clear_queue();
+}
+
+TEST_F(PmDialogs, SizingBorderResizesTheFrame)
+{
+    HWND client;
+    HWND frame = make_frame(&client);
+    WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    QWidget *fw = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->property("pm_hwnd").toUInt() == frame)
+            fw = w;
+    ASSERT_TRUE(fw);
+    QPointF edge(199, 75), global = fw->mapToGlobal(edge);
+    QMouseEvent press(QEvent::MouseButtonPress, edge, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fw, &press);
+    QMouseEvent move(QEvent::MouseMove, edge + QPointF(30, 0), global + QPointF(30, 0), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(fw, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, edge + QPointF(30, 0), global + QPointF(30, 0), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(fw, &release);
+    SWP swp;
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_EQ(swp.cx, 230);
+    EXPECT_EQ(swp.x, 100);
+    SWP c;
+    WinQueryWindowPos(client, &c);
+    EXPECT_GT(c.cx, 200 - 20); // the client followed
+}
+
+} // namespace

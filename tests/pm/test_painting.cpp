@@ -114,3 +114,53 @@ TEST_F(PmPainting, FramesDrawTheirTitleBarMenuAndClient)
 }
 
 } // namespace
+
+#include <QApplication>
+#include <QCursor>
+
+namespace {
+
+TEST_F(PmPainting, PointersAndBitmapsFromTheResources)
+{
+    std::string dir = temp_dir();
+    QImage green(8, 8, QImage::Format_ARGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(QString::fromStdString(dir + "/g.png")));
+    pm_register_image('p', 9000, dir + "/g.png");
+    pm_register_image('b', 9010, dir + "/g.png");
+    HPOINTER icon = WinLoadPointer(HWND_DESKTOP, 0, 9000);
+    ASSERT_NE(icon, 0u);
+    EXPECT_EQ(WinLoadPointer(HWND_DESKTOP, 0, 4242), 0u);
+    EXPECT_EQ(WinGetSysBitmap(HWND_DESKTOP, 9010), 0u); // not the system's: the program loads its own
+    EXPECT_NE(WinGetSysBitmap(HWND_DESKTOP, SBMP_LFARROW), 0u);
+
+    HDC dc = DevOpenDC(test_hab, OD_MEMORY, "*", 0, nullptr, 0);
+    SIZEL size{WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)};
+    HPS memory = GpiCreatePS(test_hab, dc, &size, PU_PELS | GPIA_ASSOC);
+    ASSERT_NE(memory, 0u);
+    HBITMAP logo = GpiLoadBitmap(memory, 0, 9010, 0, 0);
+    ASSERT_NE(logo, 0u);
+
+    WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
+    HWND w = WinCreateWindow(HWND_DESKTOP, "Recorder", "", WS_VISIBLE, 0, 0, 40, 40, 0, HWND_TOP, 1, nullptr, nullptr);
+    HPS hps = WinGetPS(w);
+    POINTL origin{0, 0};
+    EXPECT_TRUE(WinDrawBitmap(hps, logo, nullptr, &origin, CLR_PINK, CLR_GREEN, DBM_INVERT));
+    EXPECT_TRUE(WinDrawPointer(hps, 20, 20, icon, DP_NORMAL));
+    WinReleasePS(hps);
+    QImage img = grab(w, "bitmaps.png");
+    EXPECT_EQ(img.pixelColor(2, 37), QColor(255, 0, 255)); // inverted green, lower left
+    EXPECT_EQ(img.pixelColor(22, 17), QColor(0, 255, 0));  // the icon at 20, 20 upward
+    GpiDeleteBitmap(logo);
+    GpiDestroyPS(memory);
+    DevCloseDC(dc);
+    EXPECT_TRUE(WinDestroyPointer(icon));
+
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+} // namespace

@@ -192,6 +192,15 @@ public:
     {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
+            // Without a window manager (VNC, offscreen) a click is what
+            // brings a window to the front.
+            if (auto *wd = qobject_cast<QWidget *>(obj))
+                if (QWidget *top = wd->window(); top && win(hwnd_of_widget(top)) && !top->isActiveWindow()) {
+                    raise_widget(top);
+                    top->activateWindow();
+                }
+            pointer_input = true;
+            return false;
         case QEvent::MouseButtonRelease:
             pointer_input = true;
             return false;

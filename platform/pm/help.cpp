@@ -121,8 +121,9 @@ void show_panel(Instance &in, USHORT id)
                                     desktop_height() / 4, 420, 300, HWND_DESKTOP, HWND_TOP, 0, nullptr, nullptr);
         if (Window *v = win(in.viewer)) {
             v->proc = viewer_proc;
-            in.viewer_text = WinCreateWindow(in.viewer, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_WORDBREAK,
-                                             0, 0, 1, 1, in.viewer, HWND_TOP, 1, nullptr, nullptr);
+            in.viewer_text = WinCreateWindow(in.viewer, WC_MLE, "",
+                                             WS_VISIBLE | MLS_READONLY | MLS_WORDWRAP | MLS_VSCROLL, 0, 0, 1, 1,
+                                             in.viewer, HWND_TOP, 1, nullptr, nullptr);
             WinSetWindowPos(in.viewer, 0, 0, 0, 421, 300, SWP_SIZE);
         }
     }

@@ -162,6 +162,7 @@ void post_mouse(HWND hwnd, ULONG msg, QMouseEvent *e, QWidget *widget);
 QRect to_qt_rect(const Window &w, const RECTL &r);
 RECTL to_pm_rect(const Window &w, const QRect &r);
 void update_widget_visibility(Window &w);
+void raise_widget(QWidget *widget);
 bool is_descendant(HWND hwnd, HWND ancestor);
 Window *frame_of(Window *w); // the nearest frame at or above w
 bool is_frame(const Window *w);

@@ -3,9 +3,11 @@
 #include "pm_testing.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <cctype>
 
 namespace pm {
-bool key_input(Window *w, USHORT kc, USHORT ch, USHORT vk, const QKeyEvent *qt_event);
+int qt_key_for(USHORT vk);
 bool menu_pick_for_test(HWND frame, USHORT id);
 } // namespace pm
 
@@ -22,16 +24,43 @@ bool pm_test_grab_png(HWND hwnd, const std::string &path)
     return pm.save(QString::fromStdString(path), "PNG");
 }
 
+// The key goes to the window's widget as a Qt key press, so that it takes
+// the road a typed key takes (an entry field types it, accelerators come
+// first).
 void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk)
 {
     Window *w = win(hwnd);
-    if (!w)
+    if (!w || !w->widget)
         return;
-    if (ch)
-        kc |= KC_CHAR;
-    if (vk)
-        kc |= KC_VIRTUALKEY;
-    key_input(w, kc, ch, vk, nullptr);
+    Qt::KeyboardModifiers mods;
+    if (kc & KC_SHIFT) mods |= Qt::ShiftModifier;
+    if (kc & KC_CTRL) mods |= Qt::ControlModifier;
+    if (kc & KC_ALT) mods |= Qt::AltModifier;
+    int key = vk ? qt_key_for(vk) : 0;
+    QString text;
+    if (!vk && ch) {
+        if (std::isalpha(ch)) {
+            key = Qt::Key_A + (std::toupper(ch) - 'A');
+            if (std::isupper(ch))
+                mods |= Qt::ShiftModifier;
+        } else if (std::isdigit(ch)) {
+            key = Qt::Key_0 + (ch - '0');
+        } else if (ch == ' ') {
+            key = Qt::Key_Space;
+        }
+        char c = (char)ch;
+        text = qs(std::string_view(&c, 1));
+        if (!key)
+            key = text.at(0).unicode();
+    } else if (vk == VK_SPACE) {
+        text = " ";
+    }
+    if (mods & (Qt::ControlModifier | Qt::AltModifier))
+        text.clear(); // as the keyboard gives them
+    if (!key)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w->widget, &press);
 }
 
 bool pm_test_pick_menu(HWND frame, USHORT id) { return menu_pick_for_test(frame, id); }

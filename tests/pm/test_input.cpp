@@ -191,3 +191,42 @@ TEST_F(PmInput, KeysAFieldDoesNotUseReachTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+MRESULT enter_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_COMMAND)
+        seen().push_back({hwnd, msg, mp1, mp2});
+    return msg == WM_COMMAND ? 0 : WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(PmInput, TypingIntoAFieldThenEnterPressesTheDefaultButton)
+{
+    static const DlgTemplate t{6, "Search", 10, 10, 200, 60, FCF_TITLEBAR | FCF_DLGBORDER, 0,
+                               {{99, WC_ENTRYFIELD, 10, 30, 150, 8, "", ES_MARGIN},
+                                {1, WC_BUTTON, 10, 5, 40, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
+                                {2, WC_BUTTON, 60, 5, 40, 12, "Cancel", BS_PUSHBUTTON}}};
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, enter_proc, &t, nullptr);
+    HWND field = WinWindowFromID(d, 99);
+    seen().clear();
+    for (char c : std::string("Dentist 9"))
+        pm_test_key(field, 0, (USHORT)c, 0);
+    pm_test_key(field, 0, 0, VK_BACKSPACE);
+    pm_test_key(field, 0, 0, VK_NEWLINE);
+    pm_test_dispatch_pending();
+    char buf[32];
+    WinQueryWindowText(field, sizeof buf, buf);
+    EXPECT_STREQ(buf, "Dentist ");
+    auto cmds = seen_of(WM_COMMAND);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(SHORT1FROMMP(cmds[0].mp1), DID_OK);
+    EXPECT_EQ(SHORT1FROMMP(cmds[0].mp2), CMDSRC_PUSHBUTTON);
+    seen().clear();
+    pm_test_key(field, 0, 0, VK_ESC);
+    pm_test_dispatch_pending();
+    ASSERT_EQ(seen_of(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(SHORT1FROMMP(seen_of(WM_COMMAND)[0].mp1), DID_CANCEL);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// The daily view: a modeless window with the entries of one day of one
+// calendar file and the fields in which a new entry is typed (dialog
+// template 2). Any number can be open; each keeps its date in its window
+// words (month, day, year less 1900 at 0, 2, 4) and names its calendar
+// file in its title.
+#pragma once
+#include "platform/pm/pm.h"
+
+#include <cstdint>
+#include <functional>
+
+constexpr ULONG DAILY_VIEW_TEMPLATE = 2;
+constexpr USHORT DAILY_VIEW_FRAME = 804;
+constexpr USHORT BEGIN_LABEL = 19003, END_LABEL = 19004, LEAD_LABEL = 19005, ENTRY_LABEL = 19006;
+constexpr USHORT BEGIN_FIELD = 201, END_FIELD = 202, LINE1_FIELD = 203, LINE2_FIELD = 204, LINE3_FIELD = 205,
+                 LEAD_FIELD = 206;
+constexpr USHORT ENTRY_LIST = 101, TIME_LIST = 109;
+constexpr USHORT ADD_BUTTON = 965, CANCEL_BUTTON = 966, DELETE_BUTTON = 967, REMEMBER_COMMAND = 968,
+                 NOTES_BUTTON = 2900;
+constexpr ULONG DAILY_VIEW_POINTER = 162;
+constexpr ULONG UNSAVED_TEXT_STRING = 3001;
+// Refill the entry list (the answer is the refill's); lay the view out.
+constexpr ULONG WM_REFILL_VIEW = WM_USER + 1;
+constexpr ULONG WM_LAYOUT_VIEW = WM_USER + 2;
+
+// Shared by all views.
+extern HWND latest_daily_view;
+extern int16_t daily_view_x, daily_view_y; // lower left corner of the next view
+extern int16_t daily_view_location;
+extern bool one_day_mode;           // a new view replaces the latest one
+extern bool daily_view_coloring;    // marked lines in red
+extern char daily_view_font[200];   // the "FONT" setting: a font list line
+extern char daily_view_env_font[40];
+extern int16_t last_title_bar_position[4];
+
+// What other parts of the program do for a view: the clipboard, export,
+// print and notes commands, the day timer list and the note windows.
+// One that is not connected does nothing.
+struct daily_view_calls {
+    std::function<void(HWND view)> copy_fields, paste_fields, save_day_list, print_day_list, notes,
+        list_timed_entries;
+    std::function<void(const char *line1, const char *line2, const char *line3, int32_t moment)>
+        create_note_window;
+};
+extern daily_view_calls daily_links;
+
+// Registers template 2, its menu and string 3001, and the message boxes
+// behind the time warning and the data-file error.
+void register_daily_view_resources();
+
+// Opens a view for a date (month 1-12, day, year less 1900). 0.
+int16_t open_daily_view(int16_t month, int16_t day, int16_t year_1900);
+// Moves the next view's corner so that the view stays on the screen.
+void clamp_daily_view(HWND view);
+
+MRESULT DAYWNDPROC(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The refill of 4097: 1 when the view's file could not be made current.
+int16_t refresh_day_list(HWND view);
+// Deselects the time list and empties the Begin, End and text fields.
+void clear_day_fields(HWND view);

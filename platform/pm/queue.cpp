@@ -78,10 +78,10 @@ void SentMessage::finish(MRESULT r)
 
 void Queue::wake()
 {
-    if (gui && waker) {
-        if (!wake_pending.exchange(true))
-            QCoreApplication::postEvent(waker, new QEvent(QEvent::User));
-    }
+    // Under the lock: the queue's owner may be taking the waker away.
+    std::lock_guard lock(m);
+    if (gui && waker && !wake_pending.exchange(true))
+        QCoreApplication::postEvent(waker, new QEvent(QEvent::User));
     cv.notify_all();
 }
 
@@ -249,6 +249,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
             WinDestroyWindow(w->hwnd);
     for (Window *w : windows_of_queue(q.get()))
         WinDestroyWindow(w->hwnd);
+    QObject *waker = nullptr;
     {
         std::lock_guard lock(q->m);
         q->destroyed = true;
@@ -256,13 +257,14 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
             s->finish(0);
         q->sent.clear();
         q->posted.clear();
+        waker = q->waker;
+        q->waker = nullptr;
     }
     {
         std::lock_guard lock(queues_mutex);
         queues.erase(std::this_thread::get_id());
     }
-    delete q->waker;
-    q->waker = nullptr;
+    delete waker;
     if (depth == 0 && on_gui_thread())
         flush_graveyard();
     return TRUE;

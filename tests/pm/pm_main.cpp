@@ -1,6 +1,7 @@
 // Starts the window system once on the offscreen platform.
 #include "pm_fixture.h"
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 HAB test_hab = 0;
@@ -34,11 +35,21 @@ HWND make_frame(HWND *client, ULONG fcf)
     return WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Recorder", "Test", 0, 0, 1, client);
 }
 
+namespace {
+std::string run_root;
+}
+
+// Directories of this run, below one root that goes when the run ends.
 std::string temp_dir()
 {
-    char t[] = "/tmp/test_pm.XXXXXX";
-    const char *d = mkdtemp(t);
-    return d ? d : "/tmp";
+    if (run_root.empty()) {
+        char t[] = "/tmp/test_pm.XXXXXX";
+        const char *d = mkdtemp(t);
+        run_root = d ? d : "/tmp";
+    }
+    std::string t = run_root + "/dXXXXXX";
+    const char *d = mkdtemp(t.data());
+    return d ? d : run_root;
 }
 
 int main(int argc, char **argv)
@@ -50,5 +61,8 @@ int main(int argc, char **argv)
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     test_hab = WinInitialize(0);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(run_root, ec);
+    return rc;
 }

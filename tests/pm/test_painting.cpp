@@ -104,7 +104,7 @@ TEST_F(PmPainting, FramesDrawTheirTitleBarMenuAndClient)
     WinQueryWindowPos(WinWindowFromID(f, FID_TITLEBAR), &title);
     WinQueryWindowPos(WinWindowFromID(f, FID_CLIENT), &client);
     QImage img = grab(f, "frame.png");
-    img.save("pm-frame.png"); // beside the test, for a look
+    img.save(PM_PNG_DIR "/pm-frame.png"); // under the build tree, for a look
     SWP fr;
     WinQueryWindowPos(f, &fr);
     auto at = [&](LONG x, LONG y) { return img.pixelColor(x, fr.cy - 1 - y); };

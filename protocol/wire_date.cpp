@@ -1,11 +1,10 @@
 #include "protocol/wire_date.h"
 
-#include "platform/kernel/localtime.h"
+#include "store/dates.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <ctime>
 
 namespace calx {
 
@@ -26,15 +25,8 @@ int32_t sundry_dates_to_time_t(int16_t begin_month, int16_t begin_month_day, int
     int year = year_since_1900(begin_year);
     if (year < 0)
         return -1;
-    struct tm t = {};
-    t.tm_sec = 0;
-    t.tm_min = begin_min;
-    t.tm_hour = begin_hour;
-    t.tm_mday = begin_month_day;
-    t.tm_mon = begin_month - 1;
-    t.tm_year = year;
-    t.tm_isdst = -1;
-    return os2_mktime(&t);
+    return ::sundry_dates_to_time_t(begin_month, begin_month_day, static_cast<int16_t>(year),
+                                    begin_hour, begin_min);
 }
 
 std::string date_text(int month, int day, int full_year) {

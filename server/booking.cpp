@@ -24,28 +24,6 @@ void set_caller_text(char (&field)[CALENDAR_TEXT_SIZE], const char *text) {
     set_record_text(field, clean);
 }
 
-// Date, begin and end of a request with their log lines; the status of
-// the first field that does not parse, else NO_ERROR.
-int16_t parse_slot(const cal_structtype *request, const char *begin_label, const char *end_label,
-                   asked_date &date, int32_t &begin, int32_t &end) {
-    if (!parse_asked_date(request->date_str, date)) {
-        server_log("\aError in date specification\n");
-        return INVALID_DATE_FOR_ADD;
-    }
-    server_log("Date        : %s\n", shown(request->date_str).c_str());
-    if (!parse_asked_time(request->time_str, date, begin)) {
-        server_log("\aError in time specification\n");
-        return INVALID_TIME_FOR_ADD;
-    }
-    server_log("%s%s\n", begin_label, shown(request->time_str).c_str());
-    if (!parse_asked_time(request->end_time_str, date, end)) {
-        server_log("\aError in time specification\n");
-        return INVALID_ENDTIME_FOR_ADD;
-    }
-    server_log("%s%s\n", end_label, shown(request->end_time_str).c_str());
-    return NO_ERROR;
-}
-
 } // namespace
 
 int16_t add_entry(const cal_structtype *request) {

@@ -62,16 +62,27 @@ bool format_entry(record_reader &records, const index_entry &entry, bool move,
     person = record;
     std::string text;
     text.reserve(400);
-    struct tm t;
-    if (!os2_localtime(person.time, &t))
+    // A time of the entry in local time; with the move flag, the same time
+    // of day on the asked date. False when the stored value has none.
+    auto local = [&](int32_t &value, struct tm &t, bool &known) {
+        if (!os2_localtime(value, &t))
+            return false;
+        known = true;
+        if (move) {
+            value = calx::sundry_dates_to_time_t(date.month, date.day, date.year,
+                                                 static_cast<int16_t>(t.tm_hour),
+                                                 static_cast<int16_t>(t.tm_min));
+            known = os2_localtime(value, &t);
+        }
         return true;
-    bool known = true;
-    if (move) {
-        person.time = calx::sundry_dates_to_time_t(date.month, date.day, date.year,
-                                                   static_cast<int16_t>(t.tm_hour),
-                                                   static_cast<int16_t>(t.tm_min));
-        known = os2_localtime(person.time, &t);
-    }
+    };
+    struct tm t;
+    bool known;
+    int32_t begin = person.time, end = person.end_time;
+    bool begin_local = local(begin, t, known);
+    person.time = begin;
+    if (!begin_local)
+        return true;
     if (known) {
         text += '\n';
         append_weekday_month_day(text, t);
@@ -79,16 +90,10 @@ bool format_entry(record_reader &records, const index_entry &entry, bool move,
         append_twelve_hour(text, t);
         text += " - ";
     }
-
-    if (!os2_localtime(person.end_time, &t))
+    bool end_local = local(end, t, known);
+    person.end_time = end;
+    if (!end_local)
         return send_buffer_append(text);
-    known = true;
-    if (move) {
-        person.end_time = calx::sundry_dates_to_time_t(date.month, date.day, date.year,
-                                                       static_cast<int16_t>(t.tm_hour),
-                                                       static_cast<int16_t>(t.tm_min));
-        known = os2_localtime(person.end_time, &t);
-    }
     if (known) {
         append_twelve_hour(text, t);
         text += ' ';
@@ -138,6 +143,26 @@ bool parse_asked_time(const char *text, const asked_date &date, int32_t &value) 
     value = calx::sundry_dates_to_time_t(date.month, date.day, date.year,
                                          static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]));
     return value != -1;
+}
+
+int16_t parse_slot(const cal_structtype *request, const char *begin_label, const char *end_label,
+                   asked_date &date, int32_t &begin, int32_t &end) {
+    if (!parse_asked_date(request->date_str, date)) {
+        server_log("\aError in date specification\n");
+        return INVALID_DATE_FOR_ADD;
+    }
+    server_log("Date        : %s\n", shown(request->date_str).c_str());
+    if (!parse_asked_time(request->time_str, date, begin)) {
+        server_log("\aError in time specification\n");
+        return INVALID_TIME_FOR_ADD;
+    }
+    server_log("%s%s\n", begin_label, shown(request->time_str).c_str());
+    if (!parse_asked_time(request->end_time_str, date, end)) {
+        server_log("\aError in time specification\n");
+        return INVALID_ENDTIME_FOR_ADD;
+    }
+    server_log("%s%s\n", end_label, shown(request->end_time_str).c_str());
+    return NO_ERROR;
 }
 
 std::string day_key_of(const asked_date &date) { return date_key(date.midnight); }
@@ -228,22 +253,9 @@ void relist_day(const char *text) {
 
 int16_t check_time_slot(const cal_structtype *request) {
     asked_date date;
-    if (!parse_asked_date(request->date_str, date)) {
-        server_log("\aError in date specification\n");
-        return INVALID_DATE_FOR_ADD;
-    }
-    server_log("Date        : %s\n", shown(request->date_str).c_str());
-    int32_t begin, end;
-    if (!parse_asked_time(request->time_str, date, begin)) {
-        server_log("\aError in time specification\n");
-        return INVALID_TIME_FOR_ADD;
-    }
-    server_log("Begin time  : %s\n", shown(request->time_str).c_str());
-    if (!parse_asked_time(request->end_time_str, date, end)) {
-        server_log("\aError in time specification\n");
-        return INVALID_ENDTIME_FOR_ADD;
-    }
-    server_log("End time    : %s\n", shown(request->end_time_str).c_str());
+    int32_t begin = 0, end = 0;
+    if (int16_t status = parse_slot(request, "Begin time  : ", "End time    : ", date, begin, end))
+        return status;
 
     bool taken = false;
     walk_key(&nameindex, weekday_key_of(date).c_str(), [&](index_entry &entry) {

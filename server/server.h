@@ -85,6 +85,12 @@ bool parse_asked_date(const char *text, asked_date &date);
 // The value of `date` at the "%d:%d" time in `text`; false as above.
 bool parse_asked_time(const char *text, const asked_date &date, int32_t &value);
 
+// Date, begin and end of a slot request, each logged under its label
+// once read; the status of the first field that does not parse, else
+// NO_ERROR.
+int16_t parse_slot(const cal_structtype *request, const char *begin_label, const char *end_label,
+                   asked_date &date, int32_t &begin, int32_t &end);
+
 // The key texts of a day's entries and of its weekday's weekly items.
 std::string day_key_of(const asked_date &date);
 std::string weekday_key_of(const asked_date &date);

@@ -90,11 +90,11 @@ bool prompt_for_userid() {
         c = std::getchar();
     std::fputs("\n", stdout);
     if (word.empty()) {
-        std::fputs("Error: No userid given\n", stderr);
+        std::fputs("Error: No userid given\n", stdout);
         return false;
     }
     if (word.size() >= OWNER_USERID_SIZE) {
-        std::fprintf(stderr, "Error: The userid %s is longer than %zu characters\n",
+        std::fprintf(stdout, "Error: The userid %s is longer than %zu characters\n",
                      shown(word).c_str(), OWNER_USERID_SIZE - 1);
         return false;
     }
@@ -174,13 +174,13 @@ bool check_owner() {
     if (!file) {
         if (fd >= 0)
             close(fd);
-        std::fprintf(stderr, "Error: Cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stdout, "Error: Cannot create %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     bool ok = write_auth_line(file, owner_userid, AUTH_READ_WRITE);
     ok = std::fclose(file) == 0 && ok;
     if (!ok) {
-        std::fprintf(stderr, "Error: Cannot write %s\n", path.c_str());
+        std::fprintf(stdout, "Error: Cannot write %s\n", path.c_str());
         return false;
     }
     print_banner();

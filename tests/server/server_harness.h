@@ -47,7 +47,6 @@ public:
     bool wait_registered(uint32_t host = 0x0100007F);
     void stop();
     bool running() const { return pid_ > 0; }
-    int pid() const { return pid_; }
     std::string out() const { return read_file(out_); }
     // The request log is written after each reply: waits a little for it.
     bool out_contains(const std::string &text) const;

@@ -1,12 +1,21 @@
-// What a day of 20 entries costs to list and to write as reminders in a
-// small calendar and in a large one. The small calendar is the baseline;
-// the large one may cost at most 1.5 times as much.
+// What a day of 20 entries costs to list, to show in a new daily view
+// (create, fill, first paint) and to write as reminders, in a small
+// calendar and in a large one. The small calendar is the baseline; the
+// large one may cost at most 1.5 times as much.
 #include "bench_calendar.h"
 #include "desktop/day_list.h"
 #include "desktop/reminder_writer.h"
 #include "platform/kernel/localtime.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+
+#ifdef TOVIN_BENCH_VIEW
+#include "desktop/daily_view.h"
+#include "platform/pm/pm.h"
+#include "platform/pm/pm_testing.h"
+
+#include <QApplication>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +77,20 @@ int main()
     int64_t noon = sundry_dates_to_time_t(month, day, year_1900, 12, 0);
     kernel_set_clock([noon] { return noon; });
 
+#ifdef TOVIN_BENCH_VIEW
+    char runtime[] = "/tmp/bench_daily.XXXXXX";
+    if (const char *d = mkdtemp(runtime)) {
+        setenv("XDG_RUNTIME_DIR", d, 1);
+        setenv("XDG_CONFIG_HOME", d, 1);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    HAB hab = WinInitialize(0);
+    WinCreateMsgQueue(hab, 0);
+    register_daily_view_resources();
+#endif
+
     struct result {
-        double fill, rewrite;
+        double fill, view, rewrite;
     };
     auto measure = [&](int total) {
         std::string path = make_calendar(dir.string(), total);
@@ -81,6 +102,18 @@ int main()
             if (listing.lines.size() != day_entries)
                 fprintf(stderr, "unexpected listing of %zu lines\n", listing.lines.size());
         });
+        r.view = 0;
+#ifdef TOVIN_BENCH_VIEW
+        TOVIN_set_data_file(path.c_str());
+        r.view = median_us([] {
+            open_daily_view(month, day, year_1900);
+            HWND view = latest_daily_view;
+            pm_test_dispatch_pending();
+            WinUpdateWindow(view);
+            QApplication::processEvents();
+            WinDestroyWindow(view);
+        });
+#endif
         TOVIN_set_data_file(path.c_str());
         r.rewrite = median_us([] { write_reminder_file(); });
         return r;
@@ -95,6 +128,8 @@ int main()
             status = 1;
     };
     report("daily list fill", small.fill, large.fill);
+    if (small.view > 0)
+        report("daily view open and paint", small.view, large.view);
     report("reminder rewrite", small.rewrite, large.rewrite);
     fs::remove_all(dir);
     return status;

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <pthread.h>
-#include <sched.h>
-#include <thread>
 
 namespace {
 
@@ -59,16 +56,4 @@ void midnight_thread(midnight_hooks hooks)
         }
         hooks.sleep((uint32_t)(std::min(due - now, longest_wait_seconds) * 1000));
     }
-}
-
-void start_midnight_thread(std::function<void()> send_rewrite)
-{
-    std::thread([send = std::move(send_rewrite)] {
-        // Idle-time class: the thread never competes with the user interface.
-        sched_param param = {};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-        midnight_hooks hooks;
-        hooks.send_rewrite = send;
-        midnight_thread(hooks);
-    }).detach();
 }

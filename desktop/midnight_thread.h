@@ -26,6 +26,3 @@ int64_t next_midnight_rewrite(int64_t now);
 // suspended machine still brings the rewrite on the right day.
 void midnight_thread(midnight_hooks hooks);
 
-// Start-up's call: runs midnight_thread on the system clock in a thread
-// of its own at idle priority. The thread is never stopped or joined.
-void start_midnight_thread(std::function<void()> send_rewrite);

@@ -6,7 +6,7 @@
 #include "desktop/day_line.h"
 #include "desktop/entry_input.h"
 #include "desktop/holiday_list.h"
-#include "desktop/midnight_thread.h"
+#include "desktop/midnight_start.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_select.h"
 #include "desktop/today.h"
@@ -38,10 +38,14 @@ std::vector<QMSG> &recorded()
     return list;
 }
 
+std::atomic<int> commands_seen{0};
+
 MRESULT recorder_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_USER + 3 || msg == WM_COMMAND)
         recorded().push_back({hwnd, msg, mp1, mp2, 0, {0, 0}});
+    if (msg == WM_COMMAND)
+        ++commands_seen;
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -580,37 +584,29 @@ TEST_F(DailyView, PictureOfADayWithEntries)
     EXPECT_TRUE(red);
 }
 
-TEST_F(DailyView, MidnightThreadSendsTheRewriteToTheMainThread)
+TEST_F(DailyView, MidnightThreadSendsTheRewriteToTheMainFrame)
 {
-    // The rewrite command reaches the window on this thread while the
+    // Command 672 reaches the main frame on this thread while the
     // midnight thread waits in its send.
-    HWND frame = WinCreateWindow(HWND_DESKTOP, "DailyRecorder", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 3, nullptr,
+    main_frame = WinCreateWindow(HWND_DESKTOP, "DailyRecorder", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 3, nullptr,
                                  nullptr);
     std::atomic<int64_t> now{local_moment(1991, 3, 14, 23, 59, 50)};
-    std::atomic<bool> done{false};
-    std::thread midnight([&] {
-        HAB thread_hab = WinInitialize(0);
-        HMQ thread_queue = WinCreateMsgQueue(thread_hab, 0);
-        midnight_hooks hooks;
-        hooks.now = [&] { return now.load(); };
-        hooks.sleep = [&](uint32_t ms) { now += ms / 1000; };
-        hooks.send_rewrite = [&] {
-            WinSendMsg(frame, WM_COMMAND, MPFROMSHORT(672), MPFROM2SHORT(CMDSRC_MENU, TRUE));
-            done = true;
-        };
-        hooks.keep_running = [&] { return !done.load(); };
-        midnight_thread(hooks);
-        WinDestroyMsgQueue(thread_queue);
-        WinTerminate(thread_hab);
-    });
-    EXPECT_TRUE(pm_test_run_until([&] { return done.load(); }));
+    commands_seen = 0;
+    midnight_hooks hooks;
+    hooks.now = [&] { return now.load(); };
+    hooks.sleep = [&](uint32_t ms) { now += ms / 1000; };
+    hooks.keep_running = [] { return commands_seen.load() == 0; };
+    std::thread midnight = start_midnight_thread(hooks);
+    EXPECT_TRUE(pm_test_run_until([] { return commands_seen.load() > 0; }));
     midnight.join();
     ASSERT_EQ(recorded().size(), 1u);
-    EXPECT_EQ(recorded()[0].hwnd, frame);
+    EXPECT_EQ(recorded()[0].hwnd, main_frame);
     EXPECT_EQ(SHORT1FROMMP(recorded()[0].mp1), 672);
     EXPECT_EQ(SHORT1FROMMP(recorded()[0].mp2), CMDSRC_MENU);
     EXPECT_GE(now.load(), local_moment(1991, 3, 15, 0, 0));
-    WinDestroyWindow(frame);
+    EXPECT_LT(now.load(), local_moment(1991, 3, 15, 0, 1));
+    WinDestroyWindow(main_frame);
+    main_frame = 0;
 }
 
 int main(int argc, char **argv)

@@ -307,6 +307,10 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SETACCELTABLE:
         f->accel = (HACCEL)mp1;
         return TRUE;
+    case MM_STARTMENUMODE:
+    case MM_ENDMENUMODE:
+        // Menu mode of a frame is its menu bar's.
+        return WinSendMsg(WinWindowFromID(hwnd, FID_MENU), msg, mp1, mp2);
     case WM_SYSCOMMAND:
         switch (SHORT1FROMMP(mp1)) {
         case SC_CLOSE:

@@ -239,7 +239,8 @@ MRESULT menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 void menu_start_mode(Window &w, bool show_submenu)
 {
     auto *bar = qobject_cast<QMenuBar *>(w.widget.data());
-    if (!bar || bar->actions().isEmpty())
+    // A menu that is not on the screen has nothing to open (and Qt cannot).
+    if (!bar || bar->actions().isEmpty() || !bar->isVisible())
         return;
     bar->setFocus(Qt::MenuBarFocusReason);
     if (show_submenu)

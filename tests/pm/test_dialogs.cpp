@@ -122,6 +122,12 @@ TEST_F(PmDialogs, ClientOfATemplateFrameGetsInitAndTheFramesCommands)
     EXPECT_EQ(SHORT1FROMMP(help[0].mp1), 2020);
     ASSERT_EQ(seen_of(WM_USER + 1).size(), 1u);
     EXPECT_EQ(seen_of(WM_USER + 1)[0].hwnd, client);
+    // Menu mode asked of the frame goes to its menu bar, shown or not.
+    EXPECT_TRUE(WinSendMsg(frame, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0));
+    WinSetParent(frame, HWND_DESKTOP, FALSE);
+    WinShowWindow(frame, TRUE);
+    EXPECT_TRUE(WinSendMsg(frame, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0));
+    WinSendMsg(frame, MM_ENDMENUMODE, 0, 0);
 }
 
 TEST_F(PmDialogs, DefaultProcedureEndsOnButtonsButNotOnKeysOrMenus)

@@ -4,6 +4,7 @@
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+#include "store/index_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -163,4 +164,20 @@ int ScratchCalendar::add_weekly_local(int year, int month, int day, int begin_ho
 int ScratchCalendar::add_weekly_seconds(int weekday_key, int seconds, const std::string &text, int alarm)
 {
     return add_raw(weekday_key, seconds, 0, text, 0, alarm);
+}
+
+std::vector<calendar_record> stored_records(int32_t key)
+{
+    std::vector<calendar_record> out;
+    int16_t status = openfiles1();
+    char text[DATE_KEY_SIZE];
+    make_date_key(key, text);
+    walk_key(&nameindex, text, [&](index_entry &e) {
+        calendar_record rec;
+        if (read_record_at(namefile, e.recptr, rec, false))
+            out.push_back(rec);
+        return true;
+    });
+    closefiles(status);
+    return out;
 }

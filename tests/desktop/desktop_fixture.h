@@ -47,6 +47,10 @@ std::string read_text(const std::string &path);
 void write_text(const std::string &path, const std::string &text);
 bool file_exists(const std::string &path);
 
+struct calendar_record;
+// The records under a key of the current calendar file, as stored.
+std::vector<calendar_record> stored_records(int32_t key);
+
 // A calendar file pair made through the store in a scratch directory,
 // current while the object lives.
 class ScratchCalendar {

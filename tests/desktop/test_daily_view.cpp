@@ -16,7 +16,6 @@
 #include "platform/pm/pm.h"
 #include "platform/pm/pm_testing.h"
 #include "store/calendob.h"
-#include "store/index_walk.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -163,23 +162,6 @@ protected:
     {
         WinSendDlgItemMsg(view, ENTRY_LIST, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
         settle();
-    }
-
-    // Records under a key of the current file, as stored.
-    std::vector<calendar_record> records(int32_t key)
-    {
-        std::vector<calendar_record> out;
-        int16_t status = openfiles1();
-        char text[DATE_KEY_SIZE];
-        make_date_key(key, text);
-        walk_key(&nameindex, text, [&](index_entry &e) {
-            calendar_record rec;
-            if (read_record_at(namefile, e.recptr, rec, false))
-                out.push_back(rec);
-            return true;
-        });
-        closefiles(status);
-        return out;
     }
 
     std::vector<std::string> box_texts()
@@ -384,7 +366,7 @@ TEST_F(DailyView, AddRefusals)
         EXPECT_EQ(field(view, BEGIN_FIELD), c.fields.begin);
         EXPECT_EQ(field(view, LINE1_FIELD), c.fields.line1);
     }
-    EXPECT_TRUE(records(local_moment(1991, 3, 14, 0, 0)).empty());
+    EXPECT_TRUE(stored_records(local_moment(1991, 3, 14, 0, 0)).empty());
     EXPECT_FALSE(file_exists(dir.file("VESPROT.RMD")));
 }
 
@@ -427,7 +409,7 @@ TEST_F(DailyView, DeleteRemovesTheSelectedEntryAndItsLines)
     click(view, DELETE_BUTTON);
     EXPECT_EQ(items(view, ENTRY_LIST), (Lines{"11:00a- 12:00p-10 Same"}));
     EXPECT_EQ(items(view, TIME_LIST)[18], "9:00a");
-    auto left = records(local_moment(1991, 3, 14, 0, 0));
+    auto left = stored_records(local_moment(1991, 3, 14, 0, 0));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].time, local_moment(1991, 3, 14, 11, 0));
     EXPECT_EQ(read_text(dir.file("VESPROT.RMD")), "10 50 * * 3 14 91 REMINDER \"Same\"\n");
@@ -444,7 +426,7 @@ TEST_F(DailyView, ToggleSwitchesTheAlarmAndRefills)
     select_line(view, 0);
     pick(view, 665);
     EXPECT_EQ(items(view, ENTRY_LIST), (Lines{" 9:00a- 10:00a-10 Call"}));
-    EXPECT_EQ(records(local_moment(1991, 3, 14, 0, 0))[0].TOVIN_alarm, 1);
+    EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0))[0].TOVIN_alarm, 1);
 }
 
 TEST_F(DailyView, WeeklyItemShowsOnEveryThursday)
@@ -466,7 +448,7 @@ TEST_F(DailyView, DeleteAllEntriesEmptiesTheListWithoutRefill)
     EXPECT_EQ(items(view, ENTRY_LIST).size(), 12u);
     pick(view, 616);
     EXPECT_TRUE(items(view, ENTRY_LIST).empty());
-    EXPECT_EQ(records(local_moment(1991, 3, 14, 0, 0)).size(), 2u);
+    EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0)).size(), 2u);
     EXPECT_FALSE(file_exists(dir.file("VESPROT.RMD")));
     WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
     EXPECT_EQ(items(view, ENTRY_LIST).size(), 2u);
@@ -509,7 +491,7 @@ TEST_F(DailyView, ViewOfTheFirstFileAfterOpeningASecond)
     click(view, ADD_BUTTON);
     EXPECT_EQ(std::string(TOVIN_data_file_name), second.path());
     EXPECT_EQ(items(view, ENTRY_LIST), (Lines{" 9:00a- 10:00a-10 To the first"}));
-    EXPECT_TRUE(records(local_moment(1991, 3, 14, 0, 0)).empty());
+    EXPECT_TRUE(stored_records(local_moment(1991, 3, 14, 0, 0)).empty());
 
     // With a name parked already the view can change nothing.
     std::strcpy(TOVIN_data_file_name_temp, "third.cal");
@@ -521,7 +503,7 @@ TEST_F(DailyView, ViewOfTheFirstFileAfterOpeningASecond)
     EXPECT_EQ(pm_test_message_boxes()[0].caption, "Data File Error");
     EXPECT_EQ(pm_test_message_boxes()[0].style, MB_OK | MB_MOVEABLE);
     TOVIN_set_data_file(calendar.path().c_str());
-    EXPECT_EQ(records(local_moment(1991, 3, 14, 0, 0)).size(), 1u);
+    EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0)).size(), 1u);
 }
 
 TEST_F(DailyView, KeysAndLayout)

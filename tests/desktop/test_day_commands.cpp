@@ -6,7 +6,6 @@
 #include "desktop/holiday_list.h"
 #include "desktop_fixture.h"
 #include "store/calendob.h"
-#include "store/index_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -42,23 +41,6 @@ protected:
         return l.lines;
     }
 
-    // The records under a key, as stored.
-    std::vector<calendar_record> records(int32_t key)
-    {
-        std::vector<calendar_record> out;
-        int16_t status = openfiles1();
-        char text[DATE_KEY_SIZE];
-        make_date_key(key, text);
-        walk_key(&nameindex, text, [&](index_entry &e) {
-            calendar_record rec;
-            if (read_record_at(namefile, e.recptr, rec, false))
-                out.push_back(rec);
-            return true;
-        });
-        closefiles(status);
-        return out;
-    }
-
     ScratchDir dir;
     ScopedEnv env;
     ScratchCalendar calendar{dir.path()};
@@ -89,7 +71,7 @@ TEST_F(DayCommands, AddRefusals)
         EXPECT_EQ(add_day_entry(title(), day, c.fields), c.outcome) << c.fields.begin << "|" << c.fields.lead;
         EXPECT_EQ(time_warnings, c.warnings);
     }
-    EXPECT_TRUE(records(midnight).empty());
+    EXPECT_TRUE(stored_records(midnight).empty());
     EXPECT_EQ(add_day_entry(title(), {2, 30, 70}, {"9:00a", "", "10", "Before 1980"}), command_outcome::nothing);
 }
 
@@ -98,7 +80,7 @@ TEST_F(DayCommands, AddStoresWhatWasTyped)
     EXPECT_EQ(add_day_entry(title(), day, {"9:00a", "", "10", "No end", "second", "third"}), command_outcome::done);
     EXPECT_EQ(add_day_entry(title(), day, {"9:30a", "11:15", "10", "End without suffix"}), command_outcome::done);
     EXPECT_EQ(add_day_entry(title(), day, {"2:00p", "1:00p", "-5", "Backwards"}), command_outcome::done);
-    auto recs = records(midnight);
+    auto recs = stored_records(midnight);
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[0].time, midnight + 9 * 3600);
     EXPECT_EQ(recs[0].end_time, recs[0].time);
@@ -145,7 +127,7 @@ TEST_F(DayCommands, DeleteOfWeeklyItemsOfBothForms)
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(delete_line_entry(title(), day, l[1]), command_outcome::done);
     EXPECT_EQ(delete_line_entry(title(), day, l[0]), command_outcome::done);
-    EXPECT_TRUE(records(5).empty());
+    EXPECT_TRUE(stored_records(5).empty());
 }
 
 TEST_F(DayCommands, ToggleSwitchesTheSelectedEntrysAlarm)
@@ -160,12 +142,12 @@ TEST_F(DayCommands, ToggleSwitchesTheSelectedEntrysAlarm)
     twelve_hour_times = false;
     l = lines();
     EXPECT_EQ(toggle_line_alarm(title(), day, l[0]), command_outcome::done);
-    auto recs = records(midnight);
+    auto recs = stored_records(midnight);
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].TOVIN_alarm, 0);
     EXPECT_EQ(recs[1].TOVIN_alarm, 1);
     EXPECT_EQ(toggle_line_alarm(title(), day, l[0]), command_outcome::done);
-    EXPECT_EQ(records(midnight)[0].TOVIN_alarm, 1);
+    EXPECT_EQ(stored_records(midnight)[0].TOVIN_alarm, 1);
 }
 
 TEST_F(DayCommands, WeeklyItemFromTheFields)
@@ -173,7 +155,7 @@ TEST_F(DayCommands, WeeklyItemFromTheFields)
     EXPECT_EQ(add_weekly_item(title(), day, {"8:00a", "8:30a", "5", "Gym"}), command_outcome::done);
     EXPECT_EQ(add_weekly_item(title(), day, {"8:00a", "", "5", "Gym"}), command_outcome::bad_time);
     EXPECT_EQ(add_weekly_item(title(), day, {"8:00a", "8:30a", "x", "Gym"}), command_outcome::missing_memo);
-    auto recs = records(5); // Thursday
+    auto recs = stored_records(5); // Thursday
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_STREQ(recs[0].address1, "\xE4-Gym");
     EXPECT_EQ(recs[0].time, midnight + 8 * 3600);
@@ -183,7 +165,7 @@ TEST_F(DayCommands, WeeklyItemFromTheFields)
     // A line text at the record's limit stays within 80 characters.
     std::string long_line(80, 'w');
     EXPECT_EQ(add_weekly_item(title(), day, {"9:00a", "9:30a", "0", long_line}), command_outcome::done);
-    EXPECT_EQ(std::string(records(5)[1].address1), "\xE4-" + std::string(78, 'w'));
+    EXPECT_EQ(std::string(stored_records(5)[1].address1), "\xE4-" + std::string(78, 'w'));
     // The following Thursday lists it at its hour.
     day_listing next;
     refresh_day_listing(title(), 3, 21, 91, next);
@@ -197,17 +179,17 @@ TEST_F(DayCommands, DeleteAllTakesTenPerCommandAndLeavesWeeklyItems)
         calendar.add_dated(1991, 3, 14, 8, i, 9, 0, "Entry " + std::to_string(i));
     calendar.add_weekly_seconds(5, 9 * 3600, "Weekly");
     EXPECT_EQ(delete_day_entries(title(), day), command_outcome::done);
-    auto left = records(midnight);
+    auto left = stored_records(midnight);
     ASSERT_EQ(left.size(), 2u);
     EXPECT_STREQ(left[0].address1, "Entry 10");
-    EXPECT_EQ(records(5).size(), 1u);
+    EXPECT_EQ(stored_records(5).size(), 1u);
 }
 
 TEST_F(DayCommands, RememberMakesANoteOfTheLine)
 {
     std::string line = " 9:30a- 10:30a-10 " + std::string(90, 'r');
     EXPECT_EQ(remember_line(day, line, "                  more", ""), command_outcome::done);
-    auto notes = records(REMEMBER_KEY);
+    auto notes = stored_records(REMEMBER_KEY);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].time, midnight + 9 * 3600 + 30 * 60);
     EXPECT_EQ(notes[0].end_time, 0);
@@ -220,9 +202,9 @@ TEST_F(DayCommands, AddFromAViewOfTheSecondFileGoesToThatFile)
     ScratchCalendar second(dir.path(), "second.cal"); // now current
     EXPECT_EQ(add_day_entry(title(), day, {"9:00a", "10:00a", "10", "To the first"}), command_outcome::done);
     EXPECT_EQ(std::string(TOVIN_data_file_name), second.path());
-    EXPECT_TRUE(records(midnight).empty()); // the second file has none
+    EXPECT_TRUE(stored_records(midnight).empty()); // the second file has none
     TOVIN_set_data_file(calendar.path().c_str());
-    EXPECT_EQ(records(midnight).size(), 1u);
+    EXPECT_EQ(stored_records(midnight).size(), 1u);
 }
 
 TEST(LineEntryText, ByTheMarkOfTheLine)

@@ -123,7 +123,7 @@ HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DlgTemplate *t, voi
     // An answer of FALSE leaves the focus to the layer.
     if (!r && first && !is_descendant(WinQueryFocus(HWND_DESKTOP), h))
         WinSetFocus(HWND_DESKTOP, first);
-    if (t->style & WS_VISIBLE)
+    if ((t->style & WS_VISIBLE) && !f->dismissed)
         WinShowWindow(h, TRUE);
     return h;
 }
@@ -138,7 +138,9 @@ ULONG WinProcessDlg(HWND dialog)
     Window *d = win(dialog);
     if (!d)
         return DID_ERROR;
-    d->dismissed = false;
+    // Dismissed already (while it was initialised): nothing to wait for.
+    if (d->dismissed)
+        return d->result;
     d->result = DID_ERROR;
     // The owner stays usable (its menu too); the dialog keeps its place
     // in front of it.

@@ -290,3 +290,22 @@ TEST_F(PmDialogs, SizingBorderResizesTheFrame)
 }
 
 } // namespace
+
+namespace {
+
+MRESULT refusing_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_INITDLG) {
+        WinDismissDlg(hwnd, 7); // e.g. its file could not be read
+        return FALSE;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(PmDialogs, ADialogDismissedWhileInitialisedReturnsAtOnce)
+{
+    pm_register_dialog(9, &units);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, refusing_proc, 0, 9, nullptr), 7u);
+}
+
+} // namespace

@@ -260,6 +260,12 @@ void post_command(HWND to, USHORT id, USHORT source, bool pointer)
     WinPostMsg(to, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, pointer ? TRUE : FALSE));
 }
 
+void notify_owner(HWND control, USHORT code)
+{
+    if (Window *w = win(control))
+        WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, code), MPFROMHWND(control));
+}
+
 bool translate_accelerator(Window *focus, ULONG kc, USHORT ch, USHORT vk)
 {
     if (kc & KC_KEYUP)

@@ -28,7 +28,7 @@ void clicked(HWND hwnd, bool pointer)
             post_command(w->owner, w->id, CMDSRC_PUSHBUTTON, pointer);
         return;
     }
-    WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, BN_CLICKED), MPFROMHWND(hwnd));
+    notify_owner(hwnd, BN_CLICKED);
 }
 
 class PushButton : public QPushButton {

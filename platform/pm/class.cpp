@@ -23,15 +23,22 @@ const ClassInfo *find_class(const std::string &name)
 
 // Predefined classes are entered once, with the widget builder of their
 // control family.
-void add_builtin_class(const char *name, PFNWP proc, QWidget *(*make)(Window &, QWidget *),
-                       void (*text_changed)(Window &), std::string (*read_text)(Window &))
+// The class of that name, made empty when it is new; under class_mutex.
+static ClassInfo &class_slot(const char *name, PFNWP proc)
 {
-    std::lock_guard lock(class_mutex);
     auto &slot = classes()[name];
     if (!slot)
         slot = std::make_unique<ClassInfo>();
     slot->name = name;
     slot->proc = proc;
+    return *slot;
+}
+
+void add_builtin_class(const char *name, PFNWP proc, QWidget *(*make)(Window &, QWidget *),
+                       void (*text_changed)(Window &), std::string (*read_text)(Window &))
+{
+    std::lock_guard lock(class_mutex);
+    ClassInfo *slot = &class_slot(name, proc);
     slot->make_widget = make;
     slot->text_changed = text_changed;
     slot->read_text = read_text;
@@ -71,15 +78,11 @@ BOOL WinRegisterClass(HAB, PCSZ name, PFNWP proc, ULONG class_style, ULONG windo
     if (!name || !*name || !proc || name[0] == '#')
         return FALSE;
     std::lock_guard lock(class_mutex);
-    auto &slot = classes()[name];
-    if (!slot)
-        slot = std::make_unique<ClassInfo>();
     // Registering again replaces the procedure for windows made later, as
     // the platform allows.
-    slot->name = name;
-    slot->proc = proc;
-    slot->style = class_style;
-    slot->words = window_words;
+    ClassInfo &slot = class_slot(name, proc);
+    slot.style = class_style;
+    slot.words = window_words;
     return TRUE;
 }
 

@@ -25,8 +25,7 @@ public:
     {
         if (code == EN_CHANGE)
             changed = true;
-        if (Window *w = win(hwnd))
-            WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, code), MPFROMHWND(hwnd));
+        notify_owner(hwnd, code);
     }
 
 protected:

@@ -189,6 +189,8 @@ void menu_start_mode(Window &menu, bool show_submenu);
 void install_input_filter();
 bool translate_accelerator(Window *focus, ULONG kc, USHORT ch, USHORT vk);
 void post_command(HWND to, USHORT id, USHORT source, bool pointer);
+// A control's notice to its owner (WM_CONTROL), sent at once.
+void notify_owner(HWND control, USHORT code);
 bool last_input_was_pointer();
 
 // Dialog font and units.

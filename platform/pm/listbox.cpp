@@ -26,11 +26,7 @@ public:
     bool quiet = false;
     int item_height = 0;
 
-    void notify(USHORT code)
-    {
-        if (Window *w = win(hwnd))
-            WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, code), MPFROMHWND(hwnd));
-    }
+    void notify(USHORT code) { notify_owner(hwnd, code); }
 
 protected:
     void focusInEvent(QFocusEvent *e) override

@@ -57,8 +57,12 @@ QWidget *make_static(Window &w, QWidget *parent)
 
 void static_text_changed(Window &w)
 {
-    if (auto *l = qobject_cast<QLabel *>(w.widget.data()); l && l->pixmap().isNull())
+    if (auto *l = qobject_cast<QLabel *>(w.widget.data()); l && l->pixmap().isNull()) {
         l->setText(shown_text(w));
+        // A status line is read while the program then blocks: show it now.
+        if (l->isVisible())
+            l->repaint();
+    }
 }
 
 MRESULT static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -157,13 +157,20 @@ void QUELM_event(const char *line)
         output_error();
 }
 
+// Option words begin with "-" or "/"; a word that begins with "/" and
+// holds another "/" is an absolute path (the input file), not options.
+bool is_option_word(const char *word)
+{
+    return word[0] == '-' || (word[0] == '/' && !std::strchr(word + 1, '/'));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     TOVIN_set_data_file("quelm.cal");
     int arg = 1;
-    for (; arg < argc && (argv[arg][0] == '-' || argv[arg][0] == '/'); ++arg) {
+    for (; arg < argc && is_option_word(argv[arg]); ++arg) {
         for (const char *letter = argv[arg] + 1; *letter; ++letter) {
             if (*letter == 'c' || *letter == 'C') {
                 const char *name = letter + 1;

@@ -534,6 +534,11 @@ TEST_F(Morventa, OptionsInputAndPromptErrors)
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "error opening 'missing.eve'\n");
 
+    // An absolute path is the input file, not a word of options.
+    r = run(morventa, {"-cWORK.CAL", dir.file("in.eve")}, "y\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(calendar_keys(dir.file("WORK.CAL")).size(), 2u);
+
     // Cancel at the prompt, by answer or by end of input: nothing is
     // created and the tool says it could not write.
     for (std::string answer : {"no\n", "", "yess\n"}) {

@@ -168,7 +168,12 @@ int16_t parse_slot(const cal_structtype *request, const char *begin_label, const
 std::string day_key_of(const asked_date &date) { return date_key(date.midnight); }
 
 std::string weekday_key_of(const asked_date &date) {
-    return date_key(day_of_week(date.month, date.day, date.full_year) + 1);
+    // The weekday of the day the fields carried over to (13/1/91 is
+    // 1 January 1992), the same day the day key and the listing name.
+    struct tm t;
+    if (!os2_localtime(date.midnight, &t))
+        return date_key(day_of_week(date.month, date.day, date.full_year) + 1);
+    return date_key(day_of_week(t.tm_mon + 1, t.tm_mday, t.tm_year + 1900) + 1);
 }
 
 int32_t minutes_of_day(int32_t value) {

@@ -205,6 +205,8 @@ TEST_F(Server, DayListing) {
                                indent + "Room 4" + indent + "Bring notes\n\n");
     Reply weekly_only = query_day(client, "1/21/91");
     EXPECT_EQ(weekly_only.text, "\n\nMon Jan 21 2:00pm  - 3:00pm  1991" + indent + "Team");
+    // Fields carry over: month 25 of 1989 is that same Monday.
+    EXPECT_EQ(query_day(client, "25/21/89").text, weekly_only.text);
 
     Reply bad = query_day(client, "1/2");
     EXPECT_EQ(bad.error, INVALID_DATE_FOR_ADD);

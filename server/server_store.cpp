@@ -44,8 +44,11 @@ int16_t openfiles() {
         return open_index(TOVIN_index_file_name, &nameindex, 1, 0) == 1 ? 0 : 2;
     }
     // Missing, or held by another program. The create step takes the
-    // deny-write lock before it truncates, so a held file stays whole.
-    namefile = kernel_fopen_truncate_locked(TOVIN_data_file_name);
+    // deny-write lock before it truncates, so a held file stays whole; a
+    // file that exists is never created again, as the holder may have let
+    // go of it since the open above.
+    if (!kernel_path_exists(TOVIN_data_file_name))
+        namefile = kernel_fopen_truncate_locked(TOVIN_data_file_name);
     if (namefile) {
         if (make_index(TOVIN_index_file_name, &nameindex, 1, 0) != 1)
             return 2;

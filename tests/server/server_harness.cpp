@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -62,6 +63,9 @@ void ServerProcess::start(const ServerOptions &options, const std::string &logs)
     pid_ = fork();
     if (pid_ == 0) {
         setsid();
+        // A test that crashes must not leave its server holding the
+        // single-instance lock for the tests after it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
             _exit(126);
         for (auto &[name, value] : options.env)

@@ -99,10 +99,13 @@ bool locate_under_key(const line_entry &wanted, int32_t key, bool weekly, calend
         [&](const calendar_record &rec) {
             entry_clock c;
             const entry_clock &w = wanted.clock;
+            // The line shows the text as a list fill reads it.
+            calendar_record shown = rec;
+            apply_line_end_rule(shown);
             located = entry_clock_times(rec, weekly, c) && c.begin_hour == w.begin_hour &&
                       c.begin_minute == w.begin_minute && c.end_hour == w.end_hour &&
                       c.end_minute == w.end_minute &&
-                      strcasecmp(std::string(record_text(rec.address1)).c_str(), wanted.text.c_str()) == 0;
+                      strcasecmp(std::string(record_text(shown.address1)).c_str(), wanted.text.c_str()) == 0;
             if (located)
                 found = rec;
             return !located;

@@ -108,6 +108,19 @@ TEST_F(DayCommands, DeleteTakesTheEntryOfTheSelectedLine)
     EXPECT_EQ(lines(), Lines{before[0]});
 }
 
+TEST_F(DayCommands, DeleteAndToggleFindATextWithALineBreak)
+{
+    // The list shows a stored CR LF as LF and a blank; the line still
+    // names its record.
+    calendar.add_dated(1991, 3, 14, 9, 0, 10, 0, "Two\r\nlines", 10, 1);
+    Lines l = lines();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(toggle_line_alarm(title(), day, l[0]), command_outcome::done);
+    EXPECT_EQ(stored_records(midnight)[0].TOVIN_alarm, 0);
+    EXPECT_EQ(delete_line_entry(title(), day, l[0]), command_outcome::done);
+    EXPECT_TRUE(stored_records(midnight).empty());
+}
+
 TEST_F(DayCommands, DeleteOfHolidayOrContinuationLineWarns)
 {
     calendar.add_dated(1991, 3, 14, 9, 0, 10, 0, "Entry", 10, 1, "second line");

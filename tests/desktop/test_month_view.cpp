@@ -375,6 +375,50 @@ TEST_F(Views, ClockLineFollowsTheTimer)
     EXPECT_EQ(text_of(control(CLOCK_LINE)), "Tue Jan 01  1:05pm ");
 }
 
+// Previous month and year show the scroll bar's up arrow (bitmap 35),
+// next month and year its down arrow (36); the arrow is light on the
+// inverted face.
+TEST_F(Views, ArrowButtonsPointUpForPreviousAndDownForNext)
+{
+    open_month();
+    struct Case {
+        USHORT id;
+        ULONG bitmap;
+        bool up;
+    } cases[] = {{PREVIOUS_MONTH_BUTTON, 35, true},
+                 {PREVIOUS_YEAR_BUTTON, 35, true},
+                 {NEXT_MONTH_BUTTON, 36, false},
+                 {NEXT_YEAR_BUTTON, 36, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        grab(monthly_view);
+        QImage face = grab(control(c.id));
+        // Light pixels in each half, leaving out the middle row and column
+        // of an odd size.
+        int w = face.width(), h = face.height();
+        int top = 0, bottom = 0, left = 0, right = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (face.pixelColor(x, y).lightness() > 128) {
+                    top += y < h / 2;
+                    bottom += y >= h - h / 2;
+                    left += x < w / 2;
+                    right += x >= w - w / 2;
+                }
+        ASSERT_GT(top + bottom, 0);
+        // An arrow pointing up is wider below, one pointing down wider
+        // above; either is about as wide left as right.
+        int vertical = c.up ? bottom - top : top - bottom;
+        EXPECT_GT(vertical, std::abs(left - right)) << top << " " << bottom << " " << left << " " << right;
+        HPS hps = WinGetPS(control(c.id));
+        EXPECT_EQ(draw_arrow_button(hps, 0, c.id), c.bitmap);
+        WinReleasePS(hps);
+    }
+    HPS hps = WinGetPS(control(SELECT_DAY_BUTTON));
+    EXPECT_EQ(draw_arrow_button(hps, 0, SELECT_DAY_BUTTON), 0u);
+    WinReleasePS(hps);
+}
+
 TEST_F(Views, WideScreenWeekdayHeader)
 {
     wide_screen = true;

@@ -1,0 +1,87 @@
+#include "desktop/alarm_loader.h"
+
+#include "desktop/daily_view.h"
+#include "platform/kernel/localtime.h"
+#include "platform/murgatis/murgatis.h"
+#include "platform/pm/pm.h"
+#include "store/calendob.h"
+#include "store/index_walk.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t SECONDS_PER_DAY = 86400;
+
+// Seconds since local midnight of a moment kept as a local-time value;
+// -1 when it has none.
+int32_t time_of_day(int32_t moment)
+{
+    struct tm local;
+    if (!os2_localtime(moment, &local))
+        return -1;
+    return local.tm_hour * 3600 + local.tm_min * 60;
+}
+
+void load_record(const calendar_record &rec)
+{
+    int32_t lead = rec.TOVIN_leadtime * 60;
+    if (rec.date == REMEMBER_KEY) {
+        if (daily_links.create_note_window)
+            daily_links.create_note_window(rec.address1, rec.address2, rec.address3, rec.time);
+        return;
+    }
+    int32_t seconds;
+    if (rec.date >= FIRST_DATED_KEY) {
+        seconds = time_of_day(rec.time);
+        if (seconds < 0)
+            return;
+    } else if (rec.time >= SECONDS_PER_DAY) {
+        // A weekly item made in a daily view keeps the local time of the
+        // day it was made on: its time of day is what repeats.
+        seconds = time_of_day(rec.time);
+        if (seconds < 0)
+            return;
+    } else {
+        seconds = rec.time;
+    }
+    MURGDLL_insert(seconds - lead, alarm_command(rec.address1, rec.TOVIN_alarm).c_str());
+}
+
+} // namespace
+
+std::string alarm_command(const char *address1, int16_t alarm)
+{
+    std::string line(address1, strnlen(address1, CALENDAR_TEXT_SIZE - 1));
+    if (!alarm)
+        return line;
+    // The line stays one quoted word of noctarby's command.
+    for (char &c : line)
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return "noctarby \"" + line + "\"";
+}
+
+int16_t load_alarms(const char *key)
+{
+    int16_t status = openfiles1();
+    if (status != 2) {
+        char wanted[100];
+        size_t n = strnlen(key, sizeof wanted - 1);
+        for (size_t i = 0; i < n; ++i)
+            wanted[i] = static_cast<char>(toupper(static_cast<unsigned char>(key[i])));
+        wanted[n] = '\0';
+        record_reader reader(namefile);
+        walk_key(&nameindex, wanted, [&](index_entry &entry) {
+            if (!reader.read(entry.recptr, person)) {
+                WinAlarm(HWND_DESKTOP, WA_ERROR);
+                return false;
+            }
+            load_record(person);
+            return true;
+        });
+    }
+    closefiles(status);
+    return 0;
+}

@@ -1,0 +1,54 @@
+// The main window: template 1 with its menu, accelerator table 1 (which
+// every view shares), the client procedure of class "Arranger", the main
+// command handler and the window's place on the screen.
+#pragma once
+#include "platform/pm/pm.h"
+
+#include <functional>
+
+constexpr ULONG MAIN_WINDOW_TEMPLATE = 1;
+constexpr ULONG MAIN_ACCEL_TABLE = 1;
+constexpr USHORT MAIN_FRAME_ID = 800;
+constexpr const char *MAIN_CLIENT_CLASS = "Arranger";
+// Pointers of the main frame, the weekly view and the monthly view.
+constexpr ULONG MAIN_POINTER = 9000;
+constexpr ULONG WEEKLY_POINTER = 9004;
+constexpr ULONG MONTHLY_POINTER = 9005;
+
+// The main window's search text and the find-results file's full name.
+extern char main_search_text[256];
+extern char find_file_path[256];
+
+// Dialogs of other parts of the program that main commands open. One
+// that is not connected does nothing.
+struct main_window_calls {
+    // The calendar file dialog on a 260-byte name buffer; non-zero when
+    // it ended with a file.
+    std::function<ULONG(HWND owner, char *file_name)> calendar_file_dialog;
+    std::function<void(HWND owner)> import_dialog, backup_delete_dialog, daily_view_configuration,
+        font_dialog, timer_control_center, monthly_print_dialog, daily_print_dialog;
+    // The viewer of a text file (the find results).
+    std::function<void(HWND owner, const char *path)> viewer;
+};
+extern main_window_calls main_links;
+
+void register_main_window_resources();
+
+MRESULT CLIENTWNDPROC(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Every menu command and accelerator of the main window, the weekly
+// view and the Select Day dialog; `window` received it.
+MRESULT main_command(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The top right corner, or the place the profile keeps, less dx, dy.
+void place_main_window(HWND frame, LONG dx, LONG dy);
+// The top left corner less dx, dy: the place of a second running copy.
+void place_second_copy(HWND frame, LONG dx, LONG dy);
+
+// Shows a view, gives `focus` the focus and restores the view to its
+// normal size.
+void bring_view_forward(HWND frame, HWND focus);
+// The main frame's title: "TOVIN:'file'".
+void set_main_title(HWND frame);
+// Loads today's alarms (the date key, then the weekday key) after
+// taking the clock; with `notes` also the Remember notes of key 100.
+void load_todays_alarms(bool notes);

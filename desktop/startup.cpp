@@ -1,0 +1,280 @@
+#include "desktop/startup.h"
+
+#include "desktop/about_dialog.h"
+#include "desktop/alarm_loader.h"
+#include "desktop/daily_view.h"
+#include "desktop/help_tables.h"
+#include "desktop/holiday_list.h"
+#include "desktop/icons.h"
+#include "desktop/main_window.h"
+#include "desktop/midnight_start.h"
+#include "desktop/month_view.h"
+#include "desktop/options.h"
+#include "desktop/reminder_writer.h"
+#include "desktop/select_day.h"
+#include "desktop/settings.h"
+#include "desktop/today.h"
+#include "desktop/view_links.h"
+#include "desktop/week_view.h"
+#include "platform/kernel/semaphore.h"
+#include "platform/kernel/sound.h"
+#include "platform/murgatis/murgatis.h"
+#include "platform/pm/channel.h"
+#include "store/calendob.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+HAB hab = 0;
+HMQ hmq = 0;
+LONG screen_width = 0;
+HWND help_instance = 0;
+midnight_hooks startup_midnight_hooks;
+
+namespace {
+
+const char fatal_file_error_text[] = "A file error has occurred. We will return to the operating system. Please "
+                                     "delete TOVIN.CAL and TOVIN.IND and restart TOVIN.";
+const char no_help_text[] =
+    "Help is not Available. Please ensure that TOVIN.HLP is in the current directory or along the HELP path.";
+const char help_error_text[] = "Help Terminated Due to Error";
+const char switch_title[] = "TOVIN Calendar";
+
+// Ends with the process on the platform; kept here so that it ends with
+// shut_down_tovin as well.
+std::unique_ptr<PublicSemaphore> running_semaphore;
+bool published = false;
+
+void alarm_unless(HWND window)
+{
+    if (!window)
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+}
+
+void register_resources()
+{
+    register_main_window_resources();
+    register_about_dialog();
+    register_help_tables();
+    register_icon_images();
+    register_month_view_resources();
+    register_select_day_resources();
+    register_week_view_resources();
+    register_daily_view_resources();
+}
+
+void connect_views()
+{
+    view_links.open_daily_view = [](int month, int day, int year_1900) {
+        open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year_1900));
+    };
+    view_links.main_command = main_command;
+    view_links.about_dialog = open_about_dialog;
+    view_links.load_alarms = [](const char *key) { load_alarms(key); };
+}
+
+void register_classes()
+{
+    WinRegisterClass(hab, MAIN_CLIENT_CLASS, CLIENTWNDPROC, 0, 0);
+    WinRegisterClass(hab, "DayProcedure", DAYWNDPROC, 0, 46);
+    WinRegisterClass(hab, "WeekProcedure", WEEKWNDPROC, 0, 46);
+    WinRegisterClass(hab, "SelectProcedure", SELECTWNDPROC, 0, 46);
+    WinRegisterClass(hab, "MonthProcedure", MONTHWNDPROC, 0, 46);
+}
+
+void create_help_instance()
+{
+    HELPINIT init{};
+    init.cb = 32;
+    init.phtHelpTable = 0xFFFF0000u | HELP_TABLE;
+    init.pszHelpWindowTitle = HELP_WINDOW_TITLE;
+    init.pszHelpLibraryName = HELP_LIBRARY;
+    help_instance = WinCreateHelpInstance(hab, &init);
+    if (!help_instance) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, no_help_text, "Help Creation Error", 0, MB_OK | MB_MOVEABLE);
+    } else if (init.ulReturnCode) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, help_error_text, "Help Creation Error", 0, MB_OK | MB_MOVEABLE);
+        WinDestroyHelpInstance(help_instance);
+        help_instance = 0;
+    }
+}
+
+void fill_client(HWND view, HWND client)
+{
+    RECTL rect{};
+    WinQueryWindowRect(client, &rect);
+    WinSetWindowPos(view, HWND_TOP, 0, 0, rect.xRight, rect.yTop, SWP_SIZE | SWP_MOVE | SWP_ACTIVATE | SWP_SHOW);
+    WinShowWindow(view, TRUE);
+}
+
+void load_monthly_view(HWND client)
+{
+    monthly_view = WinLoadDlg(client, client, MONTHWNDPROC, 0, MONTHLY_VIEW_TEMPLATE, nullptr);
+    alarm_unless(monthly_view);
+    if (!monthly_view)
+        return;
+    subclass_monthly_view(monthly_view);
+    fill_client(monthly_view, client);
+    WinSetFocus(HWND_DESKTOP, monthly_view);
+    WinSendMsg(monthly_view, WM_SETACCELTABLE, MPFROMLONG(WinLoadAccelTable(hab, 0, MAIN_ACCEL_TABLE)), 0);
+    WinSendMsg(monthly_view, WM_SETICON, MPFROMLONG(WinLoadPointer(HWND_DESKTOP, 0, MONTHLY_POINTER)), 0);
+}
+
+void add_switch_entry()
+{
+    SWCNTRL entry{};
+    entry.hwnd = main_frame;
+    entry.uchVisibility = SWL_VISIBLE;
+    entry.fbJump = SWL_JUMPABLE;
+    snprintf(entry.szSwtitle, sizeof entry.szSwtitle, "%s", switch_title);
+    if (!WinAddSwitchEntry(&entry))
+        DosBeep(10000, 10);
+}
+
+void answer_create_prompt()
+{
+    store_set_create_prompt([](const char *text) {
+        return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "", 0, MB_OKCANCEL) == MBID_OK ? CREATE_PROMPT_OK
+                                                                                             : CREATE_PROMPT_CANCEL;
+    });
+}
+
+int end_before_windows(int code)
+{
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    hmq = 0;
+    return code;
+}
+
+} // namespace
+
+void init_today() { refresh_today(); }
+
+void check_screen_width()
+{
+    screen_width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    if (screen_width >= 1024)
+        wide_screen = true;
+}
+
+void set_roaming(bool flag)
+{
+    HWND parent = flag ? HWND_DESKTOP : WinWindowFromID(main_frame, FID_CLIENT);
+    if (monthly_view)
+        WinSetParent(monthly_view, parent, TRUE);
+    WinSetParent(weekly_view, parent, TRUE);
+}
+
+int start_tovin(int argc, char **argv)
+{
+    hab = WinInitialize(0);
+    register_resources();
+    connect_views();
+    if (monthly_view_switched_off())
+        no_monthly_view = true;
+    hmq = WinCreateMsgQueue(hab, 0);
+    read_settings();
+    read_holiday_list();
+    std::vector<std::string> remaining;
+    if (parse_options(argc, argv, remaining))
+        return end_before_windows(1);
+
+    answer_create_prompt();
+    TOVIN_readonly_status = openfiles();
+    if (TOVIN_readonly_status == 2) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, fatal_file_error_text, "Error", 0,
+                      MB_CANCEL | MB_CRITICAL | MB_MOVEABLE);
+        return end_before_windows(1);
+    }
+    init_today();
+    check_screen_width();
+    MURGDLL_global_initialize();
+    MURGDLL_string_initialize();
+    MURGDLL_relative_initialize();
+    MURGDLL_initialize();
+    write_reminder_file();
+    choose_start_date(remaining);
+    register_classes();
+    create_help_instance();
+
+    // Loaded under the object window, so nothing shows before it is placed.
+    main_frame = WinLoadDlg(HWND_OBJECT, HWND_OBJECT, nullptr, 0, MAIN_WINDOW_TEMPLATE, nullptr);
+    alarm_unless(main_frame);
+    HWND client = WinWindowFromID(main_frame, FID_CLIENT);
+    WinShowWindow(main_frame, FALSE);
+    WinSetOwner(client, main_frame);
+    published = pm_publish_window(MAIN_WINDOW_CHANNEL, client);
+    WinSetFocus(HWND_DESKTOP, client);
+    WinSetParent(main_frame, HWND_DESKTOP, TRUE);
+    WinSetOwner(main_frame, HWND_DESKTOP);
+
+    running_semaphore = std::make_unique<PublicSemaphore>(RUNNING_SEMAPHORE);
+    if (running_semaphore->acquire())
+        place_main_window(main_frame, 0, 0);
+    else
+        place_second_copy(main_frame, 0, 0);
+    WinShowWindow(main_frame, TRUE);
+
+    weekly_view = WinLoadDlg(client, main_frame, nullptr, 0, WEEKLY_VIEW_TEMPLATE, nullptr);
+    alarm_unless(weekly_view);
+    fill_client(weekly_view, client);
+    select_day_dialog = WinLoadDlg(client, main_frame, SELECTWNDPROC, 0, SELECT_DAY_TEMPLATE, nullptr);
+    alarm_unless(select_day_dialog);
+    std::string file = TOVIN_data_file_name;
+    TOVIN_set_data_file(file.c_str());
+    if (!no_monthly_view)
+        load_monthly_view(client);
+
+    HACCEL accelerators = WinLoadAccelTable(hab, 0, MAIN_ACCEL_TABLE);
+    WinSendMsg(weekly_view, WM_SETICON, MPFROMLONG(WinLoadPointer(HWND_DESKTOP, 0, WEEKLY_POINTER)), 0);
+    WinSendMsg(main_frame, WM_SETICON, MPFROMLONG(WinLoadPointer(HWND_DESKTOP, 0, MAIN_POINTER)), 0);
+    WinSendMsg(weekly_view, WM_SETACCELTABLE, MPFROMLONG(accelerators), 0);
+    WinSendMsg(main_frame, WM_SETACCELTABLE, MPFROMLONG(accelerators), 0);
+    add_switch_entry();
+    start_midnight_thread(startup_midnight_hooks).detach();
+    set_roaming(roaming_windows);
+    load_icon_pointers();
+    if (minimize_main_window)
+        WinSetWindowPos(main_frame, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    if (help_instance)
+        WinAssociateHelpInstance(help_instance, main_frame);
+    return -1;
+}
+
+void run_message_loop()
+{
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, 0, 0, 0))
+        WinDispatchMsg(hab, &qmsg);
+}
+
+int shut_down_tovin()
+{
+    if (help_instance)
+        WinDestroyHelpInstance(help_instance);
+    help_instance = 0;
+    destroy_icon_pointers();
+    WinDestroyWindow(main_frame);
+    main_frame = monthly_view = weekly_view = select_day_dialog = 0;
+    WinDestroyMsgQueue(hmq);
+    hmq = 0;
+    WinTerminate(hab);
+    closefiles(TOVIN_readonly_status);
+    // What the platform drops with the process.
+    if (published)
+        pm_unpublish_window(MAIN_WINDOW_CHANNEL);
+    published = false;
+    running_semaphore.reset();
+    return 0;
+}
+
+int tovin_main(int argc, char **argv)
+{
+    int code = start_tovin(argc, argv);
+    if (code >= 0)
+        return code;
+    run_message_loop();
+    return shut_down_tovin();
+}

@@ -1,0 +1,233 @@
+#include "startup_fixture.h"
+
+#include "desktop/daily_view.h"
+#include "desktop/entry_input.h"
+#include "desktop/main_window.h"
+#include "desktop/month_cells.h"
+#include "desktop/options.h"
+#include "desktop/startup.h"
+#include "desktop/view_links.h"
+#include "platform/murgatis/murgatis.h"
+#include "platform/pm/pm_testing.h"
+#include "store/calendob.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        pm_test_dispatch_pending();
+        QApplication::processEvents();
+    }
+}
+
+std::string window_text(HWND hwnd)
+{
+    char text[400] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    return text;
+}
+
+std::vector<int> date_words(HWND hwnd)
+{
+    return {WinQueryWindowUShort(hwnd, 0), WinQueryWindowUShort(hwnd, 2), WinQueryWindowUShort(hwnd, 4)};
+}
+
+Child::Child(Child &&other) noexcept
+    : pid(other.pid), out_path(std::move(other.out_path)), err_path(std::move(other.err_path))
+{
+    other.pid = -1;
+}
+
+// A child the test did not wait for (it failed on the way) is stopped.
+Child::~Child()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+int Child::wait()
+{
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Child::out() const { return read_text(out_path); }
+std::string Child::err() const { return read_text(err_path); }
+
+Child spawn(const std::vector<std::string> &argv, const std::string &dir,
+            const std::vector<std::pair<std::string, std::string>> &env)
+{
+    static int runs = 0;
+    Child child;
+    std::string base = dir + "/child" + std::to_string(runs++);
+    child.out_path = base + ".out";
+    child.err_path = base + ".err";
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> assignments;
+    for (const auto &[name, value] : env)
+        assignments.push_back(name + "=" + value);
+    child.pid = fork();
+    if (child.pid == 0) {
+        int out = open(child.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(child.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        for (std::string &a : assignments)
+            putenv(a.data());
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return child;
+}
+
+std::string help_dir() { return TOVIN_HELP_DIR; }
+
+void reset_program_flags()
+{
+    twelve_hour_times = true;
+    draw_entry_text = false;
+    monthly_paint = true;
+    daily_view_coloring = false;
+    one_day_mode = false;
+    roaming_windows = false;
+    no_monthly_view = false;
+    minimize_main_window = false;
+    CALENDOB_close_file_at_write = 1;
+}
+
+void clear_alarm_service()
+{
+    int32_t seconds;
+    char text[256];
+    while (MURGDLL_findfirst(&seconds, text))
+        MURGDLL_rescind(1);
+}
+
+void Tovin::SetUp()
+{
+    fix_zone();
+    // Tuesday, 15 January 1991, 10:00.
+    hold_clock(local_moment(1991, 1, 15, 10, 0));
+    old_cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    env.set("USER.DATA", dir.path());
+    env.unset("USER_DATA");
+    env.unset("HELP");
+    pm_set_user_profile_path(dir.file("user.ini"));
+    reset_program_flags();
+    view_links = {};
+    main_links = {};
+    daily_links = {};
+    latest_daily_view = 0;
+    pm_test_clear_message_boxes();
+    pm_test_script_message_boxes({});
+    pm_test_set_screen_size(1280, 1024);
+    kernel_set_command_hook([this](const CommandLine &c) -> std::optional<int> {
+        run_commands.push_back(c);
+        return 0;
+    });
+    startup_midnight_hooks = {};
+    startup_midnight_hooks.keep_running = [] { return false; };
+}
+
+void Tovin::TearDown()
+{
+    stop();
+    kernel_set_command_hook({});
+    kernel_set_sound_sink({});
+    pm_test_stop_scripting_message_boxes();
+    pm_test_set_screen_size(0, 0);
+    release_clock();
+    view_links = {};
+    main_links = {};
+    daily_links = {};
+    std::filesystem::current_path(old_cwd);
+}
+
+int Tovin::start(const std::vector<std::string> &words)
+{
+    std::vector<std::string> args = {"tovin"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int code = start_tovin(static_cast<int>(args.size()), argv.data());
+    started = code < 0;
+    kernel_set_sound_sink([this](const SoundEvent &e) { sounds.push_back(e); });
+    if (started)
+        settle();
+    return code;
+}
+
+void Tovin::stop()
+{
+    if (!started)
+        return;
+    started = false;
+    pm_test_clear_queue();
+    shut_down_tovin();
+}
+
+HWND Tovin::client() const { return WinWindowFromID(main_frame, FID_CLIENT); }
+
+namespace {
+Tovin *recording = nullptr;
+PFNWP client_proc = nullptr;
+
+MRESULT recording_client(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_COMMAND && recording)
+        recording->commands.emplace_back(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
+    return client_proc(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+void Tovin::record_commands()
+{
+    recording = this;
+    client_proc = WinSubclassWindow(client(), recording_client);
+}
+
+int Tovin::count_beeps(uint32_t frequency, uint32_t duration) const
+{
+    int n = 0;
+    for (const SoundEvent &e : sounds)
+        n += e.kind == SoundKind::beep && e.frequency == frequency && e.duration == duration;
+    return n;
+}
+
+int Tovin::count_alarms() const
+{
+    int n = 0;
+    for (const SoundEvent &e : sounds)
+        n += e.kind == SoundKind::alarm_error;
+    return n;
+}
+
+bool Tovin::saw_box(const std::string &caption, const std::string &text_start) const
+{
+    for (const MessageBoxRecord &box : pm_test_message_boxes())
+        if (box.caption == caption && box.text.rfind(text_start, 0) == 0)
+            return true;
+    return false;
+}

@@ -1,0 +1,91 @@
+// The alarm loading of one key into the heap service.
+#include "desktop/alarm_loader.h"
+#include "desktop/daily_view.h"
+#include "platform/murgatis/murgatis.h"
+#include "startup_fixture.h"
+#include "store/calendob.h"
+#include "store/dates.h"
+
+#include <tuple>
+
+namespace {
+
+using Entry = std::pair<int32_t, std::string>;
+
+std::vector<Entry> service_entries()
+{
+    std::vector<Entry> list;
+    int32_t seconds;
+    char text[256];
+    for (int16_t ok = MURGDLL_findfirst(&seconds, text); ok; ok = MURGDLL_findnext(&seconds, text))
+        list.emplace_back(seconds, text);
+    return list;
+}
+
+class AlarmLoader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fix_zone();
+        clear_alarm_service();
+        daily_links = {};
+    }
+    void TearDown() override
+    {
+        daily_links = {};
+        clear_alarm_service();
+    }
+    ScratchDir dir;
+    ScratchCalendar calendar{dir.path()};
+};
+
+TEST_F(AlarmLoader, DatedEntriesAtTheirTimeLessTheLead)
+{
+    calendar.add_dated(1992, 3, 14, 14, 30, 15, 0, "Dentist", 15, 1);
+    calendar.add_dated(1992, 3, 14, 0, 5, 1, 0, "Night call", 10, 1);
+    calendar.add_dated(1992, 3, 14, 9, 0, 9, 30, "mail -s \"report\" boss", 0, 0);
+    calendar.add_dated(1992, 3, 15, 8, 0, 9, 0, "Another day", 0, 1);
+    std::string key = date_key(sundry_dates_to_time_t(3, 14, 92, 0, 0));
+    for (char &c : key)
+        c = static_cast<char>(tolower(c)); // either case names the key
+    EXPECT_EQ(load_alarms(key.c_str()), 0);
+    EXPECT_EQ(service_entries(), (std::vector<Entry>{{51300, "noctarby \"Dentist\""},
+                                                      {-300, "noctarby \"Night call\""},
+                                                      {9 * 3600, "mail -s \"report\" boss"}}));
+    // Loading again inserts anew.
+    load_alarms(key.c_str());
+    EXPECT_EQ(service_entries().size(), 6u);
+}
+
+TEST_F(AlarmLoader, WeeklyItemsInBothFormsAndTheNotes)
+{
+    calendar.add_weekly_seconds(3, 32400, "backup run", 0);
+    calendar.add_weekly_local(1992, 3, 17, 18, 30, 19, 0, "Choir", 5, 1); // a Tuesday
+    calendar.add_raw(REMEMBER_KEY, 700000000, 0, "Call mother", 0, 0);
+    calendar.add_raw(REMEMBER_KEY, 700000100, 0, "Buy stamps", 0, 0);
+    load_alarms(date_key(3).c_str());
+    EXPECT_EQ(service_entries(),
+              (std::vector<Entry>{{32400, "backup run"}, {18 * 3600 + 25 * 60, "noctarby \"\xE4-Choir\""}}));
+
+    std::vector<std::tuple<std::string, int32_t>> notes;
+    daily_links.create_note_window = [&](const char *line1, const char *, const char *, int32_t moment) {
+        notes.emplace_back(line1, moment);
+    };
+    load_alarms(date_key(REMEMBER_KEY).c_str());
+    EXPECT_EQ(notes, (std::vector<std::tuple<std::string, int32_t>>{{"Call mother", 700000000},
+                                                                     {"Buy stamps", 700000100}}));
+    EXPECT_EQ(service_entries().size(), 2u);
+}
+
+TEST_F(AlarmLoader, TheAlarmTextStaysOneQuotedWord)
+{
+    EXPECT_EQ(alarm_command("say \"hi\"\tnow", 1), "noctarby \"say  hi  now\"");
+    EXPECT_EQ(alarm_command("say \"hi\"", 0), "say \"hi\"");
+    // A missing key or calendar loads nothing.
+    load_alarms("0000ABCD");
+    TOVIN_set_data_file(dir.file("none.cal").c_str());
+    load_alarms(date_key(3).c_str());
+    EXPECT_TRUE(service_entries().empty());
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The command line, the settings read at start, and the order of start-up
+// with its failures.
+#include "desktop/daily_view.h"
+#include "desktop/entry_input.h"
+#include "desktop/icons.h"
+#include "desktop/main_window.h"
+#include "desktop/month_cells.h"
+#include "desktop/month_layout.h"
+#include "desktop/options.h"
+#include "desktop/settings.h"
+#include "desktop/startup.h"
+#include "desktop/today.h"
+#include "desktop/view_links.h"
+#include "platform/murgatis/murgatis.h"
+#include "platform/pm/pm_testing.h"
+#include "startup_fixture.h"
+#include "store/calendob.h"
+
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+struct Flags {
+    bool twelve = true, draw = false, paint = true, coloring = false, one_day = false, roaming = false,
+         no_month = false, minimize = false;
+    int close_at_write = 1;
+    bool operator==(const Flags &) const = default;
+};
+
+Flags current_flags()
+{
+    return {twelve_hour_times, draw_entry_text, monthly_paint,  daily_view_coloring,
+            one_day_mode,      roaming_windows, no_monthly_view, minimize_main_window,
+            CALENDOB_close_file_at_write};
+}
+
+void PrintTo(const Flags &f, std::ostream *os)
+{
+    *os << "a" << f.twelve << " d" << f.draw << " f" << f.paint << " n" << f.coloring << " o" << f.one_day << " r"
+        << f.roaming << " s" << f.no_month << " m" << f.minimize << " w" << f.close_at_write;
+}
+
+class Options : public Tovin {
+protected:
+    // Parses the words; the result, the words left and what went to
+    // standard error.
+    int parse(std::vector<std::string> words, std::vector<std::string> &left, std::string &err)
+    {
+        words.insert(words.begin(), "tovin");
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        testing::internal::CaptureStderr();
+        int rc = parse_options(static_cast<int>(argv.size()), argv.data(), left);
+        err = testing::internal::GetCapturedStderr();
+        return rc;
+    }
+    std::string profile(const char *key)
+    {
+        char text[100];
+        PrfQueryProfileString(HINI_USERPROFILE, "TOVIN", key, "<none>", text, sizeof text);
+        return text;
+    }
+};
+
+TEST_F(Options, EachLetterWithItsSigns)
+{
+    struct Case {
+        std::vector<std::string> words;
+        Flags want;
+    };
+    auto with = [](auto change) {
+        Flags f;
+        change(f);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {{"-a-"}, with([](Flags &f) { f.twelve = false; })},
+        {{"-a-", "-a"}, with([](Flags &) {})},
+        {{"-a-", "-a+"}, with([](Flags &) {})},
+        {{"-d"}, with([](Flags &f) { f.draw = true; })},
+        {{"-f"}, with([](Flags &f) { f.paint = false; })},
+        {{"-f+"}, with([](Flags &f) { f.paint = false; })},
+        {{"-f", "-f-"}, with([](Flags &) {})},
+        {{"-fn"}, with([](Flags &f) { f.paint = false; })},
+        {{"-n-"}, with([](Flags &f) { f.coloring = true; })},
+        {{"-n-", "-n+"}, with([](Flags &) {})},
+        {{"-or"}, with([](Flags &f) { f.one_day = f.roaming = true; })},
+        {{"-o+r+", "-o-r-"}, with([](Flags &) {})},
+        {{"-m"}, with([](Flags &f) { f.minimize = true; })},
+        {{"-s"}, with([](Flags &f) { f.no_month = true; })},
+        {{"-s+", "-s-"}, with([](Flags &) {})},
+        {{"/W"}, with([](Flags &f) { f.close_at_write = 0; })},
+        {{"-A-", "/D", "/F", "-M"}, with([](Flags &f) {
+             f.twelve = false;
+             f.draw = f.minimize = true;
+             f.paint = false;
+         })},
+    };
+    for (const Case &c : cases) {
+        reset_program_flags();
+        std::vector<std::string> left;
+        std::string err;
+        EXPECT_EQ(parse(c.words, left, err), 0) << c.words[0];
+        Flags got = current_flags();
+        EXPECT_EQ(got, c.want) << testing::PrintToString(c.words);
+        EXPECT_TRUE(left.empty());
+        EXPECT_EQ(err, "");
+    }
+}
+
+TEST_F(Options, CalendarFileTakesTheRestOfItsWord)
+{
+    std::vector<std::string> left;
+    std::string err;
+    ASSERT_EQ(parse({"-dcmy.cal", "-w"}, left, err), 0);
+    EXPECT_EQ(std::string(TOVIN_data_file_name), dir.file("my.cal"));
+    EXPECT_EQ(std::string(TOVIN_index_file_name), dir.file("my.ind"));
+    EXPECT_TRUE(draw_entry_text);
+    EXPECT_EQ(CALENDOB_close_file_at_write, 0);
+
+    // A name the store cannot hold, or none at all, is refused.
+    EXPECT_EQ(parse({"-c"}, left, err), 1);
+    EXPECT_EQ(err, "unrecognized option: '-c'\n");
+    std::string long_name = "-c" + std::string(300, 'x') + ".cal";
+    EXPECT_EQ(parse({long_name}, left, err), 1);
+    EXPECT_EQ(err, "unrecognized option: '-" + long_name.substr(1) + "'\n");
+}
+
+TEST_F(Options, UnknownLetterEndsWithItsMessage)
+{
+    struct Case {
+        std::string word, message;
+    };
+    for (const Case &c : std::vector<Case>{{"-ax", "unrecognized option: '-x'\n"},
+                                           {"-d+", "unrecognized option: '-+'\n"},
+                                           {"/oqr", "unrecognized option: '-qr'\n"},
+                                           {"-w-", "unrecognized option: '--'\n"}}) {
+        std::vector<std::string> left;
+        std::string err;
+        EXPECT_EQ(parse({c.word, "-d"}, left, err), 1) << c.word;
+        EXPECT_EQ(err, c.message);
+    }
+}
+
+TEST_F(Options, ParsingStopsAtTheFirstPlainWord)
+{
+    std::vector<std::string> left;
+    std::string err;
+    ASSERT_EQ(parse({"-d", "go", "-f", "x"}, left, err), 0);
+    EXPECT_EQ(left, (std::vector<std::string>{"go", "-f", "x"}));
+    EXPECT_TRUE(monthly_paint); // -f came after the first plain word
+}
+
+TEST_F(Options, OptionSWritesAKeyThatNothingReads)
+{
+    std::vector<std::string> left;
+    std::string err;
+    ASSERT_EQ(parse({"-s"}, left, err), 0);
+    EXPECT_EQ(profile("MonthlyView"), "No");
+    EXPECT_FALSE(monthly_view_switched_off());
+    PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", "Monthly_View", "no thanks");
+    EXPECT_TRUE(monthly_view_switched_off());
+}
+
+TEST_F(Options, DateWordsChooseTheFirstShownDate)
+{
+    refresh_today(); // 15 January 1991
+    struct Case {
+        std::vector<std::string> words;
+        int month, day, year;
+    };
+    for (const Case &c : std::vector<Case>{
+             {{"x", "12", "25", "1992"}, 12, 25, 1992},
+             {{"anything", "2", "29", "1992"}, 2, 29, 1992},
+             {{"x", "7b", "4th", "2001"}, 7, 4, 2001},
+             {{"12", "25", "1992"}, 1, 15, 1991},
+             {{"x", "12", "25", "1992", "y"}, 1, 15, 1991},
+             // Dates that name no day the programs can file show today.
+             {{"x", "13", "1", "1992"}, 1, 15, 1991},
+             {{"x", "2", "30", "1992"}, 1, 15, 1991},
+             {{"x", "0", "10", "1992"}, 1, 15, 1991},
+             {{"x", "5", "10", "1979"}, 1, 15, 1991},
+             {{"x", "5", "10", "2038"}, 1, 15, 1991},
+             {{"x", "May", "10", "1992"}, 1, 15, 1991},
+         }) {
+        choose_start_date(c.words);
+        EXPECT_EQ(view_month, c.month) << testing::PrintToString(c.words);
+        EXPECT_EQ(start_month, c.month);
+        EXPECT_EQ(view_day, c.day);
+        EXPECT_EQ(view_year, c.year);
+    }
+}
+
+TEST_F(Options, SettingsComeFromTheProfileAndTheOptionsOverrideThem)
+{
+    read_settings();
+    EXPECT_TRUE(monthly_paint);
+    EXPECT_FALSE(daily_view_coloring);
+    EXPECT_STREQ(editor_name, "e");
+    EXPECT_STREQ(daily_view_font, "");
+
+    auto write = [](const char *key, const std::string &value) {
+        PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", key, value.c_str());
+    };
+    write("PAINTDAY", "0");
+    write("DAILYVIEWCOLORING", "1");
+    write("FONT", "10.Courier-(9 X 16 )");
+    write("EDITOR", std::string(150, 'v'));
+    read_settings();
+    EXPECT_FALSE(monthly_paint);
+    EXPECT_TRUE(daily_view_coloring);
+    EXPECT_STREQ(daily_view_font, "10.Courier-(9 X 16 )");
+    EXPECT_EQ(std::string(editor_name), std::string(99, 'v'));
+
+    std::vector<std::string> left;
+    std::string err;
+    ASSERT_EQ(parse({"-f-", "-n"}, left, err), 0);
+    EXPECT_TRUE(monthly_paint);
+    EXPECT_FALSE(daily_view_coloring);
+}
+
+// -- Start-up as a whole ---------------------------------------------------
+
+class Startup : public Tovin {};
+
+TEST_F(Startup, AnUnknownOptionEndsTheProgramWithExitCodeOne)
+{
+    Child child = spawn({TOVIN_PROGRAM, "-dq"}, dir.path(), {{"HELP", help_dir()}});
+    EXPECT_EQ(child.wait(), 1);
+    EXPECT_EQ(child.err(), "unrecognized option: '-q'\n");
+}
+
+TEST_F(Startup, ARecordFileWithoutIndexIsTheFatalFileError)
+{
+    std::string lone = dir.make_dir("lone");
+    std::ofstream(lone + "/tovin.cal") << std::string(259, 'x');
+    Child child = spawn({"/proc/self/exe", "--tovin-child"}, lone, {{"HELP", help_dir()}, {"USER.DATA", lone}});
+    // /proc/self/exe of the child is this test program itself.
+    EXPECT_EQ(child.wait(), 1);
+    EXPECT_EQ(child.out(), "box|Error|A file error has occurred. We will return to the operating system. Please delete "
+                           "TOVIN.CAL and TOVIN.IND and restart TOVIN.|" +
+                               std::to_string(MB_CANCEL | MB_CRITICAL | MB_MOVEABLE) + "\n");
+    // The program ended before it wrote any reminder.
+    EXPECT_FALSE(file_exists(lone + "/VESPROT.RMD"));
+}
+
+TEST_F(Startup, NoCalendarYetAsksBeforeCreatingOne)
+{
+    std::string fresh = dir.make_dir("fresh");
+    Child cancel = spawn({"/proc/self/exe", "--tovin-child"}, fresh,
+                         {{"HELP", help_dir()}, {"USER.DATA", fresh}, {"TOVIN_CHILD_ANSWERS", "2"}});
+    EXPECT_EQ(cancel.wait(), 1);
+    std::string out = cancel.out();
+    ASSERT_EQ(out.rfind("box||The TOVIN database files will be created.", 0), 0u) << out;
+    EXPECT_NE(out.find("\nbox|Error|A file error has occurred."), std::string::npos);
+    EXPECT_FALSE(file_exists(fresh + "/tovin.cal"));
+}
+
+TEST_F(Startup, WithoutHelpFileTheMessageComesOnceAndTheProgramRuns)
+{
+    ASSERT_EQ(start(), -1);
+    int help_boxes = 0;
+    for (const MessageBoxRecord &box : pm_test_message_boxes()) {
+        if (box.caption == "Help Creation Error") {
+            ++help_boxes;
+            EXPECT_EQ(box.text, "Help is not Available. Please ensure that TOVIN.HLP is in the current directory or "
+                                "along the HELP path.");
+            EXPECT_EQ(box.style, MB_OK | MB_MOVEABLE);
+        }
+    }
+    EXPECT_EQ(help_boxes, 1);
+    EXPECT_EQ(help_instance, 0u);
+    EXPECT_TRUE(WinIsWindowVisible(main_frame));
+    EXPECT_TRUE(WinIsWindowVisible(monthly_view));
+}
+
+TEST_F(Startup, WithTheHelpLibraryF1ShowsTheMainWindowsPanel)
+{
+    env.set("HELP", "/nowhere;" + help_dir());
+    ASSERT_EQ(start(), -1);
+    EXPECT_FALSE(saw_box("Help Creation Error", ""));
+    ASSERT_NE(help_instance, 0u);
+    pm_test_key(client(), 0, 0, VK_F1);
+    settle();
+    EXPECT_EQ(pm_test_help_panel_shown(), 1502);
+    EXPECT_EQ(pm_test_help_title_shown(), "TOVIN");
+}
+
+TEST_F(Startup, AHelpFileThatIsNoLibraryIsReportedAndDropped)
+{
+    std::ofstream(dir.file("TOVIN.HLP")) << "not a help library\n";
+    ASSERT_EQ(start(), -1);
+    EXPECT_TRUE(saw_box("Help Creation Error", "Help Terminated Due to Error"));
+    EXPECT_EQ(help_instance, 0u);
+}
+
+TEST_F(Startup, BuildsTheWindowsInTheirPlaces)
+{
+    calendar.add_dated(1991, 1, 15, 14, 30, 15, 0, "Dentist", 15, 1);
+    clear_alarm_service();
+    ASSERT_EQ(start({"-r"}), -1);
+    HWND main_client = client();
+    EXPECT_EQ(WinQueryWindow(weekly_view, QW_OWNER), main_frame);
+    EXPECT_EQ(WinQueryWindow(select_day_dialog, QW_PARENT), main_client);
+    EXPECT_EQ(WinQueryWindow(monthly_view, QW_OWNER), main_client);
+    // Roaming: both views are the desktop's until switched back.
+    EXPECT_EQ(WinQueryWindow(monthly_view, QW_PARENT), HWND_DESKTOP);
+    EXPECT_EQ(WinQueryWindow(weekly_view, QW_PARENT), HWND_DESKTOP);
+    set_roaming(false);
+    EXPECT_EQ(WinQueryWindow(monthly_view, QW_PARENT), main_client);
+    EXPECT_EQ(WinQueryWindow(weekly_view, QW_PARENT), main_client);
+    EXPECT_EQ(WinQueryWindow(main_frame, QW_PARENT), HWND_DESKTOP);
+    EXPECT_NE(WinQueryAccelTable(0, main_frame), 0u);
+    EXPECT_NE(WinQueryAccelTable(0, monthly_view), 0u);
+    EXPECT_NE(WinQueryAccelTable(0, weekly_view), 0u);
+    EXPECT_TRUE(wide_screen);
+    EXPECT_EQ(screen_width, 1280);
+    for (HPOINTER pointer : icon_pointers)
+        EXPECT_NE(pointer, 0u);
+
+    // Today's reminders were written, and today's alarm handed over.
+    EXPECT_NE(read_text(dir.file("VESPROT.RMD")).find("Dentist"), std::string::npos);
+    int32_t seconds = 0;
+    char text[256];
+    ASSERT_TRUE(MURGDLL_findfirst(&seconds, text));
+    EXPECT_EQ(seconds, 14 * 3600 + 15 * 60);
+    EXPECT_STREQ(text, "noctarby \"Dentist\"");
+    EXPECT_EQ(view_month, 1);
+    EXPECT_EQ(view_year, 1991);
+}
+
+TEST_F(Startup, OptionSLeavesTheMonthlyViewOutAndMMinimizes)
+{
+    ASSERT_EQ(start({"-sm"}), -1);
+    EXPECT_EQ(monthly_view, 0u);
+    EXPECT_NE(weekly_view, 0u);
+    EXPECT_FALSE(WinIsWindowVisible(main_frame));
+    // Commands that act on the monthly view do nothing then.
+    WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(731), MPFROM2SHORT(CMDSRC_MENU, 0));
+    settle();
+    EXPECT_EQ(view_month, 2);
+}
+
+} // namespace

@@ -285,6 +285,11 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     switch (msg) {
     case WM_CREATE: {
+        // A dialog procedure's own WM_CREATE reaches here through the
+        // default dialog procedure; the frame is built only once.
+        if (f->frame_built)
+            return 0;
+        f->frame_built = true;
         f->fcf = pending_fcf;
         const MenuTemplate *menu = pending_menu;
         pending_fcf = 0;

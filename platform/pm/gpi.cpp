@@ -456,8 +456,8 @@ HBITMAP WinGetSysBitmap(HWND, ULONG id)
     switch (id) {
     case SBMP_UPARROW:
     case SBMP_DNARROW:
-    case SBMP_RTARROW:
-    case SBMP_LFARROW:
+    case SBMP_UPARROW:
+    case SBMP_DNARROW:
         return add_bitmap(load_image(":/pm/sysbmp-" + std::to_string(id) + ".svg"));
     }
     return 0;

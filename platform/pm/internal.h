@@ -90,6 +90,7 @@ struct Window {
 
     // Frames.
     ULONG fcf = 0;
+    bool frame_built = false; // frame controls made by the first WM_CREATE
     HACCEL accel = 0;
     HPOINTER icon = 0;
     HWND help = 0;

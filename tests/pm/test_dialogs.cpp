@@ -88,6 +88,19 @@ TEST_F(PmDialogs, DialogProcedureSeesCreateThenInit)
     EXPECT_EQ(order, (std::vector<ULONG>{WM_CREATE, WM_INITDLG}));
 }
 
+TEST_F(PmDialogs, ADialogProcedureKeepsItsFrameControls)
+{
+    // The procedure's WM_CREATE reaches the frame through WinDefDlgProc a
+    // second time; the frame controls of the template must survive it.
+    const DlgTemplate sized{2, "Day", 10, 10, 200, 120,
+                            FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER, 0, {}};
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &sized, nullptr);
+    ASSERT_NE(d, 0u);
+    EXPECT_NE(WinWindowFromID(d, FID_TITLEBAR), 0u);
+    EXPECT_NE(WinWindowFromID(d, FID_MINMAX), 0u);
+    EXPECT_NE(WinWindowFromID(d, FID_SYSMENU), 0u);
+}
+
 TEST_F(PmDialogs, ClientOfATemplateFrameGetsInitAndTheFramesCommands)
 {
     WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);

@@ -456,8 +456,8 @@ HBITMAP WinGetSysBitmap(HWND, ULONG id)
     switch (id) {
     case SBMP_UPARROW:
     case SBMP_DNARROW:
-    case SBMP_UPARROW:
-    case SBMP_DNARROW:
+    case SBMP_SBUPARROW:
+    case SBMP_SBDNARROW:
         return add_bitmap(load_image(":/pm/sysbmp-" + std::to_string(id) + ".svg"));
     }
     return 0;

@@ -132,7 +132,7 @@ TEST_F(PmPainting, PointersAndBitmapsFromTheResources)
     ASSERT_NE(icon, 0u);
     EXPECT_EQ(WinLoadPointer(HWND_DESKTOP, 0, 4242), 0u);
     EXPECT_EQ(WinGetSysBitmap(HWND_DESKTOP, 9010), 0u); // not the system's: the program loads its own
-    EXPECT_NE(WinGetSysBitmap(HWND_DESKTOP, SBMP_DNARROW), 0u);
+    EXPECT_NE(WinGetSysBitmap(HWND_DESKTOP, SBMP_SBDNARROW), 0u);
 
     HDC dc = DevOpenDC(test_hab, OD_MEMORY, "*", 0, nullptr, 0);
     SIZEL size{WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)};

@@ -19,7 +19,7 @@ void register_icon_images()
     // daily view's own icon and keeps its image.
     for (ULONG i = 0; i < ICON_IMAGES; ++i)
         if (ICON_POINTERS + i != DAILY_VIEW_POINTER)
-            pm_register_image('p', ICON_POINTERS + i, ":/pointer/" + std::to_string(WIDE_ICON_POINTERS + i) + ".svg");
+            pm_register_image('p', ICON_POINTERS + i, ":/pointer/" + std::to_string(WIDE_ICON_POINTERS + i) + ".png");
 }
 
 void load_icon_pointers()

@@ -22,6 +22,7 @@
 #include "platform/pm/channel.h"
 #include "store/calendob.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>

@@ -68,6 +68,10 @@ protected:
 void reset_program_flags();
 // Takes every entry out of the alarm heap service.
 void clear_alarm_service();
+// The service's entries in its enumeration's order.
+std::vector<std::pair<int32_t, std::string>> alarm_service_entries();
+// A key of application "TOVIN" in the user profile; empty when absent.
+std::string profile_text(const char *key);
 
 // Directory of the help library the build makes.
 std::string help_dir();

@@ -12,16 +12,6 @@ namespace {
 
 using Entry = std::pair<int32_t, std::string>;
 
-std::vector<Entry> service_entries()
-{
-    std::vector<Entry> list;
-    int32_t seconds;
-    char text[256];
-    for (int16_t ok = MURGDLL_findfirst(&seconds, text); ok; ok = MURGDLL_findnext(&seconds, text))
-        list.emplace_back(seconds, text);
-    return list;
-}
-
 class AlarmLoader : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,12 +39,12 @@ TEST_F(AlarmLoader, DatedEntriesAtTheirTimeLessTheLead)
     for (char &c : key)
         c = static_cast<char>(tolower(c)); // either case names the key
     EXPECT_EQ(load_alarms(key.c_str()), 0);
-    EXPECT_EQ(service_entries(), (std::vector<Entry>{{51300, "noctarby \"Dentist\""},
+    EXPECT_EQ(alarm_service_entries(), (std::vector<Entry>{{51300, "noctarby \"Dentist\""},
                                                       {-300, "noctarby \"Night call\""},
                                                       {9 * 3600, "mail -s \"report\" boss"}}));
     // Loading again inserts anew.
     load_alarms(key.c_str());
-    EXPECT_EQ(service_entries().size(), 6u);
+    EXPECT_EQ(alarm_service_entries().size(), 6u);
 }
 
 TEST_F(AlarmLoader, WeeklyItemsInBothFormsAndTheNotes)
@@ -64,7 +54,7 @@ TEST_F(AlarmLoader, WeeklyItemsInBothFormsAndTheNotes)
     calendar.add_raw(REMEMBER_KEY, 700000000, 0, "Call mother", 0, 0);
     calendar.add_raw(REMEMBER_KEY, 700000100, 0, "Buy stamps", 0, 0);
     load_alarms(date_key(3).c_str());
-    EXPECT_EQ(service_entries(),
+    EXPECT_EQ(alarm_service_entries(),
               (std::vector<Entry>{{32400, "backup run"}, {18 * 3600 + 25 * 60, "noctarby \"\xE4-Choir\""}}));
 
     std::vector<std::tuple<std::string, int32_t>> notes;
@@ -74,7 +64,7 @@ TEST_F(AlarmLoader, WeeklyItemsInBothFormsAndTheNotes)
     load_alarms(date_key(REMEMBER_KEY).c_str());
     EXPECT_EQ(notes, (std::vector<std::tuple<std::string, int32_t>>{{"Call mother", 700000000},
                                                                      {"Buy stamps", 700000100}}));
-    EXPECT_EQ(service_entries().size(), 2u);
+    EXPECT_EQ(alarm_service_entries().size(), 2u);
 }
 
 TEST_F(AlarmLoader, TheAlarmTextStaysOneQuotedWord)
@@ -85,7 +75,7 @@ TEST_F(AlarmLoader, TheAlarmTextStaysOneQuotedWord)
     load_alarms("0000ABCD");
     TOVIN_set_data_file(dir.file("none.cal").c_str());
     load_alarms(date_key(3).c_str());
-    EXPECT_TRUE(service_entries().empty());
+    EXPECT_TRUE(alarm_service_entries().empty());
 }
 
 } // namespace

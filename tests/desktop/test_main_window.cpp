@@ -5,7 +5,6 @@
 #include "desktop/about_dialog.h"
 #include "desktop/control_messages.h"
 #include "desktop/daily_view.h"
-#include "desktop/icons.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_cells.h"
@@ -15,7 +14,6 @@
 #include "desktop/view_links.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/semaphore.h"
-#include "platform/murgatis/murgatis.h"
 #include "platform/pm/channel.h"
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
@@ -63,12 +61,6 @@ protected:
     {
         std::ofstream(dir.file(name)) << "#!/bin/sh\n";
         chmod(dir.file(name).c_str(), 0755);
-    }
-    std::string profile(const char *key)
-    {
-        char text[100];
-        PrfQueryProfileString(HINI_USERPROFILE, "TOVIN", key, "", text, sizeof text);
-        return text;
     }
     SWP position(HWND hwnd)
     {
@@ -400,19 +392,12 @@ TEST_F(MainWindow, ReloadingTodaysAlarmsNeedsAMenuSource)
     calendar.add_weekly_seconds(3, 9 * 3600, "backup run", 0); // Tuesday
     ASSERT_EQ(start(), -1);
     clear_alarm_service();
-    auto entries = [] {
-        std::vector<std::pair<int32_t, std::string>> list;
-        int32_t seconds;
-        char text[256];
-        for (int16_t ok = MURGDLL_findfirst(&seconds, text); ok; ok = MURGDLL_findnext(&seconds, text))
-            list.emplace_back(seconds, text);
-        return list;
-    };
     command(661, CMDSRC_OTHER);
-    EXPECT_TRUE(entries().empty());
+    EXPECT_TRUE(alarm_service_entries().empty());
     command(661, CMDSRC_MENU);
-    EXPECT_EQ(entries(), (std::vector<std::pair<int32_t, std::string>>{{14 * 3600 + 15 * 60, "noctarby \"Dentist\""},
-                                                                      {9 * 3600, "backup run"}}));
+    using Entries = std::vector<std::pair<int32_t, std::string>>;
+    EXPECT_EQ(alarm_service_entries(),
+              (Entries{{14 * 3600 + 15 * 60, "noctarby \"Dentist\""}, {9 * 3600, "backup run"}}));
 }
 
 TEST_F(MainWindow, AMessageFromAnotherProcessArrives)
@@ -463,7 +448,7 @@ TEST_F(MainWindow, ASecondCopySitsTopLeftAndTheFirstKeepsTheMessages)
     EXPECT_EQ(result, 0u);
     std::string first_profile = read_text(dir.path() + "/tovin/user.ini");
     EXPECT_NE(first_profile.find("TOVIN_X="), std::string::npos) << first_profile;
-    EXPECT_EQ(profile("TOVIN_Y"), "");
+    EXPECT_EQ(profile_text("TOVIN_Y"), "");
     ASSERT_EQ(pm_channel_post(MAIN_WINDOW_CHANNEL, WM_COMMAND, 651, CMDSRC_MENU), 0);
     EXPECT_EQ(first.wait(), 0) << first.err();
     settle();
@@ -493,8 +478,8 @@ TEST_F(MainWindow, PlacedTopRightOrWhereTheProfileSaysAndSavedWhenClosedFromOuts
 
     WinSetWindowPos(main_frame, 0, 321, 123, 0, 0, SWP_MOVE);
     WinSendMsg(main_frame, WM_SAVEAPPLICATION, 0, 0);
-    EXPECT_EQ(profile("TOVIN_X"), "321");
-    EXPECT_EQ(profile("TOVIN_Y"), "123");
+    EXPECT_EQ(profile_text("TOVIN_X"), "321");
+    EXPECT_EQ(profile_text("TOVIN_Y"), "123");
     EXPECT_EQ(count_beeps(1000, 100), 1);
 }
 

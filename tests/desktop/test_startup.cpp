@@ -11,7 +11,6 @@
 #include "desktop/startup.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
-#include "platform/murgatis/murgatis.h"
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
@@ -55,12 +54,6 @@ protected:
         int rc = parse_options(static_cast<int>(argv.size()), argv.data(), left);
         err = testing::internal::GetCapturedStderr();
         return rc;
-    }
-    std::string profile(const char *key)
-    {
-        char text[100];
-        PrfQueryProfileString(HINI_USERPROFILE, "TOVIN", key, "<none>", text, sizeof text);
-        return text;
     }
 };
 
@@ -158,7 +151,7 @@ TEST_F(Options, OptionSWritesAKeyThatNothingReads)
     std::vector<std::string> left;
     std::string err;
     ASSERT_EQ(parse({"-s"}, left, err), 0);
-    EXPECT_EQ(profile("MonthlyView"), "No");
+    EXPECT_EQ(profile_text("MonthlyView"), "No");
     EXPECT_FALSE(monthly_view_switched_off());
     PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", "Monthly_View", "no thanks");
     EXPECT_TRUE(monthly_view_switched_off());
@@ -322,11 +315,8 @@ TEST_F(Startup, BuildsTheWindowsInTheirPlaces)
 
     // Today's reminders were written, and today's alarm handed over.
     EXPECT_NE(read_text(dir.file("VESPROT.RMD")).find("Dentist"), std::string::npos);
-    int32_t seconds = 0;
-    char text[256];
-    ASSERT_TRUE(MURGDLL_findfirst(&seconds, text));
-    EXPECT_EQ(seconds, 14 * 3600 + 15 * 60);
-    EXPECT_STREQ(text, "noctarby \"Dentist\"");
+    EXPECT_EQ(alarm_service_entries(),
+              (std::vector<std::pair<int32_t, std::string>>{{14 * 3600 + 15 * 60, "noctarby \"Dentist\""}}));
     EXPECT_EQ(view_month, 1);
     EXPECT_EQ(view_year, 1991);
 }

@@ -5,6 +5,7 @@
 #include "desktop/main_window.h"
 #include "desktop/month_cells.h"
 #include "desktop/options.h"
+#include "desktop/settings.h"
 #include "desktop/startup.h"
 #include "desktop/view_links.h"
 #include "platform/murgatis/murgatis.h"
@@ -112,6 +113,8 @@ void reset_program_flags()
     no_monthly_view = false;
     minimize_main_window = false;
     CALENDOB_close_file_at_write = 1;
+    daily_view_font[0] = '\0';
+    snprintf(editor_name, sizeof editor_name, "e");
 }
 
 std::vector<std::pair<int32_t, std::string>> alarm_service_entries()

@@ -142,14 +142,6 @@ void call(const std::function<void(HWND)> &dialog, HWND owner)
 
 void run(const char *command) { kernel_system(kernel_parse_command(command)); }
 
-std::string upper_search_text()
-{
-    std::string text = main_search_text;
-    for (char &c : text)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }
 
 // A step the shown month could not take (past the years the programs
@@ -288,17 +280,9 @@ MRESULT menu_command(HWND window, USHORT id)
         }
         break;
     case 621:
-        if (view_links.search_prompt && view_links.search_prompt(window, main_search_text) && view_links.find_text)
-            view_links.find_text("00000000", upper_search_text().c_str(), 1);
-        break;
     case 622:
-        if (view_links.find_text && view_links.last_hit_key)
-            view_links.find_text(view_links.last_hit_key().c_str(), upper_search_text().c_str(), 0);
-        DosBeep(20000, 10);
-        break;
     case 623:
-        if (view_links.search_prompt)
-            view_links.search_prompt(window, main_search_text);
+        search_command(window, id, main_search_text);
         break;
     case 624: {
         calendar_date now = local_date_now();
@@ -440,13 +424,6 @@ void set_main_title(HWND frame)
     char title[TOVIN_FILE_NAME_SIZE + 10];
     snprintf(title, sizeof title, "TOVIN:'%s'", TOVIN_data_file_name);
     WinSetWindowText(frame, title);
-}
-
-void bring_view_forward(HWND frame, HWND focus)
-{
-    WinShowWindow(frame, TRUE);
-    WinSetFocus(HWND_DESKTOP, focus);
-    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_RESTORE);
 }
 
 void load_todays_alarms(bool notes)

@@ -44,9 +44,6 @@ void place_main_window(HWND frame, LONG dx, LONG dy);
 // The top left corner less dx, dy: the place of a second running copy.
 void place_second_copy(HWND frame, LONG dx, LONG dy);
 
-// Shows a view, gives `focus` the focus and restores the view to its
-// normal size.
-void bring_view_forward(HWND frame, HWND focus);
 // The main frame's title: "TOVIN:'file'".
 void set_main_title(HWND frame);
 // Loads today's alarms (the date key, then the weekday key) after

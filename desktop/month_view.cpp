@@ -139,21 +139,6 @@ void select_day_button(HWND window)
         open_day(day);
 }
 
-std::string upper_search_text()
-{
-    std::string text = month_search_text;
-    for (char &c : text)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-void bring_to_top(HWND frame, HWND focus)
-{
-    WinShowWindow(frame, TRUE);
-    WinSetFocus(HWND_DESKTOP, focus);
-    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_RESTORE);
-}
-
 void load_todays_alarms()
 {
     if (!refresh_today() || !view_links.load_alarms)
@@ -172,18 +157,9 @@ MRESULT menu_command(HWND window, USHORT id)
 {
     switch (id) {
     case 621:
-        if (view_links.search_prompt && view_links.search_prompt(window, month_search_text) &&
-            view_links.find_text)
-            view_links.find_text("00000000", upper_search_text().c_str(), 1);
-        break;
     case 622:
-        if (view_links.find_text && view_links.last_hit_key)
-            view_links.find_text(view_links.last_hit_key().c_str(), upper_search_text().c_str(), 0);
-        DosBeep(20000, 10);
-        break;
     case 623:
-        if (view_links.search_prompt)
-            view_links.search_prompt(window, month_search_text);
+        search_command(window, id, month_search_text);
         break;
     case 624: {
         calendar_date now = local_date_now();
@@ -193,10 +169,10 @@ MRESULT menu_command(HWND window, USHORT id)
     }
     case 632:
         WinSendMsg(weekly_view, WM_USER + 1, 0, 0);
-        bring_to_top(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
+        bring_view_forward(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
         break;
     case 633:
-        bring_to_top(monthly_view, monthly_view);
+        bring_view_forward(monthly_view, monthly_view);
         break;
     case 641:
         if (view_links.preferences_dialog)

@@ -1,5 +1,10 @@
 #include "desktop/view_links.h"
 
+#include "platform/kernel/sound.h"
+
+#include <cctype>
+#include <string>
+
 HWND main_frame = 0;
 HWND monthly_view = 0;
 HWND weekly_view = 0;
@@ -8,3 +13,42 @@ bool wide_screen = false;
 int16_t start_month = 1;
 
 view_calls view_links;
+
+void bring_view_forward(HWND frame, HWND focus)
+{
+    WinShowWindow(frame, TRUE);
+    WinSetFocus(HWND_DESKTOP, focus);
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_RESTORE);
+}
+
+namespace {
+
+std::string upper_case(const char *text)
+{
+    std::string upper = text;
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+} // namespace
+
+bool search_command(HWND window, USHORT id, char *search_text)
+{
+    switch (id) {
+    case 621:
+        if (view_links.search_prompt && view_links.search_prompt(window, search_text) && view_links.find_text)
+            view_links.find_text("00000000", upper_case(search_text).c_str(), 1);
+        return true;
+    case 622:
+        if (view_links.find_text && view_links.last_hit_key)
+            view_links.find_text(view_links.last_hit_key().c_str(), upper_case(search_text).c_str(), 0);
+        DosBeep(20000, 10);
+        return true;
+    case 623:
+        if (view_links.search_prompt)
+            view_links.search_prompt(window, search_text);
+        return true;
+    }
+    return false;
+}

@@ -41,3 +41,13 @@ struct view_calls {
     std::function<void(HWND owner)> art_gallery;
 };
 extern view_calls view_links;
+
+// Shows a view, gives `focus` the focus and brings it to the top,
+// restored to its normal size.
+void bring_view_forward(HWND frame, HWND focus);
+
+// The search commands a window shares with the main window: 621 (prompt,
+// then search from the start), 622 (search on from the last hit) and 623
+// (prompt only), on that window's own 256-byte search text. False for
+// any other id.
+bool search_command(HWND window, USHORT id, char *search_text);

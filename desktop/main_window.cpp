@@ -426,18 +426,6 @@ void set_main_title(HWND frame)
     WinSetWindowText(frame, title);
 }
 
-void load_todays_alarms(bool notes)
-{
-    refresh_today();
-    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(today.tm_mon + 1),
-                                              static_cast<int16_t>(today.tm_mday),
-                                              static_cast<int16_t>(today.tm_year), 0, 0);
-    load_alarms(date_key(midnight).c_str());
-    load_alarms(date_key(today.tm_wday + 1).c_str());
-    if (notes)
-        load_alarms(date_key(REMEMBER_KEY).c_str());
-}
-
 MRESULT main_command(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     USHORT id = SHORT1FROMMP(mp1);

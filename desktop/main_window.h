@@ -2,6 +2,7 @@
 // every view shares), the client procedure of class "Arranger", the main
 // command handler and the window's place on the screen.
 #pragma once
+#include "desktop/view_links.h"
 #include "platform/pm/pm.h"
 
 #include <functional>
@@ -46,6 +47,3 @@ void place_second_copy(HWND frame, LONG dx, LONG dy);
 
 // The main frame's title: "TOVIN:'file'".
 void set_main_title(HWND frame);
-// Loads today's alarms (the date key, then the weekday key) after
-// taking the clock; with `notes` also the Remember notes of key 100.
-void load_todays_alarms(bool notes);

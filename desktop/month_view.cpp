@@ -139,20 +139,6 @@ void select_day_button(HWND window)
         open_day(day);
 }
 
-void load_todays_alarms()
-{
-    if (!refresh_today() || !view_links.load_alarms)
-        return;
-    char key[DATE_KEY_SIZE];
-    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(today.tm_mon + 1),
-                                              static_cast<int16_t>(today.tm_mday),
-                                              static_cast<int16_t>(today.tm_year), 0, 0);
-    make_date_key(midnight, key);
-    view_links.load_alarms(key);
-    make_date_key(today.tm_wday + 1, key);
-    view_links.load_alarms(key);
-}
-
 MRESULT menu_command(HWND window, USHORT id)
 {
     switch (id) {
@@ -183,7 +169,7 @@ MRESULT menu_command(HWND window, USHORT id)
             WinPostMsg(window, WM_QUIT, 0, 0);
         break;
     case 661:
-        load_todays_alarms();
+        load_todays_alarms(false);
         break;
     case 662:
         if (view_links.alarm_view)

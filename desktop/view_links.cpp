@@ -1,6 +1,9 @@
 #include "desktop/view_links.h"
 
+#include "desktop/today.h"
 #include "platform/kernel/sound.h"
+#include "store/date_key.h"
+#include "store/dates.h"
 
 #include <cctype>
 #include <string>
@@ -51,4 +54,19 @@ bool search_command(HWND window, USHORT id, char *search_text)
         return true;
     }
     return false;
+}
+
+void load_todays_alarms(bool notes)
+{
+    if (!view_links.load_alarms)
+        return;
+    // A clock that cannot be read keeps the day we had.
+    refresh_today();
+    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(today.tm_mon + 1),
+                                              static_cast<int16_t>(today.tm_mday),
+                                              static_cast<int16_t>(today.tm_year), 0, 0);
+    view_links.load_alarms(date_key(midnight).c_str());
+    view_links.load_alarms(date_key(today.tm_wday + 1).c_str());
+    if (notes)
+        view_links.load_alarms(date_key(REMEMBER_KEY).c_str());
 }

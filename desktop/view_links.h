@@ -51,3 +51,7 @@ void bring_view_forward(HWND frame, HWND focus);
 // (prompt only), on that window's own 256-byte search text. False for
 // any other id.
 bool search_command(HWND window, USHORT id, char *search_text);
+
+// Loads today's alarms (the date key, then the weekday key) after taking
+// the clock; with `notes` also the Remember notes of key 100.
+void load_todays_alarms(bool notes);

@@ -108,8 +108,8 @@ public:
 int main(int argc, char **argv) {
     setenv("TZ", "EST5EDT", 1);
     tzset();
-    if (!ensure_rpcbind()) {
-        std::fprintf(stderr, "bench_server: no port mapper (rpcbind)\n");
+    if (std::string why = ensure_rpcbind(); !why.empty()) {
+        std::fprintf(stderr, "bench_server: %s\n", why.c_str());
         return 1;
     }
     TempDir temp;

@@ -1,5 +1,7 @@
 #include "tests/server/server_harness.h"
 
+#include "tests/support/private_net.h"
+
 #include "server/server_store.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
@@ -132,52 +134,7 @@ void ServerProcess::stop() {
     pid_ = -1;
 }
 
-namespace {
-
-pid_t started_rpcbind = -1;
-
-void stop_started_rpcbind() {
-    if (started_rpcbind > 0) {
-        kill(started_rpcbind, SIGTERM);
-        waitpid(started_rpcbind, nullptr, 0);
-        started_rpcbind = -1;
-    }
-}
-
-bool portmapper_listens() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(111);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-}
-
-} // namespace
-
-bool ensure_rpcbind() {
-    if (portmapper_listens())
-        return true;
-    started_rpcbind = fork();
-    if (started_rpcbind == 0) {
-        setsid();
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("rpcbind", "rpcbind", "-f", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    std::atexit(stop_started_rpcbind);
-    for (int i = 0; i < 100; ++i) {
-        if (portmapper_listens())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
+std::string ensure_rpcbind() { return private_rpcbind(); }
 
 uint16_t calendar_port(uint32_t host) {
     sockaddr_in a{};
@@ -212,6 +169,12 @@ CLIENT *calendar_client(uint32_t host, uint32_t bind_to) {
 }
 
 Reply call_server(CLIENT *client, unsigned long procedure, const Request &r) {
+    if (!client) {
+        // A server that failed to register fails the test, never crashes it.
+        Reply none;
+        none.status = RPC_FAILED;
+        return none;
+    }
     args a{};
     a.clnt_username = const_cast<char *>(r.user.c_str());
     a.clnt_passwd = const_cast<char *>(r.user.c_str());

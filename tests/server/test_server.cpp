@@ -42,13 +42,11 @@ protected:
     void SetUp() override {
         setenv("TZ", "EST5EDT", 1);
         tzset();
-        if (!ensure_rpcbind())
-            GTEST_SKIP() << "no port mapper: rpcbind could not be started";
+        if (std::string why = ensure_rpcbind(); !why.empty())
+            GTEST_SKIP() << why;
         fs::create_directories(dir.file("cal"));
         fs::create_directories(dir.file("run"));
         fs::create_directories(dir.file("logs"));
-        // A registration left by a killed run would answer for us.
-        pmap_unset(CAL_PROG, CAL_VERS);
     }
 
     void TearDown() override {

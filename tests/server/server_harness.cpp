@@ -2,7 +2,7 @@
 
 #include "tests/support/private_net.h"
 
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
 
@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+using namespace tools;
 
 namespace fs = std::filesystem;
 
@@ -309,7 +311,7 @@ void append(const std::string &dir, const calendar_record &record) {
     TOVIN_set_data_file((dir + "/tovin.cal").c_str());
     // The server closes the pair just after its reply: wait for its turn.
     for (int tries = 0; tries < 200; ++tries) {
-        int16_t opened = openfiles();
+        int16_t opened = openfiles(open_variant::creating);
         if (opened == 0) {
             person = record;
             EXPECT_EQ(addrecord(), 1);
@@ -355,7 +357,7 @@ void add_weekly(const std::string &dir, int year, int month, int day, int h1, in
 std::vector<calendar_record> day_records(const std::string &dir, int year, int month, int day) {
     std::vector<calendar_record> found;
     TOVIN_set_data_file((dir + "/tovin.cal").c_str());
-    if (openfiles() != 2) {
+    if (openfiles(open_variant::creating) != 2) {
         std::string key = date_key(local_time(year, month, day));
         walk_key(&nameindex, key.c_str(), [&](index_entry &entry) {
             calendar_record r;

@@ -4,7 +4,7 @@
 
 #include "platform/kernel/files.h"
 #include "protocol/identity.h"
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 #include "store/file_pair.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
+
+using namespace tools;
 
 namespace fs = std::filesystem;
 

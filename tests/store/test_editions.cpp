@@ -40,6 +40,20 @@ bool keys_of(Index &ix, std::vector<std::string> &keys)
     return index_failed(&ix) == 0;
 }
 
+void tools_set_file(const char *f) { tools::TOVIN_set_data_file(f); }
+bool tools_close() { return tools::closefiles(0); }
+int16_t tools_append(const calendar_record &r)
+{
+    tools::person = r;
+    return tools::addrecord();
+}
+bool tools_keys(std::vector<std::string> &k) { return keys_of(tools::nameindex, k); }
+template <tools::open_variant variant>
+int16_t tools_open()
+{
+    return tools::openfiles(variant);
+}
+
 const Edition editions[EDITIONS] = {
     {"desktop", [](const char *f) { ::TOVIN_set_data_file(f); }, [] { return ::openfiles1(); },
      [] {
@@ -51,27 +65,12 @@ const Edition editions[EDITIONS] = {
          return ::addrecord1();
      },
      [](std::vector<std::string> &k) { return keys_of(::nameindex, k); }},
-    {"tools, creating (and the server)", [](const char *f) { tools::TOVIN_set_data_file(f); },
-     [] { return tools::openfiles(tools::open_variant::creating); }, [] { return tools::closefiles(0); },
-     [](const calendar_record &r) {
-         tools::person = r;
-         return tools::addrecord();
-     },
-     [](std::vector<std::string> &k) { return keys_of(tools::nameindex, k); }},
-    {"tools, listing", [](const char *f) { tools::TOVIN_set_data_file(f); },
-     [] { return tools::openfiles(tools::open_variant::listing); }, [] { return tools::closefiles(0); },
-     [](const calendar_record &r) {
-         tools::person = r;
-         return tools::addrecord();
-     },
-     [](std::vector<std::string> &k) { return keys_of(tools::nameindex, k); }},
-    {"tools, read-only", [](const char *f) { tools::TOVIN_set_data_file(f); },
-     [] { return tools::openfiles(tools::open_variant::read_only); }, [] { return tools::closefiles(0); },
-     [](const calendar_record &r) {
-         tools::person = r;
-         return tools::addrecord();
-     },
-     [](std::vector<std::string> &k) { return keys_of(tools::nameindex, k); }},
+    {"tools, creating (and the server)", tools_set_file, tools_open<tools::open_variant::creating>, tools_close,
+     tools_append, tools_keys},
+    {"tools, listing", tools_set_file, tools_open<tools::open_variant::listing>, tools_close, tools_append,
+     tools_keys},
+    {"tools, read-only", tools_set_file, tools_open<tools::open_variant::read_only>, tools_close, tools_append,
+     tools_keys},
 };
 
 calendar_record entry_on(int32_t date, const char *text)

@@ -122,6 +122,9 @@ void QUELM_event(const char *line)
     date_t first{static_cast<int16_t>(year), 1, 1};
     date_t day;
     nailuj(julian(&first) + day_of_year - 1, &day);
+    // Every program files the years 1980 to 2037, and no later one.
+    if (day.year > 2037)
+        date_error();
     int32_t midnight = sundry_dates_to_time_t(day.month, day.day, static_cast<int16_t>(day.year - 1900), 0, 0);
     if (midnight == -1)
         date_error();

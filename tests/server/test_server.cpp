@@ -327,10 +327,16 @@ TEST_F(Server, BookedTextsAreCutAndBlanked) {
 
 TEST_F(Server, LogEscapesControlCharacters) {
     start();
-    Reply r = query_day(client, "1/2/91", "e\x1b]0;x\a", "localhost");
+    Reply r = query_day(client, "1/2/91", "e\x1b]0;x\a\x9b" "2J\x84", "localhost");
     EXPECT_EQ(r.error, INVALID_AUTH);
-    EXPECT_TRUE(server.out_contains("No user entry for e\\x1B]0;x\\x07 found")) << server.out();
+    EXPECT_TRUE(server.out_contains("No user entry for e\\x1B]0;x\\x07\\x9B2J\\x84 found")) << server.out();
     EXPECT_EQ(server.out().find("\x1b"), std::string::npos);
+    EXPECT_EQ(server.out().find("\x9b"), std::string::npos);
+    // A booked text comes back in the listing's log line escaped too.
+    EXPECT_EQ(book(client, "1/2/91", "9:0", "10:0", "Caf\x82 \x9b" "31m").error, NO_ERROR);
+    EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
+    EXPECT_TRUE(server.out_contains("Caf\\x82 \\x9B31m")) << server.out();
+    EXPECT_EQ(server.out().find("\x9b"), std::string::npos);
 }
 
 TEST_F(Server, FrameChecksComeInOrder) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -486,6 +487,8 @@ TEST_F(Morventa, RefusesBadLinesWithTheirMessages)
         {"91073A0930\n", "\aError in time specification\n"},  // short line: no end time
         {"79001A09001000Beyond 2037", "\aError in date specification\n"},
         {"40001A09001000Beyond 2037", "\aError in date specification\n"},
+        {"38001A09001000New year 2038", "\aError in date specification\n"},  // fits 32 bits, yet past 2037
+        {"37400A09001000Day 400 of 2037", "\aError in date specification\n"},
         {"91073A-1001000Negative hour", "\aError in date specification\n"},
     };
     for (const auto &c : cases) {
@@ -827,6 +830,52 @@ TEST_F(CalendarTools, ADamagedIndexIsAFailureOfEveryTool)
             EXPECT_EQ(read_file_bytes(cal), data);
         }
     }
+}
+
+// Standard output of a program on a terminal of its own.
+std::string run_on_terminal(const std::string &program, const std::vector<std::string> &args,
+                            const std::string &cwd)
+{
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return "no terminal";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(slave, 1);
+        ::close(master);
+        if (::chdir(cwd.c_str()) != 0)
+            ::_exit(126);
+        ::setenv("TZ", "EST5EDT", 1);
+        std::vector<char *> argv{const_cast<char *>(program.c_str())};
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(master, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    ::close(master);
+    ::waitpid(pid, nullptr, 0);
+    return out;
+}
+
+TEST_F(CalendarTools, RecordTextReachesATerminalWithoutItsControls)
+{
+    make_calendar(cal, {dated(1991, 3, 14, 9, 30, 10, 30, "Bell\a and \x1b[2J clear", "C1 \x9b" "31m")});
+    std::string shown = run_on_terminal(bivrant, {}, dir.path());
+    EXPECT_NE(shown.find("Bell? and ?[2J clear"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("C1 ?31m"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.find('\a'), std::string::npos);
+    std::string found = run_on_terminal(lindorat, {"bell"}, dir.path());
+    EXPECT_NE(found.find("Bell? and ?[2J clear"), std::string::npos) << found;
+    // Through a pipe or into a file the bytes stay as stored.
+    EXPECT_NE(run(bivrant, {}).out.find("Bell\a and \x1b[2J clear"), std::string::npos);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
+#include "desktop/print_dialogs.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/settings.h"
+#include "desktop/timer_center.h"
 #include "desktop/today.h"
 #include "desktop/utility_check.h"
 #include "desktop/view_links.h"
@@ -321,7 +323,7 @@ MRESULT menu_command(HWND window, USHORT id)
         call(view_links.recurring_item_dialog, window);
         break;
     case 671:
-        call(main_links.timer_control_center, window);
+        open_timer_control_center(window);
         break;
     case 672:
         write_reminder_file();
@@ -342,7 +344,7 @@ MRESULT menu_command(HWND window, USHORT id)
         after_step(next_month(view_month));
         break;
     case 788:
-        call(main_links.daily_print_dialog, window);
+        open_day_print_dialog(window);
         break;
     case 797:
         run("start  /c \"Remote Calendar Client\" druvell");
@@ -351,7 +353,7 @@ MRESULT menu_command(HWND window, USHORT id)
         run("start  /c \"Remote Calendar Server\" yorbelt");
         break;
     case 799:
-        call(main_links.monthly_print_dialog, window);
+        open_month_print_dialog(window);
         break;
     case 811:
         delete_all_icons(window);

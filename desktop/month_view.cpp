@@ -142,40 +142,40 @@ void select_day_button(HWND window)
 MRESULT menu_command(HWND window, USHORT id)
 {
     switch (id) {
-    case 621:
-    case 622:
-    case 623:
+    case CMD_FIND:
+    case CMD_FIND_NEXT:
+    case CMD_SET_SEARCH_TEXT:
         search_command(window, id, month_search_text);
         break;
-    case 624: {
+    case CMD_FIND_TODAY: {
         calendar_date now = local_date_now();
         if (view_date_valid(now.month, now.day, now.year) && view_links.open_daily_view)
             view_links.open_daily_view(now.month, now.day, now.year - 1900);
         break;
     }
-    case 632:
-        WinSendMsg(weekly_view, WM_USER + 1, 0, 0);
+    case CMD_WEEKLY:
+        WinSendMsg(weekly_view, WM_REFILL, 0, 0);
         bring_view_forward(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
         break;
-    case 633:
+    case CMD_MONTHLY:
         bring_view_forward(monthly_view, monthly_view);
         break;
-    case 641:
+    case CMD_CONFIGURATION:
         if (view_links.preferences_dialog)
             view_links.preferences_dialog(main_frame);
         break;
-    case 651:
+    case CMD_EXIT:
         if (WinMessageBox(HWND_DESKTOP, window, exit_question, "", 0, MB_OKCANCEL) == MBID_OK)
             WinPostMsg(window, WM_QUIT, 0, 0);
         break;
-    case 661:
+    case CMD_RELOAD_ALARMS:
         load_todays_alarms(false);
         break;
-    case 662:
+    case CMD_ALARM_VIEW:
         if (view_links.alarm_view)
             view_links.alarm_view(window);
         break;
-    case 664:
+    case CMD_RECURRING_ITEMS:
         if (view_links.recurring_item_dialog)
             view_links.recurring_item_dialog(window);
         break;

@@ -1,6 +1,7 @@
 #include "desktop/view_links.h"
 
 #include "desktop/today.h"
+#include "desktop/tovin.h"
 #include "platform/kernel/sound.h"
 #include "store/date_key.h"
 #include "store/dates.h"
@@ -39,16 +40,16 @@ std::string upper_case(const char *text)
 bool search_command(HWND window, USHORT id, char *search_text)
 {
     switch (id) {
-    case 621:
+    case CMD_FIND:
         if (view_links.search_prompt && view_links.search_prompt(window, search_text) && view_links.find_text)
             view_links.find_text("00000000", upper_case(search_text).c_str(), 1);
         return true;
-    case 622:
+    case CMD_FIND_NEXT:
         if (view_links.find_text && view_links.last_hit_key)
             view_links.find_text(view_links.last_hit_key().c_str(), upper_case(search_text).c_str(), 0);
         DosBeep(20000, 10);
         return true;
-    case 623:
+    case CMD_SET_SEARCH_TEXT:
         if (view_links.search_prompt)
             view_links.search_prompt(window, search_text);
         return true;

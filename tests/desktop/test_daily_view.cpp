@@ -450,7 +450,7 @@ TEST_F(DailyView, DeleteAllEntriesEmptiesTheListWithoutRefill)
     EXPECT_TRUE(items(view, ENTRY_LIST).empty());
     EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0)).size(), 2u);
     EXPECT_FALSE(file_exists(dir.file("VESPROT.RMD")));
-    WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
+    WinSendMsg(view, WM_REFILL, 0, 0);
     EXPECT_EQ(items(view, ENTRY_LIST).size(), 2u);
 }
 

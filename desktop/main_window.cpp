@@ -124,7 +124,6 @@ const AccelTemplate accel_table = {
     {ALT_CHAR, 'u', CMD_FIND_CURRENT_MONTH},
 };
 
-const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
 const char delete_icons_question[] = "This function will delete all the Monthly View icons. To proceed, press 'Ok'. "
                                      "To cancel, press 'Cancel'. ";
 const char missing_file_text[] =
@@ -280,46 +279,14 @@ MRESULT menu_command(HWND window, USHORT id)
             TOVIN_readonly_status = openfiles();
         }
         break;
-    case CMD_FIND:
-    case CMD_FIND_NEXT:
-    case CMD_SET_SEARCH_TEXT:
-        search_command(window, id, main_search_text);
-        break;
-    case CMD_FIND_TODAY: {
-        calendar_date now = local_date_now();
-        if (view_date_valid(now.month, now.day, now.year))
-            open_daily_view(static_cast<int16_t>(now.month), static_cast<int16_t>(now.day),
-                            static_cast<int16_t>(now.year - 1900));
-        break;
-    }
     case CMD_FIND_ALL:
         find_all(window);
-        break;
-    case CMD_WEEKLY:
-        WinSendMsg(weekly_view, WM_REFILL, 0, 0);
-        bring_view_forward(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
-        break;
-    case CMD_MONTHLY:
-        bring_view_forward(monthly_view, monthly_view);
-        break;
-    case CMD_CONFIGURATION:
-        if (view_links.preferences_dialog)
-            view_links.preferences_dialog(main_frame);
         break;
     case CMD_DAILY_VIEW_CONFIGURATION:
         call(main_links.daily_view_configuration, main_frame);
         break;
     case CMD_EXIT:
         WinPostMsg(window, WM_QUIT, 0, 0);
-        break;
-    case CMD_RELOAD_ALARMS:
-        load_todays_alarms(false);
-        break;
-    case CMD_ALARM_VIEW:
-        call(view_links.alarm_view, window);
-        break;
-    case CMD_RECURRING_ITEMS:
-        call(view_links.recurring_item_dialog, window);
         break;
     case CMD_CONTROL_CENTER:
         call(main_links.timer_control_center, window);
@@ -368,6 +335,8 @@ MRESULT menu_command(HWND window, USHORT id)
         call(main_links.font_dialog, main_frame);
         break;
     default:
+        if (view_command(window, id, main_search_text))
+            break;
         if (id >= CMD_JANUARY && id <= CMD_DECEMBER) {
             view_month = static_cast<int16_t>(id - CMD_JANUARY + 1);
             show_shown_month();
@@ -381,8 +350,7 @@ MRESULT client_key(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     USHORT flags = SHORT1FROMMP(mp1);
     if (!(flags & KC_KEYUP) && (flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_F3) {
-        if (WinMessageBox(HWND_DESKTOP, client, exit_question, "", 0, MB_OKCANCEL) == MBID_OK)
-            WinPostMsg(client, WM_QUIT, 0, 0);
+        ask_before_exit(client);
         return TRUE;
     }
     return WinDefWindowProc(client, msg, mp1, mp2);

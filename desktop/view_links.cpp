@@ -1,5 +1,7 @@
 #include "desktop/view_links.h"
 
+#include "desktop/month_cells.h"
+#include "desktop/month_layout.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
 #include "platform/kernel/sound.h"
@@ -37,7 +39,19 @@ std::string upper_case(const char *text)
 
 } // namespace
 
-bool search_command(HWND window, USHORT id, char *search_text)
+namespace {
+
+const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
+
+void call(const std::function<void(HWND)> &dialog, HWND owner)
+{
+    if (dialog)
+        dialog(owner);
+}
+
+} // namespace
+
+bool view_command(HWND window, USHORT id, char *search_text)
 {
     switch (id) {
     case CMD_FIND:
@@ -53,8 +67,40 @@ bool search_command(HWND window, USHORT id, char *search_text)
         if (view_links.search_prompt)
             view_links.search_prompt(window, search_text);
         return true;
+    case CMD_FIND_TODAY: {
+        calendar_date now = local_date_now();
+        if (view_date_valid(now.month, now.day, now.year) && view_links.open_daily_view)
+            view_links.open_daily_view(now.month, now.day, now.year - 1900);
+        return true;
+    }
+    case CMD_WEEKLY:
+        WinSendMsg(weekly_view, WM_REFILL, 0, 0);
+        bring_view_forward(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
+        return true;
+    case CMD_MONTHLY:
+        bring_view_forward(monthly_view, monthly_view);
+        return true;
+    case CMD_CONFIGURATION:
+        // The settings dialogs belong to the main frame, whoever asks.
+        call(view_links.preferences_dialog, main_frame);
+        return true;
+    case CMD_RELOAD_ALARMS:
+        load_todays_alarms(false);
+        return true;
+    case CMD_ALARM_VIEW:
+        call(view_links.alarm_view, window);
+        return true;
+    case CMD_RECURRING_ITEMS:
+        call(view_links.recurring_item_dialog, window);
+        return true;
     }
     return false;
+}
+
+void ask_before_exit(HWND window)
+{
+    if (WinMessageBox(HWND_DESKTOP, window, exit_question, "", 0, MB_OKCANCEL) == MBID_OK)
+        WinPostMsg(window, WM_QUIT, 0, 0);
 }
 
 void load_todays_alarms(bool notes)

@@ -109,11 +109,9 @@ void load_todays_alarms(bool notes)
         return;
     // A clock that cannot be read keeps the day we had.
     refresh_today();
-    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(today.tm_mon + 1),
-                                              static_cast<int16_t>(today.tm_mday),
-                                              static_cast<int16_t>(today.tm_year), 0, 0);
+    int32_t midnight = midnight_key(today.tm_mon + 1, today.tm_mday, today.tm_year);
     view_links.load_alarms(date_key(midnight).c_str());
-    view_links.load_alarms(date_key(today.tm_wday + 1).c_str());
+    view_links.load_alarms(date_key(weekday_key(today.tm_wday)).c_str());
     if (notes)
         view_links.load_alarms(date_key(REMEMBER_KEY).c_str());
 }

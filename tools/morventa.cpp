@@ -2,6 +2,7 @@
 // export to a calendar file pair (quelm.cal unless -c names another),
 // echoing what it reads.
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 
 #include "platform/kernel/files.h"
@@ -122,7 +123,7 @@ void QUELM_event(const char *line)
     date_t first{static_cast<int16_t>(year), 1, 1};
     date_t day;
     nailuj(julian(&first) + day_of_year - 1, &day);
-    int32_t midnight = sundry_dates_to_time_t(day.month, day.day, static_cast<int16_t>(day.year - 1900), 0, 0);
+    int32_t midnight = midnight_key(day.month, day.day, day.year - 1900);
     if (midnight == -1)
         date_error();
 

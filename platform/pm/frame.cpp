@@ -3,6 +3,7 @@
 // itself (top-level frames are frameless Qt windows), so a frame looks and
 // measures the same under any window manager, under VNC and offscreen.
 #include "internal.h"
+#include "pm_testing.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,20 @@ public:
     TitleBar(HWND h, QWidget *parent) : QWidget(parent), hwnd(h) { tag_widget(this, h); }
     HWND hwnd;
 
+    // A title that does not fit shows its beginning, cut at the end.
+    QString shown_title() const
+    {
+        Window *w = win(hwnd);
+        QString t = w ? qs(w->text) : QString();
+        return QFontMetrics(dialog_font(nullptr)).elidedText(t, Qt::ElideRight, std::max(width() - 4, 0));
+    }
+    Qt::Alignment title_alignment() const
+    {
+        Window *w = win(hwnd);
+        bool fits = !w || QFontMetrics(dialog_font(nullptr)).horizontalAdvance(qs(w->text)) <= width() - 4;
+        return Qt::AlignVCenter | (fits ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -38,7 +53,7 @@ protected:
         p.setPen(Qt::white);
         Window *w = win(hwnd);
         p.setFont(dialog_font(nullptr));
-        p.drawText(rect(), Qt::AlignCenter, w ? qs(w->text) : QString());
+        p.drawText(rect().adjusted(2, 0, -2, 0), title_alignment(), shown_title());
     }
     void mousePressEvent(QMouseEvent *e) override
     {
@@ -372,6 +387,13 @@ void register_frame_classes()
 } // namespace pm
 
 using namespace pm;
+
+std::string pm_test_shown_title(HWND frame)
+{
+    Window *t = win(WinWindowFromID(frame, FID_TITLEBAR));
+    auto *bar = t ? dynamic_cast<TitleBar *>(t->widget.data()) : nullptr;
+    return bar ? cp(bar->shown_title().replace(QChar(0x2026), "...")) : std::string();
+}
 
 HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG *fcf, PCSZ client_class,
                         PCSZ title, ULONG client_style, HMODULE hmod, ULONG resource_id,

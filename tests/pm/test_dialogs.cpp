@@ -101,6 +101,20 @@ TEST_F(PmDialogs, ADialogProcedureKeepsItsFrameControls)
     EXPECT_NE(WinWindowFromID(d, FID_SYSMENU), 0u);
 }
 
+TEST_F(PmDialogs, ALongTitleShowsItsBeginning)
+{
+    const DlgTemplate small{3, "Monthly View", 10, 10, 142, 162, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX, 0, {}};
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &small, nullptr);
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(pm_test_shown_title(d), "Monthly View"); // fits: shown whole
+    std::string long_title = "December   2026 '/home/someone/a/rather/long/folder/for/calendars/tovin.cal'";
+    WinSetWindowText(d, long_title.c_str());
+    std::string shown = pm_test_shown_title(d);
+    EXPECT_EQ(shown.rfind("December   2026", 0), 0u) << shown;
+    EXPECT_LT(shown.size(), long_title.size());
+    EXPECT_EQ(shown.substr(shown.size() - 3), "..."); // the ellipsis
+}
+
 TEST_F(PmDialogs, ClientOfATemplateFrameGetsInitAndTheFramesCommands)
 {
     WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);

@@ -86,7 +86,12 @@ struct Window {
     std::unique_ptr<ControlData> control;
     bool destroyed = false;
     bool minimized = false;
+    bool maximized = false; // stays set while a maximized window is minimized
     bool update_enabled = true;
+    // The size and place that restore returns to, kept while the window is
+    // maximized or minimized.
+    LONG normal_x = 0, normal_y = 0, normal_cx = 0, normal_cy = 0;
+    QPointer<QWidget> icon_widget; // a minimized frame's icon
 
     // Frames.
     ULONG fcf = 0;
@@ -176,6 +181,10 @@ void frame_create_controls(Window &frame, const MenuTemplate *menu);
 void frame_format(Window &frame);
 void frame_set_title(Window &frame);
 void frame_update_icon(Window &frame);
+// A minimized frame shows as its icon at the bottom of its parent; a
+// double click on it (or Alt+F5) restores it.
+void frame_show_icon(Window &frame, bool show);
+void frame_state_changed(Window &frame);
 HWND frame_client(Window &frame);
 
 // Menus. A menu window with MENU_SYSTEM is a frame's system menu.

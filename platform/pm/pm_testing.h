@@ -50,6 +50,11 @@ std::string pm_test_help_title_shown();
 void pm_test_use_window_bell();
 int pm_test_bells_rung();
 
+// Clicks a frame's minimize (SC_MINIMIZE) or maximize/restore button.
+bool pm_test_click_minmax(HWND frame, USHORT sc);
+// Whether a minimized frame shows its icon.
+bool pm_test_icon_shown(HWND frame);
+
 // The title as the frame's title bar shows it (cut to what fits).
 std::string pm_test_shown_title(HWND frame);
 

@@ -185,6 +185,8 @@ void update_widget_visibility(Window &w)
     bool show = shown_on_screen(w);
     if (w.widget->isHidden() == show)
         w.widget->setVisible(show);
+    if (w.icon_widget)
+        w.icon_widget->setVisible(w.minimized && (w.style & WS_VISIBLE) && w.parent != HWND_OBJECT);
 }
 
 bool is_descendant(HWND hwnd, HWND ancestor)
@@ -405,6 +407,10 @@ static void destroy_tree(Window *w, bool top)
     help_forget_window(h);
     if (focus_hwnd == h)
         focus_hwnd = 0;
+    if (w->icon_widget) {
+        w->icon_widget->hide();
+        bury(w->icon_widget);
+    }
     if (top && w->widget) {
         w->widget->hide();
         bury(w->widget);
@@ -565,27 +571,51 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
     Window *w = win(hwnd);
     if (!w)
         return FALSE;
-    if (fl & SWP_MINIMIZE) {
-        w->minimized = true;
-        if (w->widget && w->widget->isWindow() && w->parent != HWND_OBJECT && (w->style & WS_VISIBLE))
-            w->widget->showMinimized();
-        else
-            update_widget_visibility(*w);
-    }
-    if (fl & (SWP_RESTORE | SWP_MAXIMIZE)) {
-        bool was = w->minimized;
+    auto keep_normal = [](Window &k) {
+        k.normal_x = k.x, k.normal_y = k.y, k.normal_cx = k.cx, k.normal_cy = k.cy;
+    };
+    auto to_normal = [&] {
+        x = w->normal_x, y = w->normal_y, cx = w->normal_cx, cy = w->normal_cy;
+        fl |= SWP_MOVE | SWP_SIZE;
+    };
+    auto unminimize = [&] {
         w->minimized = false;
-        if (w->widget && w->widget->isWindow() && was)
-            w->widget->showNormal();
+        frame_show_icon(*w, false);
         update_widget_visibility(*w);
-        if (was)
-            WinInvalidateRect(hwnd, nullptr, TRUE);
-    }
-    if (fl & SWP_MAXIMIZE) {
+        WinInvalidateRect(hwnd, nullptr, TRUE);
+    };
+    bool state_changed = false;
+    if (fl & SWP_MINIMIZE) {
+        if (!w->minimized) {
+            if (!w->maximized)
+                keep_normal(*w);
+            w->minimized = true;
+            update_widget_visibility(*w);
+            frame_show_icon(*w, true);
+            state_changed = true;
+        }
+    } else if (fl & SWP_MAXIMIZE) {
+        if (w->minimized)
+            unminimize();
+        if (!w->maximized)
+            keep_normal(*w);
+        w->maximized = true;
+        state_changed = true;
         LONG ph = parent_height(*w);
         LONG pw = is_top_level(*w) ? desktop_width() : (win(w->parent) ? win(w->parent)->cx : 0);
         x = 0, y = 0, cx = pw, cy = ph;
         fl |= SWP_MOVE | SWP_SIZE;
+    } else if (fl & SWP_RESTORE) {
+        // From an icon back to what the window was; from full size back to
+        // the size and place it had before.
+        if (w->minimized) {
+            unminimize();
+            state_changed = true;
+        } else if (w->maximized) {
+            w->maximized = false;
+            to_normal();
+            state_changed = true;
+        }
     }
     LONG oldcx = w->cx, oldcy = w->cy;
     if (fl & SWP_MOVE) {
@@ -633,6 +663,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
         WinShowWindow(hwnd, FALSE);
     if (fl & SWP_SHOW)
         WinShowWindow(hwnd, TRUE);
+    if ((w = win(hwnd)) && state_changed)
+        frame_state_changed(*w);
     if ((w = win(hwnd)) && (fl & SWP_ACTIVATE))
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
     return TRUE;
@@ -643,7 +675,8 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP *swp)
     Window *w = win(hwnd);
     if (!w || !swp)
         return FALSE;
-    swp->fl = (w->minimized ? SWP_MINIMIZE : 0) | ((w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE);
+    swp->fl = (w->minimized ? SWP_MINIMIZE : w->maximized ? SWP_MAXIMIZE : 0) |
+              ((w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE);
     swp->x = w->x;
     swp->y = w->y;
     swp->cx = w->cx;

@@ -169,6 +169,10 @@ QRect to_qt_rect(const Window &w, const RECTL &r);
 RECTL to_pm_rect(const Window &w, const QRect &r);
 void update_widget_visibility(Window &w);
 void raise_widget(QWidget *widget);
+// A window that must stay in front of another (a message box of its
+// owner): the window system is told, and raising the other raises it too.
+void keep_in_front_of(QWidget *window, QWidget *behind);
+HWND top_level_window(HWND hwnd); // the window below the desktop holding hwnd
 bool is_descendant(HWND hwnd, HWND ancestor);
 Window *frame_of(Window *w); // the nearest frame at or above w
 bool is_frame(const Window *w);

@@ -55,6 +55,9 @@ bool pm_test_click_minmax(HWND frame, USHORT sc);
 // Whether a minimized frame shows its icon.
 bool pm_test_icon_shown(HWND frame);
 
+// Whether the window system keeps window in front of behind's window.
+bool pm_test_in_front_of(HWND window, HWND behind);
+
 // The title as the frame's title bar shows it (cut to what fits).
 std::string pm_test_shown_title(HWND frame);
 

@@ -2,6 +2,7 @@
 // geometry in the layer's coordinates (origin at the lower left, y up),
 // visibility, texts and focus.
 #include "internal.h"
+#include <QWindow>
 #include "pm_testing.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -213,8 +214,34 @@ void set_focus_record(HWND hwnd) { focus_hwnd = hwnd; }
 // top-level windows and says so on every try.
 void raise_widget(QWidget *w)
 {
-    if (!w->isWindow() || QGuiApplication::platformName() != "offscreen")
-        w->raise();
+    if (w->isWindow() && QGuiApplication::platformName() == "offscreen")
+        return;
+    w->raise();
+    // Without a window manager nothing else keeps a transient in front.
+    if (w->isWindow() && w->windowHandle())
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != w && t->isVisible() && t->windowHandle() &&
+                t->windowHandle()->transientParent() == w->windowHandle())
+                raise_widget(t);
+}
+
+void keep_in_front_of(QWidget *window, QWidget *behind)
+{
+    if (!window || !behind || !window->isWindow())
+        return;
+    QWidget *top = behind->window();
+    window->winId();
+    top->winId();
+    if (window->windowHandle() && top->windowHandle())
+        window->windowHandle()->setTransientParent(top->windowHandle());
+}
+
+HWND top_level_window(HWND hwnd)
+{
+    Window *w = win(hwnd);
+    while (w && !is_top_level(*w))
+        w = win(w->parent);
+    return w && w->parent == HWND_DESKTOP ? w->hwnd : 0;
 }
 
 // The generic widget.
@@ -319,6 +346,14 @@ void PmWidget::closeEvent(QCloseEvent *e)
 } // namespace pm
 
 using namespace pm;
+
+bool pm_test_in_front_of(HWND window, HWND behind)
+{
+    Window *a = win(window), *b = win(behind);
+    if (!a || !b || !a->widget || !b->widget || !a->widget->windowHandle())
+        return false;
+    return a->widget->windowHandle()->transientParent() == b->widget->window()->windowHandle();
+}
 
 void pm_test_set_screen_size(LONG cx, LONG cy)
 {

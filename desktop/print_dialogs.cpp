@@ -25,27 +25,27 @@ using control_list = std::vector<DlgItemTemplate>;
 // Both dialogs share these controls, with the same ids, places and texts;
 // the day dialog adds its day fields between the months and the year.
 const control_list printer_and_months{
-    {19006, WC_STATIC, 6, 106, 88, 8, "Printer", SS_TEXT},
-    {PRINT_PORT_FIELD, WC_ENTRYFIELD, 92, 107, 60, 8, "LPT1", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-    {19005, WC_STATIC, 7, 95, 88, 8, "Begin Month", SS_TEXT},
-    {PRINT_BEGIN_MONTH_FIELD, WC_ENTRYFIELD, 92, 95, 60, 8, "1", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-    {19003, WC_STATIC, 6, 85, 88, 8, "End Month", SS_TEXT},
-    {PRINT_END_MONTH_FIELD, WC_ENTRYFIELD, 92, 85, 60, 8, "12", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+    {PRINTER_LABEL, WC_STATIC, 6, 106, 88, 8, "Printer", SS_TEXT},
+    {PRINTER_FIELD, WC_ENTRYFIELD, 92, 107, 60, 8, "LPT1", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+    {BEGIN_MONTH_LABEL, WC_STATIC, 7, 95, 88, 8, "Begin Month", SS_TEXT},
+    {BEGIN_MONTH_FIELD, WC_ENTRYFIELD, 92, 95, 60, 8, "1", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+    {END_MONTH_LABEL, WC_STATIC, 6, 85, 88, 8, "End Month", SS_TEXT},
+    {END_MONTH_FIELD, WC_ENTRYFIELD, 92, 85, 60, 8, "12", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
 };
 const control_list day_controls{
-    {19999, WC_STATIC, 160, 95, 88, 8, "Begin Day", SS_TEXT},
-    {PRINT_DAY_FIELD, WC_ENTRYFIELD, 250, 95, 60, 8, "1", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-    {19998, WC_STATIC, 160, 85, 88, 8, "End Day", SS_TEXT, true},
-    {PRINT_END_DAY_FIELD, WC_ENTRYFIELD, 250, 85, 60, 8, "30", ES_MARGIN | ES_AUTOSCROLL, true},
+    {BEGIN_DAY_LABEL, WC_STATIC, 160, 95, 88, 8, "Begin Day", SS_TEXT},
+    {BEGIN_DAY_FIELD, WC_ENTRYFIELD, 250, 95, 60, 8, "1", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+    {END_DAY_LABEL, WC_STATIC, 160, 85, 88, 8, "End Day", SS_TEXT, true},
+    {END_DAY_FIELD, WC_ENTRYFIELD, 250, 85, 60, 8, "30", ES_MARGIN | ES_AUTOSCROLL, true},
 };
 const control_list year_buttons_and_options{
-    {19004, WC_STATIC, 8, 72, 88, 8, "Year", SS_TEXT},
+    {PRINT_YEAR_LABEL, WC_STATIC, 8, 72, 88, 8, "Year", SS_TEXT},
     {PRINT_YEAR_FIELD, WC_ENTRYFIELD, 92, 72, 60, 8, "1991", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
     {DID_OK, WC_BUTTON, 6, 3, 32, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
     {DID_CANCEL, WC_BUTTON, 50, 3, 32, 12, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
     {BRODEX_BUTTON, WC_BUTTON, 94, 2, 33, 14, "Brodex", BS_PUSHBUTTON | WS_TABSTOP},
-    {22258, WC_STATIC, 6, 46, 350, 8, options_label, SS_TEXT},
-    {PRINT_OPTIONS_FIELD, WC_ENTRYFIELD, 8, 32, 228, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+    {BRODEX_OPTIONS_LABEL, WC_STATIC, 6, 46, 350, 8, options_label, SS_TEXT},
+    {BRODEX_OPTIONS_FIELD, WC_ENTRYFIELD, 8, 32, 228, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
 };
 
 DlgTemplate print_template(USHORT frame_id, bool day_dialog)
@@ -58,8 +58,8 @@ DlgTemplate print_template(USHORT frame_id, bool day_dialog)
             WS_VISIBLE | FS_DLGBORDER, items};
 }
 
-const DlgTemplate month_print_template = print_template(805, false);
-const DlgTemplate day_print_template = print_template(806, true);
+const DlgTemplate month_print_template = print_template(SMALL_DIALOG_FRAME, false);
+const DlgTemplate day_print_template = print_template(SMALL_DIALOG_FRAME, true);
 
 std::string field_text(HWND dialog, USHORT id)
 {
@@ -115,22 +115,22 @@ void initialise(HWND dialog, bool day_dialog)
 {
     struct tm now {};
     os2_localtime(int32_t(kernel_time()), &now);
-    WinSendDlgItemMsg(dialog, PRINT_OPTIONS_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(256), 0);
+    WinSendDlgItemMsg(dialog, BRODEX_OPTIONS_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(256), 0);
     char options[257] = "";
     PrfQueryProfileString(HINI_USERPROFILE, PROFILE_APP, "TOVIN_BRODEX_OPTIONS", brodex_options_default().c_str(),
                           options, sizeof options);
-    WinSetDlgItemText(dialog, PRINT_OPTIONS_FIELD, options);
+    WinSetDlgItemText(dialog, BRODEX_OPTIONS_FIELD, options);
     char port[256] = "";
     PrfQueryProfileString(HINI_USERPROFILE, PROFILE_APP, "PRINTER_PORT", "LPT1", port, sizeof port);
-    WinSetDlgItemText(dialog, PRINT_PORT_FIELD, port);
+    WinSetDlgItemText(dialog, PRINTER_FIELD, port);
     std::string month = std::to_string(now.tm_mon + 1);
-    WinSetDlgItemText(dialog, PRINT_BEGIN_MONTH_FIELD, month.c_str());
-    WinSetDlgItemText(dialog, PRINT_END_MONTH_FIELD, month.c_str());
+    WinSetDlgItemText(dialog, BEGIN_MONTH_FIELD, month.c_str());
+    WinSetDlgItemText(dialog, END_MONTH_FIELD, month.c_str());
     WinSetDlgItemText(dialog, PRINT_YEAR_FIELD, std::to_string(now.tm_year + 1900).c_str());
     if (day_dialog) {
         std::string day = std::to_string(now.tm_mday);
-        WinSetDlgItemText(dialog, PRINT_DAY_FIELD, day.c_str());
-        WinSetDlgItemText(dialog, PRINT_END_DAY_FIELD, day.c_str());
+        WinSetDlgItemText(dialog, BEGIN_DAY_FIELD, day.c_str());
+        WinSetDlgItemText(dialog, END_DAY_FIELD, day.c_str());
     }
 }
 
@@ -147,10 +147,10 @@ bool values_refused(HWND dialog, const std::string &problem)
 
 void print(HWND dialog, bool day_dialog, bool brodex)
 {
-    std::string begin = field_text(dialog, PRINT_BEGIN_MONTH_FIELD), end = field_text(dialog, PRINT_END_MONTH_FIELD),
-                year = field_text(dialog, PRINT_YEAR_FIELD), port = field_text(dialog, PRINT_PORT_FIELD),
-                options = field_text(dialog, PRINT_OPTIONS_FIELD),
-                day = day_dialog ? field_text(dialog, PRINT_DAY_FIELD) : "";
+    std::string begin = field_text(dialog, BEGIN_MONTH_FIELD), end = field_text(dialog, END_MONTH_FIELD),
+                year = field_text(dialog, PRINT_YEAR_FIELD), port = field_text(dialog, PRINTER_FIELD),
+                options = field_text(dialog, BRODEX_OPTIONS_FIELD),
+                day = day_dialog ? field_text(dialog, BEGIN_DAY_FIELD) : "";
     if (values_refused(dialog, check_print_values(begin.c_str(), end.c_str(), year.c_str(),
                                                   day_dialog ? day.c_str() : nullptr,
                                                   brodex ? nullptr : port.c_str())))
@@ -273,8 +273,8 @@ std::string check_print_values(const char *begin_month, const char *end_month, c
 
 void register_print_dialogs()
 {
-    pm_register_dialog(MONTH_PRINT_TEMPLATE, &month_print_template);
-    pm_register_dialog(DAY_PRINT_TEMPLATE, &day_print_template);
+    pm_register_dialog(MONTHLY_PRINT_TEMPLATE, &month_print_template);
+    pm_register_dialog(DAILY_PRINT_TEMPLATE, &day_print_template);
 }
 
 MRESULT WIMSELWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -287,6 +287,6 @@ MRESULT WIMSELDAYWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     return print_dialog_proc(dialog, msg, mp1, mp2, true);
 }
 
-void open_month_print_dialog(HWND owner) { WinDlgBox(HWND_DESKTOP, owner, WIMSELWNDPROC, 0, MONTH_PRINT_TEMPLATE, nullptr); }
+void open_month_print_dialog(HWND owner) { WinDlgBox(HWND_DESKTOP, owner, WIMSELWNDPROC, 0, MONTHLY_PRINT_TEMPLATE, nullptr); }
 
-void open_day_print_dialog(HWND owner) { WinDlgBox(HWND_DESKTOP, owner, WIMSELDAYWNDPROC, 0, DAY_PRINT_TEMPLATE, nullptr); }
+void open_day_print_dialog(HWND owner) { WinDlgBox(HWND_DESKTOP, owner, WIMSELDAYWNDPROC, 0, DAILY_PRINT_TEMPLATE, nullptr); }

@@ -2,18 +2,10 @@
 // 15) and one day (template 16). They store their values in the profile
 // and start the outside print programs.
 #pragma once
+#include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
 #include <string>
-
-constexpr ULONG MONTH_PRINT_TEMPLATE = 15;
-constexpr ULONG DAY_PRINT_TEMPLATE = 16;
-
-// Controls of templates 15 and 16.
-constexpr USHORT PRINT_BEGIN_MONTH_FIELD = 19007, PRINT_END_MONTH_FIELD = 19009, PRINT_YEAR_FIELD = 19010,
-                 PRINT_PORT_FIELD = 19011, PRINT_DAY_FIELD = 19008, PRINT_END_DAY_FIELD = 19099,
-                 PRINT_OPTIONS_FIELD = 22259;
-constexpr USHORT BRODEX_BUTTON = 22257;
 
 // The host printer and host names the "Brodex" options fall back on when
 // neither the print program's profile nor the environment names them.

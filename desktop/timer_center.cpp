@@ -20,43 +20,43 @@ const char *const admin_file_name = "VESPROT.ADM";
 const char *const admin_fallback = "C:\\VESPROT.ADM";
 
 const DlgTemplate timer_center_template{
-    static_cast<USHORT>(TIMER_CENTER_TEMPLATE),
+    TIMER_CONTROL_CENTER_FRAME,
     "Timer Control Center",
     5, 53, 361, 136,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     WS_VISIBLE | FS_DLGBORDER,
     {
-        {TIMER_LINE_LIST, WC_LISTBOX, 5, 94, 348, 43, "", LS_HORZSCROLL | WS_TABSTOP},
-        {1051, WC_STATIC, 8, 82, 45, 8, "Command", SS_TEXT},
-        {TIMER_COMMAND_FIELD, WC_ENTRYFIELD, 58, 82, 292, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {1041, WC_STATIC, 8, 71, 45, 8, "Mode", SS_TEXT},
-        {1042, WC_STATIC, 98, 71, 30, 8, "Minute", SS_TEXT},
-        {1043, WC_STATIC, 78, 71, 20, 8, "Hour", SS_TEXT},
-        {1044, WC_STATIC, 279, 71, 24, 8, "Day", SS_TEXT},
-        {1045, WC_STATIC, 228, 71, 45, 8, "Month", SS_TEXT},
-        {1046, WC_STATIC, 178, 71, 45, 8, "Week day", SS_TEXT},
-        {1047, WC_STATIC, 128, 71, 45, 8, "nth week", SS_TEXT},
-        {1048, WC_STATIC, 308, 72, 45, 7, "Year", SS_TEXT},
-        {TIMER_HOUR_FIELD, WC_ENTRYFIELD, 78, 62, 21, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {TIMER_MINUTE_FIELD, WC_ENTRYFIELD, 102, 62, 21, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {TIMER_WEEK_FIELD, WC_ENTRYFIELD, 128, 62, 45, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {TIMER_WEEKDAY_FIELD, WC_ENTRYFIELD, 178, 62, 45, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {TIMER_MONTH_FIELD, WC_ENTRYFIELD, 228, 62, 45, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {TIMER_DAY_FIELD, WC_ENTRYFIELD, 281, 62, 22, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {TIMER_YEAR_FIELD, WC_ENTRYFIELD, 308, 62, 45, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {TIMER_MODE_LIST, WC_LISTBOX, 2, 18, 70, 51, "", WS_TABSTOP},
-        {TIMER_HOUR_LIST, WC_LISTBOX, 77, 18, 23, 43, "", WS_TABSTOP},
-        {TIMER_MINUTE_LIST, WC_LISTBOX, 100, 18, 25, 43, "", WS_TABSTOP},
-        {TIMER_WEEK_LIST, WC_LISTBOX, 125, 18, 50, 43, "", WS_TABSTOP},
-        {TIMER_WEEKDAY_LIST, WC_LISTBOX, 175, 18, 50, 43, "", WS_TABSTOP},
-        {TIMER_MONTH_LIST, WC_LISTBOX, 225, 18, 50, 43, "", WS_TABSTOP},
-        {TIMER_DAY_LIST, WC_LISTBOX, 280, 18, 25, 43, "", WS_TABSTOP},
-        {TIMER_YEAR_LIST, WC_LISTBOX, 305, 18, 50, 43, "", WS_TABSTOP},
-        {TIMER_REMIND_BUTTON, WC_BUTTON, 48, 0, 36, 12, "Remind", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
-        {TIMER_DELETE_BUTTON, WC_BUTTON, 88, 0, 36, 12, "Delete", BS_PUSHBUTTON | WS_TABSTOP},
+        {SCHEDULE_LIST, WC_LISTBOX, 5, 94, 348, 43, "", LS_HORZSCROLL | WS_TABSTOP},
+        {COMMAND_LABEL, WC_STATIC, 8, 82, 45, 8, "Command", SS_TEXT},
+        {COMMAND_FIELD, WC_ENTRYFIELD, 58, 82, 292, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {MODE_LABEL, WC_STATIC, 8, 71, 45, 8, "Mode", SS_TEXT},
+        {MINUTE_LABEL, WC_STATIC, 98, 71, 30, 8, "Minute", SS_TEXT},
+        {HOUR_LABEL, WC_STATIC, 78, 71, 20, 8, "Hour", SS_TEXT},
+        {DAY_LABEL, WC_STATIC, 279, 71, 24, 8, "Day", SS_TEXT},
+        {MONTH_LABEL, WC_STATIC, 228, 71, 45, 8, "Month", SS_TEXT},
+        {WEEKDAY_LABEL, WC_STATIC, 178, 71, 45, 8, "Week day", SS_TEXT},
+        {NTH_WEEK_LABEL, WC_STATIC, 128, 71, 45, 8, "nth week", SS_TEXT},
+        {YEAR_LABEL, WC_STATIC, 308, 72, 45, 7, "Year", SS_TEXT},
+        {HOUR_FIELD, WC_ENTRYFIELD, 78, 62, 21, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {MINUTE_FIELD, WC_ENTRYFIELD, 102, 62, 21, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {WEEK_OF_MONTH_FIELD, WC_ENTRYFIELD, 128, 62, 45, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {WEEKDAY_FIELD, WC_ENTRYFIELD, 178, 62, 45, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {MONTH_FIELD, WC_ENTRYFIELD, 228, 62, 45, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {DAY_FIELD, WC_ENTRYFIELD, 281, 62, 22, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {YEAR_FIELD, WC_ENTRYFIELD, 308, 62, 45, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {MODE_PICK, WC_LISTBOX, 2, 18, 70, 51, "", WS_TABSTOP},
+        {HOUR_PICK, WC_LISTBOX, 77, 18, 23, 43, "", WS_TABSTOP},
+        {MINUTE_PICK, WC_LISTBOX, 100, 18, 25, 43, "", WS_TABSTOP},
+        {WEEK_OF_MONTH_PICK, WC_LISTBOX, 125, 18, 50, 43, "", WS_TABSTOP},
+        {WEEKDAY_PICK, WC_LISTBOX, 175, 18, 50, 43, "", WS_TABSTOP},
+        {MONTH_PICK, WC_LISTBOX, 225, 18, 50, 43, "", WS_TABSTOP},
+        {DAY_PICK, WC_LISTBOX, 280, 18, 25, 43, "", WS_TABSTOP},
+        {YEAR_PICK, WC_LISTBOX, 305, 18, 50, 43, "", WS_TABSTOP},
+        {REMIND_BUTTON, WC_BUTTON, 48, 0, 36, 12, "Remind", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        {SCHEDULE_DELETE_BUTTON, WC_BUTTON, 88, 0, 36, 12, "Delete", BS_PUSHBUTTON | WS_TABSTOP},
         {DID_OK, WC_BUTTON, 168, 0, 36, 12, "~Ok", BS_PUSHBUTTON | WS_TABSTOP},
         {DID_CANCEL, WC_BUTTON, 208, 0, 36, 12, "~Cancel", BS_PUSHBUTTON | WS_TABSTOP},
-        {TIMER_PROGRAM_BUTTON, WC_BUTTON, 8, 0, 36, 12, "~Program", BS_PUSHBUTTON | WS_TABSTOP},
+        {PROGRAM_BUTTON, WC_BUTTON, 8, 0, 36, 12, "~Program", BS_PUSHBUTTON | WS_TABSTOP},
     },
 };
 
@@ -69,8 +69,8 @@ const char *const weekday_picks[8] = {"*", "monday", "tuesday", "wednesday", "th
 const char *const week_picks[6] = {"*", "first", "second", "third", "fourth", "fifth"};
 
 // The pick lists in the mode table's column order.
-constexpr USHORT mode_columns[7] = {TIMER_MINUTE_LIST,  TIMER_HOUR_LIST, TIMER_DAY_LIST, TIMER_MONTH_LIST,
-                                    TIMER_WEEKDAY_LIST, TIMER_WEEK_LIST, TIMER_YEAR_LIST};
+constexpr USHORT mode_columns[7] = {MINUTE_PICK,  HOUR_PICK, DAY_PICK, MONTH_PICK,
+                                    WEEKDAY_PICK, WEEK_OF_MONTH_PICK, YEAR_PICK};
 // Which of those columns each mode hides (and fixes to "*").
 constexpr bool mode_hides[9][7] = {
     {false, false, false, false, false, false, false}, // one-time
@@ -85,8 +85,8 @@ constexpr bool mode_hides[9][7] = {
 };
 
 // The fields of a line in line order.
-constexpr USHORT line_fields[8] = {TIMER_HOUR_FIELD,  TIMER_MINUTE_FIELD, TIMER_WEEK_FIELD, TIMER_WEEKDAY_FIELD,
-                                   TIMER_MONTH_FIELD, TIMER_DAY_FIELD,    TIMER_YEAR_FIELD, TIMER_COMMAND_FIELD};
+constexpr USHORT line_fields[8] = {HOUR_FIELD,  MINUTE_FIELD, WEEK_OF_MONTH_FIELD, WEEKDAY_FIELD,
+                                   MONTH_FIELD, DAY_FIELD,    YEAR_FIELD, COMMAND_FIELD};
 
 // Whether the list was loaded from an existing file that could not be
 // read: writing then would replace lines the user never saw.
@@ -141,12 +141,12 @@ void load_lines(HWND dialog)
         return;
     }
     show_wait_pointer(true);
-    WinSendDlgItemMsg(dialog, TIMER_LINE_LIST, LM_DELETEALL, 0, 0);
+    WinSendDlgItemMsg(dialog, SCHEDULE_LIST, LM_DELETEALL, 0, 0);
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        insert_item(dialog, TIMER_LINE_LIST, line);
+        insert_item(dialog, SCHEDULE_LIST, line);
     }
     if (file.bad())
         load_failed = true;
@@ -181,8 +181,8 @@ bool write_lines(HWND dialog, bool append)
             return false;
         }
     }
-    for (SHORT i = 0, n = item_count(dialog, TIMER_LINE_LIST); i < n; ++i)
-        content += item_text(dialog, TIMER_LINE_LIST, i) + "\n";
+    for (SHORT i = 0, n = item_count(dialog, SCHEDULE_LIST); i < n; ++i)
+        content += item_text(dialog, SCHEDULE_LIST, i) + "\n";
     errno = 0;
     bool written = kernel_write_file_atomic(place.path, content);
     int why = errno;
@@ -213,17 +213,17 @@ void add_built_line(HWND dialog, bool remind)
         }
         fields[i] = text;
     }
-    insert_item(dialog, TIMER_LINE_LIST, build_timer_line(fields, remind));
-    SHORT last = SHORT(item_count(dialog, TIMER_LINE_LIST) - 1);
-    WinSendDlgItemMsg(dialog, TIMER_LINE_LIST, LM_SELECTITEM, MPFROMSHORT(last), MPFROMSHORT(TRUE));
+    insert_item(dialog, SCHEDULE_LIST, build_timer_line(fields, remind));
+    SHORT last = SHORT(item_count(dialog, SCHEDULE_LIST) - 1);
+    WinSendDlgItemMsg(dialog, SCHEDULE_LIST, LM_SELECTITEM, MPFROMSHORT(last), MPFROMSHORT(TRUE));
 }
 
 void show_line_fields(HWND dialog)
 {
-    SHORT selected = selected_item(dialog, TIMER_LINE_LIST);
+    SHORT selected = selected_item(dialog, SCHEDULE_LIST);
     if (selected < 0)
         return;
-    timer_fields fields = split_timer_line(item_text(dialog, TIMER_LINE_LIST, selected));
+    timer_fields fields = split_timer_line(item_text(dialog, SCHEDULE_LIST, selected));
     for (size_t i = 0; i < fields.size(); ++i)
         WinSetDlgItemText(dialog, line_fields[i], fields[i].c_str());
 }
@@ -298,31 +298,31 @@ timer_file_place find_timer_file(bool append)
     return {admin_fallback, false};
 }
 
-void register_timer_center() { pm_register_dialog(TIMER_CENTER_TEMPLATE, &timer_center_template); }
+void register_timer_center() { pm_register_dialog(TIMER_CONTROL_CENTER_TEMPLATE, &timer_center_template); }
 
 void fill_timer_pick_lists(HWND dialog)
 {
-    WinSendDlgItemMsg(dialog, TIMER_COMMAND_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(70), 0);
+    WinSendDlgItemMsg(dialog, COMMAND_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(70), 0);
     for (const char *mode : mode_names)
-        insert_item(dialog, TIMER_MODE_LIST, mode);
-    insert_item(dialog, TIMER_MINUTE_LIST, "*");
+        insert_item(dialog, MODE_PICK, mode);
+    insert_item(dialog, MINUTE_PICK, "*");
     for (int minute = 0; minute < 60; minute += 5)
-        insert_item(dialog, TIMER_MINUTE_LIST, std::to_string(minute));
-    insert_item(dialog, TIMER_HOUR_LIST, "*");
+        insert_item(dialog, MINUTE_PICK, std::to_string(minute));
+    insert_item(dialog, HOUR_PICK, "*");
     for (int hour = 0; hour < 24; ++hour)
-        insert_item(dialog, TIMER_HOUR_LIST, std::to_string(hour));
-    insert_item(dialog, TIMER_DAY_LIST, "*");
+        insert_item(dialog, HOUR_PICK, std::to_string(hour));
+    insert_item(dialog, DAY_PICK, "*");
     for (int day = 1; day <= 31; ++day)
-        insert_item(dialog, TIMER_DAY_LIST, std::to_string(day));
+        insert_item(dialog, DAY_PICK, std::to_string(day));
     for (const char *month : month_picks)
-        insert_item(dialog, TIMER_MONTH_LIST, month);
+        insert_item(dialog, MONTH_PICK, month);
     for (const char *weekday : weekday_picks)
-        insert_item(dialog, TIMER_WEEKDAY_LIST, weekday);
+        insert_item(dialog, WEEKDAY_PICK, weekday);
     for (const char *week : week_picks)
-        insert_item(dialog, TIMER_WEEK_LIST, week);
-    insert_item(dialog, TIMER_YEAR_LIST, "*");
+        insert_item(dialog, WEEK_OF_MONTH_PICK, week);
+    insert_item(dialog, YEAR_PICK, "*");
     for (int year = view_year; year < view_year + 10; ++year)
-        insert_item(dialog, TIMER_YEAR_LIST, std::to_string(year));
+        insert_item(dialog, YEAR_PICK, std::to_string(year));
 }
 
 void apply_timer_mode(HWND dialog, int mode)
@@ -346,13 +346,13 @@ void apply_timer_mode(HWND dialog, int mode)
     struct tm now {};
     if (!os2_localtime(int32_t(kernel_time()), &now))
         return;
-    WinSetDlgItemText(dialog, TIMER_HOUR_FIELD, std::to_string(now.tm_hour).c_str());
-    WinSetDlgItemText(dialog, TIMER_MINUTE_FIELD, std::to_string(now.tm_min).c_str());
-    WinSetDlgItemText(dialog, TIMER_WEEK_FIELD, "*");
-    WinSetDlgItemText(dialog, TIMER_WEEKDAY_FIELD, "*");
-    WinSetDlgItemText(dialog, TIMER_MONTH_FIELD, month_picks[now.tm_mon + 1]);
-    WinSetDlgItemText(dialog, TIMER_DAY_FIELD, std::to_string(now.tm_mday).c_str());
-    WinSetDlgItemText(dialog, TIMER_YEAR_FIELD, std::to_string(now.tm_year + 1900).c_str());
+    WinSetDlgItemText(dialog, HOUR_FIELD, std::to_string(now.tm_hour).c_str());
+    WinSetDlgItemText(dialog, MINUTE_FIELD, std::to_string(now.tm_min).c_str());
+    WinSetDlgItemText(dialog, WEEK_OF_MONTH_FIELD, "*");
+    WinSetDlgItemText(dialog, WEEKDAY_FIELD, "*");
+    WinSetDlgItemText(dialog, MONTH_FIELD, month_picks[now.tm_mon + 1]);
+    WinSetDlgItemText(dialog, DAY_FIELD, std::to_string(now.tm_mday).c_str());
+    WinSetDlgItemText(dialog, YEAR_FIELD, std::to_string(now.tm_year + 1900).c_str());
 }
 
 MRESULT POLLINGWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -360,34 +360,34 @@ MRESULT POLLINGWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_INITDLG:
         fill_timer_pick_lists(dialog);
-        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(TIMER_LOAD), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        WinSendDlgItemMsg(dialog, TIMER_HOUR_LIST, LM_SELECTITEM, MPFROMSHORT(10), MPFROMSHORT(TRUE));
-        WinSetDlgItemText(dialog, TIMER_HOUR_FIELD, "");
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(SCHEDULE_LOAD), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        WinSendDlgItemMsg(dialog, HOUR_PICK, LM_SELECTITEM, MPFROMSHORT(10), MPFROMSHORT(TRUE));
+        WinSetDlgItemText(dialog, HOUR_FIELD, "");
         return FALSE;
     case WM_CONTROL: {
         USHORT id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
         if (code != LN_SELECT && code != LN_ENTER)
             break;
-        if (id == TIMER_MODE_LIST)
-            apply_timer_mode(dialog, selected_item(dialog, TIMER_MODE_LIST));
-        else if (id >= TIMER_MINUTE_LIST && id <= TIMER_YEAR_LIST)
+        if (id == MODE_PICK)
+            apply_timer_mode(dialog, selected_item(dialog, MODE_PICK));
+        else if (id >= MINUTE_PICK && id <= YEAR_PICK)
             copy_pick(dialog, id);
-        else if (id == TIMER_LINE_LIST)
+        else if (id == SCHEDULE_LIST)
             show_line_fields(dialog);
         return 0;
     }
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case TIMER_PROGRAM_BUTTON:
+        case PROGRAM_BUTTON:
             add_built_line(dialog, false);
             return 0;
-        case TIMER_REMIND_BUTTON:
+        case REMIND_BUTTON:
             add_built_line(dialog, true);
             return 0;
-        case TIMER_DELETE_BUTTON: {
-            SHORT selected = selected_item(dialog, TIMER_LINE_LIST);
+        case SCHEDULE_DELETE_BUTTON: {
+            SHORT selected = selected_item(dialog, SCHEDULE_LIST);
             if (selected >= 0)
-                WinSendDlgItemMsg(dialog, TIMER_LINE_LIST, LM_DELETEITEM, MPFROMSHORT(selected), 0);
+                WinSendDlgItemMsg(dialog, SCHEDULE_LIST, LM_DELETEITEM, MPFROMSHORT(selected), 0);
             return 0;
         }
         case DID_OK:
@@ -397,17 +397,17 @@ MRESULT POLLINGWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         case DID_CANCEL:
             WinDismissDlg(dialog, DID_CANCEL);
             return 0;
-        case TIMER_LOAD:
+        case SCHEDULE_LOAD:
             load_lines(dialog);
             return 0;
-        case TIMER_SAVE:
+        case SCHEDULE_SAVE:
             write_lines(dialog, false);
             return 0;
-        case TIMER_APPEND:
+        case SCHEDULE_APPEND:
             write_lines(dialog, true);
             return 0;
-        case TIMER_CLEAR:
-            WinSendDlgItemMsg(dialog, TIMER_LINE_LIST, LM_DELETEALL, 0, 0);
+        case SCHEDULE_CLEAR:
+            WinSendDlgItemMsg(dialog, SCHEDULE_LIST, LM_DELETEALL, 0, 0);
             return 0;
         }
         return 0;
@@ -417,5 +417,5 @@ MRESULT POLLINGWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void open_timer_control_center(HWND owner)
 {
-    WinDlgBox(HWND_DESKTOP, owner, POLLINGWNDPROC, 0, TIMER_CENTER_TEMPLATE, nullptr);
+    WinDlgBox(HWND_DESKTOP, owner, POLLINGWNDPROC, 0, TIMER_CONTROL_CENTER_TEMPLATE, nullptr);
 }

@@ -1,28 +1,15 @@
 // The Timer Control Center: TOVIN's editor of the timed-execution
 // service's administration schedule "VESPROT.ADM" (template 1100).
 #pragma once
+#include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-constexpr ULONG TIMER_CENTER_TEMPLATE = 1100;
-
-// Controls of template 1100.
-constexpr USHORT TIMER_LINE_LIST = 1030;
-constexpr USHORT TIMER_COMMAND_FIELD = 1052;
-constexpr USHORT TIMER_MODE_LIST = 1001;
-// Pick lists 1002-1008; each feeds the field 10 higher.
-constexpr USHORT TIMER_MINUTE_LIST = 1002, TIMER_HOUR_LIST = 1003, TIMER_DAY_LIST = 1004,
-                 TIMER_MONTH_LIST = 1005, TIMER_WEEKDAY_LIST = 1006, TIMER_WEEK_LIST = 1007,
-                 TIMER_YEAR_LIST = 1008;
-constexpr USHORT TIMER_MINUTE_FIELD = 1012, TIMER_HOUR_FIELD = 1013, TIMER_DAY_FIELD = 1014,
-                 TIMER_MONTH_FIELD = 1015, TIMER_WEEKDAY_FIELD = 1016, TIMER_WEEK_FIELD = 1017,
-                 TIMER_YEAR_FIELD = 1018;
-constexpr USHORT TIMER_PROGRAM_BUTTON = 1020, TIMER_DELETE_BUTTON = 1021, TIMER_REMIND_BUTTON = 1026;
 // Commands that no control sends: load, save, append, clear.
-constexpr USHORT TIMER_LOAD = 1022, TIMER_SAVE = 1023, TIMER_APPEND = 1024, TIMER_CLEAR = 1025;
+constexpr USHORT SCHEDULE_LOAD = 1022, SCHEDULE_SAVE = 1023, SCHEDULE_APPEND = 1024, SCHEDULE_CLEAR = 1025;
 
 // A schedule line's eight fields in line order: hour, minute, week of the
 // month, weekday, month, day, year, command.

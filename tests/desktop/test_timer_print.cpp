@@ -65,14 +65,14 @@ protected:
     }
     HWND open()
     {
-        dialog = WinLoadDlg(HWND_DESKTOP, client(), POLLINGWNDPROC, 0, TIMER_CENTER_TEMPLATE, nullptr);
+        dialog = WinLoadDlg(HWND_DESKTOP, client(), POLLINGWNDPROC, 0, TIMER_CONTROL_CENTER_TEMPLATE, nullptr);
         settle();
         return dialog;
     }
     void set_fields(const timer_fields &values)
     {
-        const USHORT ids[8] = {TIMER_HOUR_FIELD,  TIMER_MINUTE_FIELD, TIMER_WEEK_FIELD, TIMER_WEEKDAY_FIELD,
-                               TIMER_MONTH_FIELD, TIMER_DAY_FIELD,    TIMER_YEAR_FIELD, TIMER_COMMAND_FIELD};
+        const USHORT ids[8] = {HOUR_FIELD,  MINUTE_FIELD, WEEK_OF_MONTH_FIELD, WEEKDAY_FIELD,
+                               MONTH_FIELD, DAY_FIELD,    YEAR_FIELD, COMMAND_FIELD};
         for (size_t i = 0; i < 8; ++i)
             WinSetDlgItemText(dialog, ids[i], values[i].c_str());
     }
@@ -106,43 +106,43 @@ TEST_F(TimerCenter, OpensWithItsPickListsAndAnEmptyHourField)
 {
     open();
     EXPECT_EQ(window_text(dialog), "Timer Control Center");
-    EXPECT_EQ(list_items(dialog, TIMER_MODE_LIST),
+    EXPECT_EQ(list_items(dialog, MODE_PICK),
               (std::vector<std::string>{"one-time", "minutely", "hourly", "daily", "weekly", "monthly/day",
                                         "monthly/week", "yearly/day", "yearly/week"}));
-    auto minutes = list_items(dialog, TIMER_MINUTE_LIST);
+    auto minutes = list_items(dialog, MINUTE_PICK);
     ASSERT_EQ(minutes.size(), 13u);
     EXPECT_EQ(minutes[0], "*");
     EXPECT_EQ(minutes[12], "55");
-    EXPECT_EQ(list_items(dialog, TIMER_HOUR_LIST).size(), 25u);
-    EXPECT_EQ(list_items(dialog, TIMER_DAY_LIST).back(), "31");
-    EXPECT_EQ(list_items(dialog, TIMER_MONTH_LIST)[5], "may");
-    EXPECT_EQ(list_items(dialog, TIMER_WEEKDAY_LIST)[7], "sunday");
-    EXPECT_EQ(list_items(dialog, TIMER_WEEK_LIST)[5], "fifth");
-    auto years = list_items(dialog, TIMER_YEAR_LIST);
+    EXPECT_EQ(list_items(dialog, HOUR_PICK).size(), 25u);
+    EXPECT_EQ(list_items(dialog, DAY_PICK).back(), "31");
+    EXPECT_EQ(list_items(dialog, MONTH_PICK)[5], "may");
+    EXPECT_EQ(list_items(dialog, WEEKDAY_PICK)[7], "sunday");
+    EXPECT_EQ(list_items(dialog, WEEK_OF_MONTH_PICK)[5], "fifth");
+    auto years = list_items(dialog, YEAR_PICK);
     ASSERT_EQ(years.size(), 11u);
     EXPECT_EQ(years[1], std::to_string(view_year));
     EXPECT_EQ(years[10], std::to_string(view_year + 9));
     // Initialisation picked "9" from the hour list, then emptied the field.
-    EXPECT_EQ(field(dialog, TIMER_HOUR_FIELD), "");
+    EXPECT_EQ(field(dialog, HOUR_FIELD), "");
     // Picking copies into the field ten ids higher.
-    select_item(dialog, TIMER_WEEKDAY_LIST, 1);
-    EXPECT_EQ(field(dialog, TIMER_WEEKDAY_FIELD), "monday");
-    select_item(dialog, TIMER_MINUTE_LIST, 3);
-    EXPECT_EQ(field(dialog, TIMER_MINUTE_FIELD), "10");
+    select_item(dialog, WEEKDAY_PICK, 1);
+    EXPECT_EQ(field(dialog, WEEKDAY_FIELD), "monday");
+    select_item(dialog, MINUTE_PICK, 3);
+    EXPECT_EQ(field(dialog, MINUTE_FIELD), "10");
 }
 
 TEST_F(TimerCenter, ModesHideTheirListsAndFixThemToAStar)
 {
     open();
     // Minute, hour, day, month, weekday, week of month, year.
-    const USHORT lists[7] = {TIMER_MINUTE_LIST,  TIMER_HOUR_LIST, TIMER_DAY_LIST, TIMER_MONTH_LIST,
-                             TIMER_WEEKDAY_LIST, TIMER_WEEK_LIST, TIMER_YEAR_LIST};
+    const USHORT lists[7] = {MINUTE_PICK,  HOUR_PICK, DAY_PICK, MONTH_PICK,
+                             WEEKDAY_PICK, WEEK_OF_MONTH_PICK, YEAR_PICK};
     const char *hidden[9] = {".......", "HHHHHHH", ".HHHHHH", "..HHHHH", "..HH.HH",
                              "...HHHH", "..HH..H", "....HHH", "..H...H"};
-    select_item(dialog, TIMER_MINUTE_LIST, 7); // 30
-    select_item(dialog, TIMER_WEEKDAY_LIST, 2); // tuesday
+    select_item(dialog, MINUTE_PICK, 7); // 30
+    select_item(dialog, WEEKDAY_PICK, 2); // tuesday
     for (int mode = 1; mode < 9; ++mode) {
-        select_item(dialog, TIMER_MODE_LIST, SHORT(mode));
+        select_item(dialog, MODE_PICK, SHORT(mode));
         for (int column = 0; column < 7; ++column) {
             bool hides = hidden[mode][column] == 'H';
             EXPECT_EQ(visible(lists[column]), !hides) << "mode " << mode << " column " << column;
@@ -154,26 +154,26 @@ TEST_F(TimerCenter, ModesHideTheirListsAndFixThemToAStar)
         }
     }
     // Weekly: the visible lists give their selections or nothing.
-    select_item(dialog, TIMER_MODE_LIST, 4);
-    EXPECT_EQ(field(dialog, TIMER_MINUTE_FIELD), "30");
-    EXPECT_EQ(field(dialog, TIMER_WEEKDAY_FIELD), "tuesday");
-    EXPECT_EQ(field(dialog, TIMER_DAY_FIELD), "*");
+    select_item(dialog, MODE_PICK, 4);
+    EXPECT_EQ(field(dialog, MINUTE_FIELD), "30");
+    EXPECT_EQ(field(dialog, WEEKDAY_FIELD), "tuesday");
+    EXPECT_EQ(field(dialog, DAY_FIELD), "*");
 }
 
 TEST_F(TimerCenter, OneTimeTakesTheClock)
 {
     hold_clock(local_moment(1991, 5, 3, 14, 7));
     open();
-    select_item(dialog, TIMER_MODE_LIST, 0);
+    select_item(dialog, MODE_PICK, 0);
     timer_fields shown;
-    const USHORT ids[7] = {TIMER_HOUR_FIELD,  TIMER_MINUTE_FIELD, TIMER_WEEK_FIELD, TIMER_WEEKDAY_FIELD,
-                           TIMER_MONTH_FIELD, TIMER_DAY_FIELD,    TIMER_YEAR_FIELD};
+    const USHORT ids[7] = {HOUR_FIELD,  MINUTE_FIELD, WEEK_OF_MONTH_FIELD, WEEKDAY_FIELD,
+                           MONTH_FIELD, DAY_FIELD,    YEAR_FIELD};
     std::vector<std::string> values;
     for (USHORT id : ids)
         values.push_back(field(dialog, id));
     EXPECT_EQ(values, (std::vector<std::string>{"14", "7", "*", "*", "may", "3", "1991"}));
-    for (USHORT list : {TIMER_MINUTE_LIST, TIMER_HOUR_LIST, TIMER_DAY_LIST, TIMER_MONTH_LIST, TIMER_WEEKDAY_LIST,
-                        TIMER_WEEK_LIST, TIMER_YEAR_LIST})
+    for (USHORT list : {MINUTE_PICK, HOUR_PICK, DAY_PICK, MONTH_PICK, WEEKDAY_PICK,
+                        WEEK_OF_MONTH_PICK, YEAR_PICK})
         EXPECT_TRUE(visible(list));
 }
 
@@ -181,26 +181,26 @@ TEST_F(TimerCenter, ProgramAndRemindBuildLinesAndAMissingFieldSoundsTheAlarm)
 {
     open();
     set_fields({"9", "30", "*", "*", "*", "*", "*", "Lunch"});
-    press(dialog, TIMER_PROGRAM_BUTTON);
-    press(dialog, TIMER_REMIND_BUTTON);
-    EXPECT_EQ(list_items(dialog, TIMER_LINE_LIST),
+    press(dialog, PROGRAM_BUTTON);
+    press(dialog, REMIND_BUTTON);
+    EXPECT_EQ(list_items(dialog, SCHEDULE_LIST),
               (std::vector<std::string>{"9 30 * * * * * Lunch ", "9 30 * * * * * REMINDER \"Lunch\" "}));
-    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, TIMER_LINE_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)),
+    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, SCHEDULE_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)),
               1);
 
-    WinSetDlgItemText(dialog, TIMER_COMMAND_FIELD, "");
+    WinSetDlgItemText(dialog, COMMAND_FIELD, "");
     int alarms = count_alarms();
-    press(dialog, TIMER_PROGRAM_BUTTON);
+    press(dialog, PROGRAM_BUTTON);
     EXPECT_EQ(count_alarms(), alarms + 1);
-    EXPECT_EQ(list_items(dialog, TIMER_LINE_LIST).size(), 2u);
+    EXPECT_EQ(list_items(dialog, SCHEDULE_LIST).size(), 2u);
 
     // Picking a line apart, then Delete.
-    select_item(dialog, TIMER_LINE_LIST, 0);
-    select_item(dialog, TIMER_LINE_LIST, 1);
-    EXPECT_EQ(field(dialog, TIMER_HOUR_FIELD), "9");
-    EXPECT_EQ(field(dialog, TIMER_COMMAND_FIELD), "REMINDER \"Lunch\"");
-    press(dialog, TIMER_DELETE_BUTTON);
-    EXPECT_EQ(list_items(dialog, TIMER_LINE_LIST), (std::vector<std::string>{"9 30 * * * * * Lunch "}));
+    select_item(dialog, SCHEDULE_LIST, 0);
+    select_item(dialog, SCHEDULE_LIST, 1);
+    EXPECT_EQ(field(dialog, HOUR_FIELD), "9");
+    EXPECT_EQ(field(dialog, COMMAND_FIELD), "REMINDER \"Lunch\"");
+    press(dialog, SCHEDULE_DELETE_BUTTON);
+    EXPECT_EQ(list_items(dialog, SCHEDULE_LIST), (std::vector<std::string>{"9 30 * * * * * Lunch "}));
 }
 
 TEST_F(TimerCenter, WritesBackToTheFileItLoadedAndCancelWritesNothing)
@@ -209,24 +209,24 @@ TEST_F(TimerCenter, WritesBackToTheFileItLoadedAndCancelWritesNothing)
     env.set("DPATH", schedules);
     write_text(schedules + "/VESPROT.ADM", "0 12 * * * * * REMINDER \"Lunch\" \n30 8 * monday * * * backup\n");
     open();
-    EXPECT_EQ(list_items(dialog, TIMER_LINE_LIST),
+    EXPECT_EQ(list_items(dialog, SCHEDULE_LIST),
               (std::vector<std::string>{"0 12 * * * * * REMINDER \"Lunch\" ", "30 8 * monday * * * backup"}));
-    select_item(dialog, TIMER_LINE_LIST, 0);
-    EXPECT_EQ(field(dialog, TIMER_MINUTE_FIELD), "12");
-    press(dialog, TIMER_DELETE_BUTTON);
+    select_item(dialog, SCHEDULE_LIST, 0);
+    EXPECT_EQ(field(dialog, MINUTE_FIELD), "12");
+    press(dialog, SCHEDULE_DELETE_BUTTON);
     set_fields({"5", "0", "*", "friday", "*", "*", "*", "report"});
-    press(dialog, TIMER_PROGRAM_BUTTON);
+    press(dialog, PROGRAM_BUTTON);
     press(dialog, DID_CANCEL);
     EXPECT_EQ(read_text(schedules + "/VESPROT.ADM"),
               "0 12 * * * * * REMINDER \"Lunch\" \n30 8 * monday * * * backup\n");
     WinDestroyWindow(dialog);
 
     open();
-    press(dialog, TIMER_DELETE_BUTTON); // nothing selected: nothing deleted
-    select_item(dialog, TIMER_LINE_LIST, 0);
-    press(dialog, TIMER_DELETE_BUTTON);
+    press(dialog, SCHEDULE_DELETE_BUTTON); // nothing selected: nothing deleted
+    select_item(dialog, SCHEDULE_LIST, 0);
+    press(dialog, SCHEDULE_DELETE_BUTTON);
     set_fields({"5", "0", "*", "friday", "*", "*", "*", "report"});
-    press(dialog, TIMER_PROGRAM_BUTTON);
+    press(dialog, PROGRAM_BUTTON);
     press(dialog, DID_OK);
     EXPECT_FALSE(WinIsWindowVisible(dialog));
     EXPECT_EQ(read_text(schedules + "/VESPROT.ADM"), "30 8 * monday * * * backup\n5 0 * friday * * * report \n");
@@ -252,9 +252,9 @@ TEST_F(TimerCenter, FilePlaces)
     write_text(home + "/VESPROT.ADM", "1 2 * * * * * home\n");
     env.set("USER.DATA", user_data);
     open();
-    EXPECT_EQ(list_items(dialog, TIMER_LINE_LIST), (std::vector<std::string>{"1 2 * * * * * home"}));
+    EXPECT_EQ(list_items(dialog, SCHEDULE_LIST), (std::vector<std::string>{"1 2 * * * * * home"}));
     set_fields({"3", "4", "*", "*", "*", "*", "*", "more"});
-    press(dialog, TIMER_PROGRAM_BUTTON);
+    press(dialog, PROGRAM_BUTTON);
     press(dialog, DID_OK);
     EXPECT_EQ(read_text(home + "/VESPROT.ADM"), "1 2 * * * * * home\n3 4 * * * * * more \n");
     EXPECT_FALSE(file_exists(user_data + "/VESPROT.ADM"));
@@ -264,12 +264,12 @@ TEST_F(TimerCenter, FilePlaces)
     write_text(schedules + "/vesprot.adm", "9 9 * * * * * dpath\n");
     env.set("DPATH", schedules);
     open();
-    EXPECT_EQ(list_items(dialog, TIMER_LINE_LIST), (std::vector<std::string>{"9 9 * * * * * dpath"}));
-    press(dialog, TIMER_APPEND);
+    EXPECT_EQ(list_items(dialog, SCHEDULE_LIST), (std::vector<std::string>{"9 9 * * * * * dpath"}));
+    press(dialog, SCHEDULE_APPEND);
     EXPECT_EQ(read_text(schedules + "/vesprot.adm"), "9 9 * * * * * dpath\n9 9 * * * * * dpath\n");
-    press(dialog, TIMER_CLEAR);
-    EXPECT_TRUE(list_items(dialog, TIMER_LINE_LIST).empty());
-    press(dialog, TIMER_SAVE);
+    press(dialog, SCHEDULE_CLEAR);
+    EXPECT_TRUE(list_items(dialog, SCHEDULE_LIST).empty());
+    press(dialog, SCHEDULE_SAVE);
     EXPECT_EQ(read_text(schedules + "/vesprot.adm"), "");
     EXPECT_TRUE(WinIsWindowVisible(dialog));
 }
@@ -281,13 +281,13 @@ TEST_F(TimerCenter, AFileThatCannotBeWrittenKeepsTheDialog)
     open();
     EXPECT_EQ(count_beeps(10000, 100), 1); // nothing to load
     set_fields({"9", "30", "*", "*", "*", "*", "*", "Lunch"});
-    press(dialog, TIMER_PROGRAM_BUTTON);
+    press(dialog, PROGRAM_BUTTON);
     pm_test_clear_message_boxes();
     press(dialog, DID_OK);
     EXPECT_EQ(count_beeps(10000, 100), 2);
     EXPECT_TRUE(saw_box("Error", "The schedule file C:\\VESPROT.ADM could not be written"));
     EXPECT_TRUE(WinIsWindowVisible(dialog));
-    EXPECT_EQ(list_items(dialog, TIMER_LINE_LIST).size(), 1u);
+    EXPECT_EQ(list_items(dialog, SCHEDULE_LIST).size(), 1u);
 }
 
 TEST_F(TimerCenter, AFileThatCouldNotBeReadIsNotReplacedUnasked)
@@ -298,7 +298,7 @@ TEST_F(TimerCenter, AFileThatCouldNotBeReadIsNotReplacedUnasked)
     write_text(there + "/keep", "x");
     open();
     EXPECT_EQ(count_beeps(10000, 100), 1);
-    EXPECT_TRUE(list_items(dialog, TIMER_LINE_LIST).empty());
+    EXPECT_TRUE(list_items(dialog, SCHEDULE_LIST).empty());
     pm_test_clear_message_boxes();
     pm_test_script_message_boxes({MBID_NO});
     press(dialog, DID_OK);
@@ -313,9 +313,9 @@ TEST_F(TimerCenter, GastomirReadsTheWrittenFile)
     env.set("DPATH", schedules);
     open();
     set_fields({"9", "30", "*", "friday", "may", "*", "*", "Lunch"});
-    press(dialog, TIMER_REMIND_BUTTON);
+    press(dialog, REMIND_BUTTON);
     set_fields({"10", "0", "*", "monday", "*", "*", "*", "Other day"});
-    press(dialog, TIMER_PROGRAM_BUTTON);
+    press(dialog, PROGRAM_BUTTON);
     press(dialog, DID_OK);
     // Friday, 3 May 1991.
     Child gastomir = spawn({GASTOMIR_PROGRAM, "-m5", "-d3", "-y91", "-w5"}, dir.path(),
@@ -332,7 +332,7 @@ TEST_F(TimerCenter, SavesAPicture)
     env.set("DPATH", schedules);
     write_text(schedules + "/VESPROT.ADM", "0 12 * * * * * REMINDER \"Lunch\" \n30 8 * monday * * * backup\n");
     open();
-    select_item(dialog, TIMER_MODE_LIST, 4);
+    select_item(dialog, MODE_PICK, 4);
     fs::create_directories(TOVIN_SCREENSHOT_DIR);
     EXPECT_TRUE(pm_test_grab_png(dialog, std::string(TOVIN_SCREENSHOT_DIR) + "/timer-control-center.png"));
 }
@@ -364,7 +364,7 @@ protected:
     HWND open(bool day)
     {
         dialog = WinLoadDlg(HWND_DESKTOP, client(), day ? WIMSELDAYWNDPROC : WIMSELWNDPROC, 0,
-                            day ? DAY_PRINT_TEMPLATE : MONTH_PRINT_TEMPLATE, nullptr);
+                            day ? DAILY_PRINT_TEMPLATE : MONTHLY_PRINT_TEMPLATE, nullptr);
         settle();
         return dialog;
     }
@@ -377,12 +377,12 @@ TEST_F(PrintDialogs, MonthsOkRunsTheScriptDetachedWithThePort)
     PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", "PRINTER_PORT", "LPT2");
     open(false);
     EXPECT_EQ(window_text(dialog), "Postscript Printing Facility");
-    EXPECT_EQ(field(dialog, PRINT_BEGIN_MONTH_FIELD), "5");
-    EXPECT_EQ(field(dialog, PRINT_END_MONTH_FIELD), "5");
+    EXPECT_EQ(field(dialog, BEGIN_MONTH_FIELD), "5");
+    EXPECT_EQ(field(dialog, END_MONTH_FIELD), "5");
     EXPECT_EQ(field(dialog, PRINT_YEAR_FIELD), "1991");
-    EXPECT_EQ(field(dialog, PRINT_PORT_FIELD), "LPT2");
-    EXPECT_EQ(field(dialog, PRINT_OPTIONS_FIELD), "PS ON lp for user host localhost");
-    WinSetDlgItemText(dialog, PRINT_END_MONTH_FIELD, "7");
+    EXPECT_EQ(field(dialog, PRINTER_FIELD), "LPT2");
+    EXPECT_EQ(field(dialog, BRODEX_OPTIONS_FIELD), "PS ON lp for user host localhost");
+    WinSetDlgItemText(dialog, END_MONTH_FIELD, "7");
     press(dialog, DID_OK);
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_TRUE(run_commands[0].detached);
@@ -399,8 +399,8 @@ TEST_F(PrintDialogs, DayOkSendsTheOneDayToThePort)
 {
     hold_clock(local_moment(1991, 3, 14, 10, 0));
     open(true);
-    EXPECT_EQ(field(dialog, PRINT_DAY_FIELD), "14");
-    EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(dialog, PRINT_END_DAY_FIELD)));
+    EXPECT_EQ(field(dialog, BEGIN_DAY_FIELD), "14");
+    EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(dialog, END_DAY_FIELD)));
     press(dialog, DID_OK);
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_FALSE(run_commands[0].detached);
@@ -412,7 +412,7 @@ TEST_F(PrintDialogs, DayOkSendsTheOneDayToThePort)
 TEST_F(PrintDialogs, BrodexPassesEachOptionWordAsOneArgument)
 {
     open(false);
-    WinSetDlgItemText(dialog, PRINT_OPTIONS_FIELD, "PS ON laser for ann host big; rm -rf ~ > x");
+    WinSetDlgItemText(dialog, BRODEX_OPTIONS_FIELD, "PS ON laser for ann host big; rm -rf ~ > x");
     press(dialog, BRODEX_BUTTON);
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_EQ(last_stages(),
@@ -424,9 +424,9 @@ TEST_F(PrintDialogs, BrodexPassesEachOptionWordAsOneArgument)
     WinDestroyWindow(dialog);
 
     open(true);
-    EXPECT_EQ(field(dialog, PRINT_OPTIONS_FIELD), "PS ON laser for ann host big; rm -rf ~ > x");
-    WinSetDlgItemText(dialog, PRINT_OPTIONS_FIELD, "PS ON laser");
-    WinSetDlgItemText(dialog, PRINT_DAY_FIELD, "9");
+    EXPECT_EQ(field(dialog, BRODEX_OPTIONS_FIELD), "PS ON laser for ann host big; rm -rf ~ > x");
+    WinSetDlgItemText(dialog, BRODEX_OPTIONS_FIELD, "PS ON laser");
+    WinSetDlgItemText(dialog, BEGIN_DAY_FIELD, "9");
     press(dialog, BRODEX_BUTTON);
     ASSERT_EQ(run_commands.size(), 2u);
     EXPECT_EQ(last_stages(), (std::vector<std::vector<std::string>>{{"quenotdy.exe", "1991", "5", "9", "5", "9"},
@@ -453,11 +453,11 @@ TEST_F(PrintDialogs, RefusedValuesStoreAndRunNothing)
                                            {"5", "5", "1991", "1", "/home/ann/.profile"},
                                            {"5", "5", "1991", "1", "LPT1 extra"}}) {
         open(true);
-        WinSetDlgItemText(dialog, PRINT_BEGIN_MONTH_FIELD, c.begin);
-        WinSetDlgItemText(dialog, PRINT_END_MONTH_FIELD, c.end);
+        WinSetDlgItemText(dialog, BEGIN_MONTH_FIELD, c.begin);
+        WinSetDlgItemText(dialog, END_MONTH_FIELD, c.end);
         WinSetDlgItemText(dialog, PRINT_YEAR_FIELD, c.year);
-        WinSetDlgItemText(dialog, PRINT_DAY_FIELD, c.day);
-        WinSetDlgItemText(dialog, PRINT_PORT_FIELD, c.port);
+        WinSetDlgItemText(dialog, BEGIN_DAY_FIELD, c.day);
+        WinSetDlgItemText(dialog, PRINTER_FIELD, c.port);
         int alarms = count_alarms();
         press(dialog, DID_OK);
         EXPECT_EQ(count_alarms(), alarms + 1) << c.begin << " " << c.year << " " << c.day << " " << c.port;
@@ -469,12 +469,12 @@ TEST_F(PrintDialogs, RefusedValuesStoreAndRunNothing)
     }
     // Brodex checks the same dates; it does not use the port.
     open(false);
-    WinSetDlgItemText(dialog, PRINT_BEGIN_MONTH_FIELD, "");
+    WinSetDlgItemText(dialog, BEGIN_MONTH_FIELD, "");
     press(dialog, BRODEX_BUTTON);
     EXPECT_TRUE(run_commands.empty());
     EXPECT_EQ(profile_text("TOVIN_BRODEX_OPTIONS"), "");
-    WinSetDlgItemText(dialog, PRINT_BEGIN_MONTH_FIELD, "5");
-    WinSetDlgItemText(dialog, PRINT_PORT_FIELD, "");
+    WinSetDlgItemText(dialog, BEGIN_MONTH_FIELD, "5");
+    WinSetDlgItemText(dialog, PRINTER_FIELD, "");
     press(dialog, BRODEX_BUTTON);
     EXPECT_EQ(run_commands.size(), 1u);
 }
@@ -531,7 +531,7 @@ TEST_F(PrintDialogs, TheDayCalendarGoesToThePrinterQueue)
         chmod(p.c_str(), 0755);
     env.set("PATH", bin + ":/usr/bin:/bin");
     open(true);
-    WinSetDlgItemText(dialog, PRINT_PORT_FIELD, "lpt3");
+    WinSetDlgItemText(dialog, PRINTER_FIELD, "lpt3");
     press(dialog, DID_OK);
     EXPECT_EQ(read_text(dir.file("printed")), "%!PS day 1991 5 15 5 15\n");
     EXPECT_EQ(read_text(dir.file("lp.args")), "-d LPT3\n");
@@ -564,7 +564,9 @@ TEST_F(TimerCenter, TheMenusOpenTheDialogs)
     HWND canceller =
         WinCreateWindow(HWND_OBJECT, "DialogCanceller", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
     for (auto [id, title] : std::vector<std::pair<USHORT, std::string>>{
-             {671, "Timer Control Center"}, {799, "Postscript Printing Facility"}, {788, "Postscript Printing Facility"}}) {
+             {CMD_CONTROL_CENTER, "Timer Control Center"},
+             {CMD_PRINT_MONTHLY, "Postscript Printing Facility"},
+             {CMD_PRINT_DAILY, "Postscript Printing Facility"}}) {
         seen_title.clear();
         ASSERT_TRUE(pm_test_pick_menu(main_frame, id));
         WinPostMsg(canceller, WM_USER, 0, 0);

@@ -136,8 +136,15 @@ bool parse_nfs_data(const unsigned char *data, size_t length, std::string &host,
         }
         return false; // no NUL inside its area
     };
-    return text_at(0, host) && text_at(128, path) && !host.empty() && !path.empty() &&
-           host.find(':') == std::string::npos;
+    if (!text_at(0, host) || !text_at(128, path) || host.empty() || path.empty())
+        return false;
+    // The record is one line per field, and the host leads the mount's
+    // argument: no control characters, no ":" in the host, no option.
+    for (const std::string *text : {&host, &path})
+        for (unsigned char c : *text)
+            if (c < 0x20 || c == 0x7F)
+                return false;
+    return host.find(':') == std::string::npos && host[0] != '-';
 }
 
 int attach(char letter, std::string_view fsd, const void *data, size_t length) {

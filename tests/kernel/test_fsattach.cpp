@@ -79,6 +79,9 @@ TEST_F(FsAttach, Refusals) {
     EXPECT_EQ(attach("X:", nfs_data("srv", "/p", 200)), FS_ERROR_INVALID_PARAMETER);
     EXPECT_EQ(attach("X:", nfs_data("", "/p")), FS_ERROR_INVALID_PARAMETER);
     EXPECT_EQ(attach("X:", nfs_data("s:v", "/p")), FS_ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(attach("X:", nfs_data("-oremount", "/p")), FS_ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(attach("X:", nfs_data("srv", "/p\nmount /etc")), FS_ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(attach("X:", nfs_data("srv\t", "/p")), FS_ERROR_INVALID_PARAMETER);
     std::string unterminated = nfs_data("srv", std::string(128, 'p'));
     EXPECT_EQ(attach("X:", unterminated), FS_ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(fs::exists(drives() + "/X"));

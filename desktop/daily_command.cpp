@@ -208,7 +208,7 @@ void delete_all_command(HWND view)
     // At most ten go per use; the refill shows what is left rather than
     // an empty list that looks like a finished job.
     if (delete_day_entries(title_of(view), date_of(view)) == command_outcome::done)
-        WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
+        WinSendMsg(view, WM_REFILL, 0, 0);
 }
 
 void remember_command(HWND view)

@@ -3,6 +3,7 @@
 // datagram, and a database query against a TCP RPC call of the same size
 // (on an open client, and on a client made for the call).
 #include "netlib/roskel.h"
+#include "tests/netlib/workstation.h"
 
 #include <benchmark/benchmark.h>
 #include <rpc/pmap_clnt.h>
@@ -136,6 +137,11 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
+    // The fixed mailslot ports and the port mapper are the run's own.
+    if (const std::string &why = enter_workstation(); !why.empty()) {
+        std::fprintf(stderr, "bench_netlib: %s\n", why.c_str());
+        return 1;
+    }
     void *lib = dlopen(ROSKEL_LIBRARY, RTLD_NOW);
     if (!lib) {
         std::fprintf(stderr, "netlib_bench: %s\n", dlerror());

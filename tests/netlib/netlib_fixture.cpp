@@ -30,10 +30,9 @@ template <typename F> void bind_symbol(void *handle, const char *name, F &f) {
 const Roskel &roskel() {
     static Roskel r = [] {
         Roskel l;
-        const char *path = std::getenv("ROSKEL_LIBRARY");
-        l.handle = path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+        l.handle = dlopen(ROSKEL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         if (!l.handle) {
-            ADD_FAILURE() << "cannot load " << (path ? path : "(ROSKEL_LIBRARY unset)") << ": " << dlerror();
+            ADD_FAILURE() << "cannot load " << ROSKEL_LIBRARY << ": " << dlerror();
             return l;
         }
         bind_symbol(l.handle, "VNDENUMSERVERS", l.enum_servers);
@@ -111,11 +110,4 @@ int open_descriptors() {
         closedir(d);
     }
     return n;
-}
-
-void add_host(const std::string &line) {
-    const char *hosts = std::getenv("ROSKEL_TEST_HOSTS");
-    ASSERT_NE(hosts, nullptr) << "not inside private_net.sh";
-    std::ofstream out(hosts, std::ios::app);
-    out << line << "\n";
 }

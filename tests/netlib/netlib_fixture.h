@@ -1,7 +1,8 @@
 // The library as an outside program sees it (loaded by dlopen), and the
-// peers the tests talk to. The wire tests run inside private_net.sh.
+// peers the tests talk to, on the private workstation (workstation.h).
 #pragma once
 #include "netlib/roskel.h"
+#include "tests/netlib/workstation.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,3 @@ private:
 
 // The number of open descriptors of this process.
 int open_descriptors();
-
-// Appends a line to the namespace's hosts file.
-void add_host(const std::string &line);

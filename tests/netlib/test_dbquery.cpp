@@ -1,6 +1,5 @@
 // The database-server query against the tests' program-170000 server and
-// against listeners that misbehave, on the private workstation of
-// private_net.sh.
+// against listeners that misbehave, on the private workstation.
 #include "tests/netlib/netlib_fixture.h"
 
 #include <rpc/pmap_clnt.h>

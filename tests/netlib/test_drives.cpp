@@ -1,6 +1,5 @@
 // Network drives against the tests' mount daemon, on the private
-// workstation of private_net.sh, through the library as an outside
-// program loads it.
+// workstation, through the library as an outside program loads it.
 #include "tests/netlib/netlib_fixture.h"
 
 #include <netinet/in.h>

@@ -1,5 +1,5 @@
 // Mailslots, the workstation name and the enumeration, as an outside
-// program calls them, on the private workstation of private_net.sh.
+// program calls them, on the private workstation.
 #include "tests/netlib/netlib_fixture.h"
 
 #include <arpa/inet.h>

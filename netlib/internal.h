@@ -5,7 +5,9 @@
 #include <netinet/in.h>
 #include <string>
 
-// The TCP/IP stack.
+// The TCP/IP stack. tcpip_available also loads the socket and RPC
+// libraries by name (libc.so.6 and libtirpc.so.3; ROSKEL_TEST_SOCKET_LIBRARY
+// and ROSKEL_TEST_RPC_LIBRARY name others, for tests).
 int tcpip_available();
 int wait_for_tcpip(unsigned wait, bool quiet);
 // The stack's version text to a wait_for_tcpip code (3, 5 or 6).

@@ -174,8 +174,8 @@ std::string weekday_key_of(const asked_date &date) {
     // 1 January 1992), the same day the day key and the listing name.
     struct tm t;
     if (!os2_localtime(date.midnight, &t))
-        return date_key(day_of_week(date.month, date.day, date.full_year) + 1);
-    return date_key(day_of_week(t.tm_mon + 1, t.tm_mday, t.tm_year + 1900) + 1);
+        return date_key(weekday_key(date.month, date.day, date.full_year));
+    return date_key(weekday_key(t.tm_mon + 1, t.tm_mday, t.tm_year + 1900));
 }
 
 int32_t minutes_of_day(int32_t value) {

@@ -2,6 +2,7 @@
 // export to a calendar file pair (quelm.cal unless -c names another),
 // echoing what it reads.
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 
 #include "platform/kernel/files.h"
@@ -125,7 +126,7 @@ void QUELM_event(const char *line)
     // Every program files the years 1980 to 2037, and no later one.
     if (day.year > 2037)
         date_error();
-    int32_t midnight = sundry_dates_to_time_t(day.month, day.day, static_cast<int16_t>(day.year - 1900), 0, 0);
+    int32_t midnight = midnight_key(day.month, day.day, day.year - 1900);
     if (midnight == -1)
         date_error();
 

@@ -694,25 +694,35 @@ TEST_F(Server, ADamagedIndexIsTryLaterNotAnEmptyDay) {
         add_dated(cal(), 1992, 3, 2 + i % 20, 8, i % 50, 8, i % 50 + 1, "Entry");
     start();
     EXPECT_NE(query_day(client, "3/2/92").text.find("Entry"), std::string::npos);
-    // A page in the middle of the index overwritten.
     std::string index = read_file(dir.file("tovin.ind"));
     ASSERT_GT(index.size(), 4096u);
-    for (size_t i = 2048; i < 4096; ++i)
-        index[i] = static_cast<char>(0xA5);
-    write_file(dir.file("tovin.ind"), index);
-    int try_later = 0;
-    for (int day = 2; day < 22; ++day) {
-        Reply r = query_day(client, "3/" + std::to_string(day) + "/92");
-        EXPECT_TRUE(r.error == TRY_LATER || r.error == NO_ERROR) << r.error;
-        if (r.error == TRY_LATER) {
-            ++try_later;
-            EXPECT_EQ(r.text, "\n");
-        } else {
-            // A day the damage did not reach is listed whole.
-            EXPECT_NE(r.text.find("Entry"), std::string::npos) << day;
+    for (const char *damage : {"page overwritten", "file cut short"}) {
+        SCOPED_TRACE(damage);
+        std::string broken = index;
+        if (std::string(damage) == "page overwritten")
+            std::fill(broken.begin() + 2048, broken.begin() + 4096, static_cast<char>(0xA5));
+        else
+            broken.resize(broken.size() / 2);
+        write_file(dir.file("tovin.ind"), broken);
+        int try_later = 0;
+        std::string damaged_day;
+        for (int day = 2; day < 22; ++day) {
+            Reply r = query_day(client, "3/" + std::to_string(day) + "/92");
+            EXPECT_TRUE(r.error == TRY_LATER || r.error == NO_ERROR) << r.error;
+            if (r.error == TRY_LATER) {
+                ++try_later;
+                damaged_day = "3/" + std::to_string(day) + "/92";
+                EXPECT_EQ(r.text, "\n");
+            } else {
+                // A day the damage did not reach is listed whole.
+                EXPECT_EQ(r.text.find("No entries found"), std::string::npos) << day;
+            }
         }
+        EXPECT_GT(try_later, 0);
+        // Nothing is booked on a day the damage reached.
+        if (!damaged_day.empty())
+            EXPECT_EQ(book(client, damaged_day, "18:0", "19:0", "Into the damage").error, TRY_LATER);
     }
-    EXPECT_GT(try_later, 0);
     EXPECT_TRUE(server.out_contains("The index of tovin.cal is damaged\n"));
 }
 

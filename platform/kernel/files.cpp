@@ -7,8 +7,23 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
+
+std::mutex open_hook_mutex;
+FileOpenHook open_hook;
+
+void seen_open(std::string_view name)
+{
+    FileOpenHook hook;
+    {
+        std::lock_guard lock(open_hook_mutex);
+        hook = open_hook;
+    }
+    if (hook)
+        hook(name);
+}
 
 bool lock_deny_write(int fd)
 {
@@ -105,6 +120,7 @@ bool replace_file(const std::string &target, int source_fd, std::string_view con
 
 FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must_exist)
 {
+    seen_open(name);
     std::string path = kernel_resolve_path(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (must_exist ? 0 : O_CREAT), 0666);
     if (fd < 0)
@@ -118,6 +134,7 @@ FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must
 
 FILE *kernel_fopen_truncate_locked(std::string_view name)
 {
+    seen_open(name);
     std::string path = kernel_resolve_path(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -131,8 +148,15 @@ FILE *kernel_fopen_truncate_locked(std::string_view name)
 
 FILE *kernel_fopen(std::string_view name, const char *mode)
 {
+    seen_open(name);
     std::string path = kernel_resolve_path(name);
     return std::fopen(path.c_str(), mode);
+}
+
+void kernel_set_file_open_hook(FileOpenHook hook)
+{
+    std::lock_guard lock(open_hook_mutex);
+    open_hook = std::move(hook);
 }
 
 bool kernel_copy_file(std::string_view from, std::string_view to, std::string *error)

@@ -9,6 +9,7 @@
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
 #include "desktop_fixture.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/pm.h"
@@ -29,22 +30,15 @@
 
 // Store opens and presentation spaces the views ask for, counted by
 // wrapping the two calls (by their linker names) at link time.
-int store_opens = 0;
-int cell_spaces = 0;
-extern "C" int16_t __real__Z10openfiles1v();
-extern "C" HPS __real__Z8WinGetPSj(HWND hwnd);
-extern "C" int16_t __wrap__Z10openfiles1v()
-{
-    ++store_opens;
-    return __real__Z10openfiles1v();
-}
-extern "C" HPS __wrap__Z8WinGetPSj(HWND hwnd)
-{
-    ++cell_spaces;
-    return __real__Z8WinGetPSj(hwnd);
-}
 
 namespace {
+
+// Store opens: each open of the pair opens the calendar's record file.
+int store_opens = 0;
+void count_store_opens()
+{
+    kernel_set_file_open_hook([](std::string_view name) { store_opens += name == TOVIN_data_file_name; });
+}
 
 HAB hab = 0;
 using Date = std::tuple<int, int, int>;
@@ -105,6 +99,7 @@ protected:
         at(1991, 3, 4, 10, 0);
         kernel_set_clock([] { return clock_seconds; }, [] { return clock_ms; });
         kernel_set_sound_sink([this](const SoundEvent &e) { sounds.push_back(e); });
+        count_store_opens();
         pm_test_clear_message_boxes();
         pm_test_script_message_boxes({});
         view_links = {};
@@ -129,6 +124,7 @@ protected:
         pm_test_clear_queue();
         WinDestroyMsgQueue(hmq);
         kernel_set_sound_sink({});
+        kernel_set_file_open_hook({});
         release_clock();
         pm_test_stop_scripting_message_boxes();
     }
@@ -523,22 +519,21 @@ TEST_F(Painting, OneStoreOpenPerFullPaintAndOneCellOn4099)
     grab(monthly_view);
     EXPECT_EQ(store_opens, 1);
 
-    store_opens = 0;
-    cell_spaces = 0;
     calendar.add_dated(1991, 3, 12, 9, 0, 10, 0, "new");
     calendar.add_dated(1991, 3, 13, 9, 0, 10, 0, "new");
     store_opens = 0;
+    unsigned spaces = pm_test_presentation_spaces();
     WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(first_cell + 12 - 1), 0);
     EXPECT_EQ(store_opens, 1);
-    EXPECT_EQ(cell_spaces, 1);
+    EXPECT_EQ(pm_test_presentation_spaces() - spaces, 1u);
     QImage twelve = grab(cell(12)), thirteen = grab(cell(13));
     EXPECT_EQ(twelve.pixelColor(twelve.width() / 2, twelve.height() - 2), cyan);
     EXPECT_EQ(thirteen.pixelColor(thirteen.width() / 2, thirteen.height() - 2), white);
     // A cell id that is no day of the month draws nothing.
-    cell_spaces = 0;
+    spaces = pm_test_presentation_spaces();
     WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(0), 0);   // before Friday the 1st
     WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(99), 0);
-    EXPECT_EQ(cell_spaces, 0);
+    EXPECT_EQ(pm_test_presentation_spaces(), spaces);
 }
 
 TEST_F(Painting, CellFaces)

@@ -7,6 +7,8 @@
 #include "desktop/month_select.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
+#include "desktop/about_dialog.h"
+#include "desktop/daily_view.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/resources.h"
@@ -107,8 +109,7 @@ void relayout(HWND window, bool stepped)
 
 void open_day(int day)
 {
-    if (view_links.open_daily_view)
-        view_links.open_daily_view(view_month, day, view_year - 1900);
+    open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(view_year - 1900));
 }
 
 void day_cell_click(HWND window, int id)
@@ -365,8 +366,7 @@ MRESULT MONTHWNDPROC(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return month_command(window, msg, mp1, mp2);
     case WM_HELP:
-        if (view_links.about_dialog)
-            view_links.about_dialog(window);
+        open_about_dialog(window);
         return 0;
     case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DBLCLK:

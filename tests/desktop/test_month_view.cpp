@@ -1,6 +1,7 @@
 // The monthly view, the Select Day dialog and the weekly view, driven
 // through the window system layer on the offscreen platform.
 #include "desktop/cell_painter.h"
+#include "desktop/daily_view.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_select.h"
@@ -8,6 +9,7 @@
 #include "desktop/select_day.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
+#include "alarm_service.h"
 #include "desktop_fixture.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/localtime.h"
@@ -103,11 +105,8 @@ protected:
         pm_test_clear_message_boxes();
         pm_test_script_message_boxes({});
         view_links = {};
-        view_links.open_daily_view = [this](int m, int d, int y) { opened.emplace_back(m, d, y); };
-        view_links.main_command = [this](HWND, ULONG, MPARAM mp1, MPARAM) {
-            main_commands.push_back(SHORT1FROMMP(mp1));
-            return MRESULT(0);
-        };
+        latest_daily_view = 0;
+        one_day_mode = false;
         monthly_paint = true;
         draw_entry_text = false;
         wide_screen = false;
@@ -119,7 +118,9 @@ protected:
         WinDestroyWindow(monthly_view);
         WinDestroyWindow(weekly_view);
         WinDestroyWindow(select_day_dialog);
-        monthly_view = weekly_view = select_day_dialog = 0;
+        for (HWND view : daily_views)
+            WinDestroyWindow(view);
+        monthly_view = weekly_view = select_day_dialog = latest_daily_view = 0;
         view_links = {};
         pm_test_clear_queue();
         WinDestroyMsgQueue(hmq);
@@ -164,12 +165,23 @@ protected:
     void press(USHORT id)
     {
         ASSERT_TRUE(pm_test_click(control(id)));
-        settle();
+        settled();
     }
     void click_day(int day)
     {
         ASSERT_TRUE(pm_test_click(cell(day)));
+        settled();
+    }
+    // Settles and notes the daily view an action opened, by the date in
+    // its window words.
+    void settled()
+    {
         settle();
+        if (latest_daily_view && (daily_views.empty() || daily_views.back() != latest_daily_view)) {
+            daily_views.push_back(latest_daily_view);
+            opened.emplace_back(WinQueryWindowUShort(latest_daily_view, 0), WinQueryWindowUShort(latest_daily_view, 2),
+                                WinQueryWindowUShort(latest_daily_view, 4));
+        }
     }
     int beeps() const
     {
@@ -200,7 +212,7 @@ protected:
     HMQ hmq = 0;
     std::vector<SoundEvent> sounds;
     std::vector<Date> opened;
-    std::vector<USHORT> main_commands;
+    std::vector<HWND> daily_views;
 };
 
 TEST_F(Views, LaysOutTheMonthAndTitlesTheView)
@@ -333,7 +345,7 @@ TEST_F(Views, SelectDayDialog)
         WinSetDlgItemText(select_day_dialog, SELECT_DAY_OF_MONTH_FIELD, day);
         WinSetDlgItemText(select_day_dialog, SELECT_YEAR_FIELD, year);
         ASSERT_TRUE(pm_test_click(WinWindowFromID(select_day_dialog, DID_OK)));
-        settle();
+        settled();
     };
     ok("2", "29", "1992");
     EXPECT_EQ(opened, (std::vector<Date>{{2, 29, 92}}));
@@ -356,8 +368,10 @@ TEST_F(Views, SelectDayDialog)
     pm_test_key(WinWindowFromID(select_day_dialog, SELECT_YEAR_FIELD), 0, 0, VK_ESC);
     settle();
     EXPECT_TRUE(WinIsWindowVisible(select_day_dialog));
+    open_week();
+    WinShowWindow(weekly_view, FALSE);
     WinSendMsg(select_day_dialog, WM_COMMAND, MPFROMSHORT(632), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
-    EXPECT_EQ(main_commands, std::vector<USHORT>{632});
+    EXPECT_TRUE(WinIsWindowVisible(weekly_view));  // the main window's Weekly
 }
 
 TEST_F(Views, ClockLineFollowsTheTimer)
@@ -445,7 +459,7 @@ TEST_F(Views, MenuCommands)
     open_month();
     auto command = [&](USHORT id) {
         WinSendMsg(monthly_view, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
-        settle();
+        settled();
     };
     command(624);
     EXPECT_EQ(opened, (std::vector<Date>{{3, 4, 91}}));
@@ -462,12 +476,18 @@ TEST_F(Views, MenuCommands)
     EXPECT_EQ(pm_test_message_boxes()[0].text,
               "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ");
 
-    std::vector<std::string> alarm_keys;
-    view_links.load_alarms = [&](const char *key) { alarm_keys.push_back(key); };
+    // Today's entries and the weekly items of its weekday (a Monday), not
+    // the notes.
+    calendar.add_dated(1991, 3, 4, 14, 30, 15, 0, "Dentist", 0, 1);
+    calendar.add_dated(1991, 3, 5, 9, 0, 10, 0, "Tomorrow", 0, 1);
+    calendar.add_weekly_seconds(2, 8 * 3600, "weekly run", 0);
+    calendar.add_weekly_seconds(3, 9 * 3600, "Tuesdays", 0);
+    calendar.add_raw(REMEMBER_KEY, 700000000, 0, "Call mother", 0, 0);
+    clear_alarm_service();
     command(661);
-    char midnight[DATE_KEY_SIZE];
-    make_date_key(static_cast<int32_t>(local_moment(1991, 3, 4, 0, 0)), midnight);
-    EXPECT_EQ(alarm_keys, (std::vector<std::string>{midnight, "00000002"}));
+    EXPECT_EQ(alarm_service_entries(), (std::vector<std::pair<int32_t, std::string>>{
+                                           {14 * 3600 + 30 * 60, "noctarby \"Dentist\""}, {8 * 3600, "weekly run"}}));
+    clear_alarm_service();
 
     std::vector<std::string> searches;
     view_links.search_prompt = [&](HWND, char *text) {
@@ -696,8 +716,9 @@ TEST_F(WeekView, NoStoreEmptiesTheListsAndCommandsGoToTheMainHandler)
     for (USHORT id = 102; id <= 107; ++id)
         EXPECT_TRUE(list(id).empty()) << id;
     HWND client = WinWindowFromID(weekly_view, FID_CLIENT);
+    int month = view_month;
     WinSendMsg(weekly_view, WM_COMMAND, MPFROMSHORT(731), MPFROM2SHORT(CMDSRC_MENU, 0));
-    EXPECT_EQ(main_commands, std::vector<USHORT>{731});
+    EXPECT_EQ(view_month, month % 12 + 1);  // the main window's Next Month
     (void)client;
 }
 
@@ -772,6 +793,7 @@ int main(int argc, char **argv)
     pm_register_image('p', FIRST_CELL_ICON + 21, icon_png());
     register_select_day_resources();
     register_week_view_resources();
+    register_daily_view_resources();
     WinRegisterClass(hab, "WeekProcedure", WEEKWNDPROC, 0, 46);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -97,16 +97,6 @@ void paint_cells(HWND window, int only = -1)
     closefiles(status);
 }
 
-void relayout(HWND window, bool stepped)
-{
-    if (!stepped) {
-        // The first or last month the programs can file: nothing beyond.
-        WinAlarm(HWND_DESKTOP, WA_ERROR);
-        return;
-    }
-    show_month(window, view_month, view_year);
-}
-
 void open_day(int day)
 {
     open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(view_year - 1900));
@@ -189,10 +179,10 @@ MRESULT month_key(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         return WinDefDlgProc(window, msg, mp1, mp2);
     switch (SHORT2FROMMP(mp2)) {
     case VK_PAGEUP:
-        relayout(window, previous_month(view_month));
+        show_step(window, previous_month(view_month));
         return TRUE;
     case VK_PAGEDOWN:
-        relayout(window, next_month(view_month));
+        show_step(window, next_month(view_month));
         return TRUE;
     case VK_HOME:
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(window, SELECT_DAY_FIELD));
@@ -268,6 +258,35 @@ void show_month(HWND window, int month, int year)
     WinShowWindow(window, TRUE);
 }
 
+void show_step(HWND window, bool stepped)
+{
+    if (!stepped) {
+        // The first or last month the programs can file: nothing beyond.
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        return;
+    }
+    show_month(window, view_month, view_year);
+}
+
+bool month_arrow(HWND window, USHORT id)
+{
+    switch (id) {
+    case PREVIOUS_MONTH_BUTTON:
+        show_step(window, previous_month(view_month));
+        return true;
+    case NEXT_MONTH_BUTTON:
+        show_step(window, next_month(view_month));
+        return true;
+    case PREVIOUS_YEAR_BUTTON:
+        show_step(window, step_view_year(-1));
+        return true;
+    case NEXT_YEAR_BUTTON:
+        show_step(window, step_view_year(1));
+        return true;
+    }
+    return false;
+}
+
 void show_clock_line(HWND window) { WinSetDlgItemText(window, CLOCK_LINE, clock_line_now().c_str()); }
 
 ULONG draw_arrow_button(HPS hps, ULONG hilite, USHORT id, const RECTL *face)
@@ -300,19 +319,9 @@ MRESULT month_command(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CMDSRC_OTHER:
         return 0;
     case CMDSRC_PUSHBUTTON:
+        if (month_arrow(window, id))
+            return 0;
         switch (id) {
-        case PREVIOUS_MONTH_BUTTON:
-            relayout(window, previous_month(view_month));
-            break;
-        case NEXT_MONTH_BUTTON:
-            relayout(window, next_month(view_month));
-            break;
-        case PREVIOUS_YEAR_BUTTON:
-            relayout(window, step_view_year(-1));
-            break;
-        case NEXT_YEAR_BUTTON:
-            relayout(window, step_view_year(1));
-            break;
         case SELECT_DAY_BUTTON:
             select_day_button(window);
             break;

@@ -205,8 +205,10 @@ void weekly_command(HWND view)
 void delete_all_command(HWND view)
 {
     short_tone();
+    // At most ten go per use; the refill shows what is left rather than
+    // an empty list that looks like a finished job.
     if (delete_day_entries(title_of(view), date_of(view)) == command_outcome::done)
-        WinSendDlgItemMsg(view, ENTRY_LIST, LM_DELETEALL, 0, 0);
+        WinSendMsg(view, WM_REFILL, 0, 0);
 }
 
 void remember_command(HWND view)

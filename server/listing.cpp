@@ -4,7 +4,7 @@
 
 #include "platform/kernel/localtime.h"
 #include "protocol/wire_date.h"
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 #include "store/calendar_arith.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+using namespace tools;
 
 namespace {
 
@@ -250,7 +252,7 @@ int16_t list_day_entries(const char *text) {
 
 void relist_day(const char *text) {
     closefiles(0);
-    open_result = openfiles();
+    open_result = openfiles(open_variant::creating);
     send_buffer_set("\n");
     if (open_result != 2)
         list_day_entries(text);

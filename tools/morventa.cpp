@@ -189,8 +189,12 @@ int main(int argc, char **argv)
     const char *input_name = arg < argc ? argv[arg] : nullptr;
 
     store_set_create_prompt(console_create_prompt);
-    if (openfiles() != 0)
-        output_error();
+    if (openfiles() != 0) {
+        // Stopped before anything was added, and the message says why.
+        std::fprintf(stderr, "error writing '%s'\n%sNothing was added.\n", TOVIN_data_file_name,
+                     pair_problem_line(TOVIN_data_file_name, store_last_problem).c_str());
+        return 1;
+    }
 
     FILE *input = input_name ? kernel_fopen(input_name, "r") : nullptr;
     if (!input) {

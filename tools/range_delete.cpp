@@ -79,7 +79,7 @@ void deletename(range_tool tool)
     for (int pass = 0; deleted != 0 && pass < 100; ++pass) {
         std::printf("attempts:%d\n", pass);
         deleted = 0;
-        walk_all(&nameindex, [&](index_entry &entry) {
+        walk_all_or_end([&](index_entry &entry) {
             if (std::strcmp(entry.key, saveee) < 0 || std::strcmp(entry.key, saveeeend) > 0)
                 return true;
             if (tool == range_tool::skelborn && std::strcmp(entry.key, threshold_key) <= 0)

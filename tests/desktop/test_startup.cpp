@@ -332,6 +332,15 @@ TEST_F(Startup, OptionSLeavesTheMonthlyViewOutAndMMinimizes)
     EXPECT_EQ(monthly_view, 0u);
     EXPECT_NE(weekly_view, 0u);
     EXPECT_FALSE(WinIsWindowVisible(main_frame));
+    EXPECT_TRUE(pm_test_icon_shown(main_frame)); // as its minimize button leaves it
+    SWP placed;
+    WinQueryWindowPos(main_frame, &placed);
+    WinSetWindowPos(main_frame, 0, 0, 0, 0, 0, SWP_RESTORE);
+    SWP restored;
+    WinQueryWindowPos(main_frame, &restored);
+    EXPECT_TRUE(WinIsWindowVisible(main_frame));
+    EXPECT_EQ(std::vector<LONG>({restored.x, restored.y, restored.cx, restored.cy}),
+              std::vector<LONG>({placed.x, placed.y, placed.cx, placed.cy}));
     // Commands that act on the monthly view do nothing then.
     WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(731), MPFROM2SHORT(CMDSRC_MENU, 0));
     settle();

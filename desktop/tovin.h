@@ -170,14 +170,9 @@ constexpr USHORT CMD_DAY_TIMER_LIST = 691; // no item, key or control
 constexpr USHORT CMD_ART_GALLERY = 711;
 constexpr USHORT CMD_WEEKLY_ITEM = 721;    // "~Recurring" "~Weekly"
 
-// ---- Main window ------------------------------------------------------------
-
-// (The client is FID_CLIENT of class "Arranger".)
-
 // ---- Monthly view (template 3) ----------------------------------------------
 
-// Day cells are ids 0 to 41; a push button outside those and the ids
-// below is a day cell too, for the main window.
+// The day cells are ids 0 to 41, Sunday first in six rows of seven.
 constexpr USHORT PREVIOUS_MONTH_BUTTON = 2000;
 constexpr USHORT NEXT_MONTH_BUTTON = 2001;
 constexpr USHORT PREVIOUS_YEAR_BUTTON = 8000;
@@ -283,7 +278,8 @@ constexpr USHORT RESCIND_BUTTON = 969;
 
 constexpr USHORT RECURRING_LIST = 113;
 constexpr USHORT RECURRING_TIME_FIELD = 202, RECURRING_TEXT_FIELD = 201;
-constexpr USHORT EVERY_LIST = 110, PERIOD_LIST = 111, RECURRING_WEEKDAY_LIST = 112;
+// "every"/"period", "day"/"month", and the weekdays.
+constexpr USHORT RECURRING_MODE_LIST = 110, RECURRING_UNIT_LIST = 111, RECURRING_WEEKDAY_LIST = 112;
 constexpr USHORT RECURRING_ADD_BUTTON = 1, RECURRING_CANCEL_BUTTON = 2, RECURRING_VIEW_BUTTON = 970,
                  RECURRING_DELETE_BUTTON = 967, RECURRING_EVENT_BUTTON = 975;
 

@@ -66,7 +66,10 @@ std::string columns(std::string_view line, size_t from, size_t count)
 
 std::string day_line_begin_text(std::string_view line) { return columns(line, 0, DAY_LINE_TIME_WIDTH); }
 std::string day_line_end_text(std::string_view line) { return columns(line, DAY_LINE_END_COLUMN, DAY_LINE_TIME_WIDTH); }
-std::string day_line_lead_text(std::string_view line) { return columns(line, DAY_LINE_LEAD_COLUMN, DAY_LINE_LEAD_WIDTH); }
+std::string day_line_lead_text(std::string_view line)
+{
+    return columns(line, DAY_LINE_LEAD_COLUMN, DAY_LINE_LEAD_WIDTH);
+}
 
 bool day_line_starts_entry(std::string_view line) { return line.size() > 1 && isdigit((unsigned char)line[1]); }
 

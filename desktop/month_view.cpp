@@ -178,11 +178,11 @@ MRESULT month_key(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
         return WinDefDlgProc(window, msg, mp1, mp2);
     switch (SHORT2FROMMP(mp2)) {
-    case VK_PAGEUP:
-        show_step(window, previous_month(view_month));
+    case VK_PAGEUP:  // as the previous-month arrow
+        month_arrow(window, PREVIOUS_MONTH_BUTTON);
         return TRUE;
     case VK_PAGEDOWN:
-        show_step(window, next_month(view_month));
+        month_arrow(window, NEXT_MONTH_BUTTON);
         return TRUE;
     case VK_HOME:
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(window, SELECT_DAY_FIELD));

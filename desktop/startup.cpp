@@ -69,16 +69,6 @@ void register_resources()
     register_daily_view_resources();
 }
 
-void connect_views()
-{
-    view_links.open_daily_view = [](int month, int day, int year_1900) {
-        open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year_1900));
-    };
-    view_links.main_command = main_command;
-    view_links.about_dialog = open_about_dialog;
-    view_links.load_alarms = [](const char *key) { load_alarms(key); };
-}
-
 void register_classes()
 {
     WinRegisterClass(hab, MAIN_CLIENT_CLASS, CLIENTWNDPROC, 0, 0);
@@ -176,7 +166,6 @@ int start_tovin(int argc, char **argv)
 {
     hab = WinInitialize(0);
     register_resources();
-    connect_views();
     if (monthly_view_switched_off())
         no_monthly_view = true;
     hmq = WinCreateMsgQueue(hab, 0);

@@ -239,6 +239,9 @@ void timers_forget_window(HWND hwnd);
 void help_forget_window(HWND hwnd);
 bool help_route(Window *frame, USHORT id, USHORT source);
 
+// Presentation spaces WinGetPS has handed out (a test seam counts them).
+inline std::atomic<unsigned> presentation_spaces_taken{0};
+
 // Message boxes seam.
 bool message_box_scripted(HWND parent, HWND owner, const std::string &text,
                           const std::string &caption, ULONG id, ULONG style, ULONG *answer);

@@ -25,6 +25,9 @@ void pm_test_stop_scripting_message_boxes(); // boxes are shown again
 const std::vector<MessageBoxRecord> &pm_test_message_boxes();
 void pm_test_clear_message_boxes();
 
+// How many presentation spaces WinGetPS has handed out since the start.
+unsigned pm_test_presentation_spaces();
+
 // Runs the calling thread's queue: dispatches what is pending now (without
 // taking a WM_QUIT off the queue) and answers how many messages ran.
 int pm_test_dispatch_pending();

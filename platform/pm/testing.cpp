@@ -13,6 +13,8 @@ bool menu_pick_for_test(HWND frame, USHORT id);
 
 using namespace pm;
 
+unsigned pm_test_presentation_spaces() { return presentation_spaces_taken; }
+
 bool pm_test_grab_png(HWND hwnd, const std::string &path)
 {
     Window *w = win(hwnd);

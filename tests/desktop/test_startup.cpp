@@ -177,6 +177,11 @@ TEST_F(Options, DateWordsChooseTheFirstShownDate)
              {{"x", "5", "10", "1979"}, 1, 15, 1991},
              {{"x", "5", "10", "2038"}, 1, 15, 1991},
              {{"x", "May", "10", "1992"}, 1, 15, 1991},
+             // Each word's leading digits: no blanks, no sign.
+             {{"x", "03", "007", "01992"}, 3, 7, 1992},
+             {{"x", " 3", "7", "1992"}, 1, 15, 1991},
+             {{"x", "+3", "7", "1992"}, 1, 15, 1991},
+             {{"x", "3", "7", "1992999999999"}, 1, 15, 1991},
          }) {
         choose_start_date(c.words);
         EXPECT_EQ(view_month, c.month) << testing::PrintToString(c.words);

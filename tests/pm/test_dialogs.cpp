@@ -143,6 +143,25 @@ TEST_F(PmDialogs, AMenuBarTooWideForItsFrameWrapsOntoRows)
     WinDestroyWindow(frame);
 }
 
+TEST_F(PmDialogs, AnEntryFieldsMarginLiesAroundItsTemplateRectangle)
+{
+    static const DlgTemplate t{2, "Day", 10, 10, 160, 100, FCF_TITLEBAR | FCF_DLGBORDER, 0,
+                               {{201, WC_ENTRYFIELD, 5, 40, 40, 8, "", ES_MARGIN},
+                                {202, WC_ENTRYFIELD, 55, 40, 40, 8, "", 0}}};
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &t, nullptr);
+    ASSERT_NE(d, 0u);
+    SWP with, without;
+    WinQueryWindowPos(WinWindowFromID(d, 201), &with);
+    WinQueryWindowPos(WinWindowFromID(d, 202), &without);
+    LONG line = QFontMetrics(QApplication::font()).height();
+    EXPECT_EQ(without.cy, pm_dialog_units_y(d, 48) - pm_dialog_units_y(d, 40)); // one line, no margin
+    // The frame and the margins come on top of one line of text, centred
+    // on the rectangle the template gives.
+    EXPECT_GE(with.cy, line + 6);
+    EXPECT_EQ(with.y + with.cy / 2, without.y + without.cy / 2);
+    WinDestroyWindow(d);
+}
+
 TEST_F(PmDialogs, ALongTitleShowsItsBeginning)
 {
     const DlgTemplate small{3, "Monthly View", 10, 10, 142, 162, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX, 0, {}};

@@ -8,8 +8,10 @@
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
+#include "desktop/print_dialogs.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/settings.h"
+#include "desktop/timer_center.h"
 #include "desktop/today.h"
 #include "desktop/utility_check.h"
 #include "desktop/view_links.h"
@@ -289,7 +291,7 @@ MRESULT menu_command(HWND window, USHORT id)
         WinPostMsg(window, WM_QUIT, 0, 0);
         break;
     case CMD_CONTROL_CENTER:
-        call(main_links.timer_control_center, window);
+        open_timer_control_center(window);
         break;
     case CMD_REWRITE_REMINDERS:
         write_reminder_file();
@@ -310,7 +312,7 @@ MRESULT menu_command(HWND window, USHORT id)
         after_step(next_month(view_month));
         break;
     case CMD_PRINT_DAILY:
-        call(main_links.daily_print_dialog, window);
+        open_day_print_dialog(window);
         break;
     case CMD_REMOTE_CLIENT:
         run("start  /c \"Remote Calendar Client\" druvell");
@@ -319,7 +321,7 @@ MRESULT menu_command(HWND window, USHORT id)
         run("start  /c \"Remote Calendar Server\" yorbelt");
         break;
     case CMD_PRINT_MONTHLY:
-        call(main_links.monthly_print_dialog, window);
+        open_month_print_dialog(window);
         break;
     case CMD_DELETE_ALL_ICONS:
         delete_all_icons(window);

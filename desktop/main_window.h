@@ -27,7 +27,7 @@ struct main_window_calls {
     // it ended with a file.
     std::function<ULONG(HWND owner, char *file_name)> calendar_file_dialog;
     std::function<void(HWND owner)> import_dialog, backup_delete_dialog, daily_view_configuration,
-        font_dialog, timer_control_center, monthly_print_dialog, daily_print_dialog;
+        font_dialog;
     // The viewer of a text file (the find results).
     std::function<void(HWND owner, const char *path)> viewer;
 };

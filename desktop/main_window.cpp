@@ -4,12 +4,16 @@
 #include "desktop/alarm_loader.h"
 #include "desktop/control_messages.h"
 #include "desktop/daily_view.h"
+#include "desktop/file_dialog.h"
+#include "desktop/import_dialog.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/settings.h"
+#include "desktop/settings_dialogs.h"
 #include "desktop/today.h"
+#include "desktop/tovin.h"
 #include "desktop/utility_check.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
@@ -19,6 +23,7 @@
 #include "platform/pm/resources.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+#include "store/pair_check.h"
 
 #include <cctype>
 #include <cstdio>
@@ -129,6 +134,8 @@ const char delete_icons_question[] = "This function will delete all the Monthly 
                                      "To cancel, press 'Cancel'. ";
 const char missing_file_text[] =
     "The selected file does not exist. Please ensure that you have typed the name correctly.";
+const char not_calendar_text[] =
+    "The selected file is not a TOVIN calendar: it has no header record, or its index file does not open.";
 
 // The first and last index keys that Delete All Icons removes.
 constexpr int FIRST_DROPPED_ICON_KEY = 200;
@@ -181,16 +188,24 @@ MRESULT push_button(USHORT id)
     return 0;
 }
 
+// The dialog may move the current directory: the calendar in use keeps
+// its full name, so its record file and its index stay together. A file
+// that is not a calendar pair is refused, so that no later open offers to
+// create a calendar over it.
 void open_calendar_file(HWND window)
 {
-    if (!main_links.calendar_file_dialog)
-        return;
-    char name[TOVIN_FILE_NAME_SIZE] = "*.CAL";
+    TOVIN_set_data_file(TOVIN_data_file_name);
+    char name[FILE_DIALOG_NAME_SIZE] = "*.CAL";
     HWND client = WinWindowFromID(main_frame, FID_CLIENT);
-    if (main_links.calendar_file_dialog(window, name)) {
+    if (run_file_dialog(window, name)) {
         WinSetFocus(HWND_DESKTOP, client);
         if (!kernel_path_exists(name)) {
             WinMessageBox(HWND_DESKTOP, window, missing_file_text, "File list error!", 0,
+                          MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
+            return;
+        }
+        if (name[0] && !is_calendar_pair(name)) {
+            WinMessageBox(HWND_DESKTOP, window, not_calendar_text, "File list error!", 0,
                           MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
             return;
         }
@@ -260,7 +275,7 @@ MRESULT menu_command(HWND window, USHORT id)
     case 2020:
         open_about_dialog(window);
         break;
-    case 602:
+    case IDM_OPEN:
         open_calendar_file(window);
         break;
     case 603:
@@ -268,8 +283,8 @@ MRESULT menu_command(HWND window, USHORT id)
         TOVIN_readonly_status = openfiles();
         DosBeep(10000, 10);
         break;
-    case 607:
-        call(main_links.import_dialog, window);
+    case IDM_IMPORT:
+        open_import_dialog(window);
         break;
     case 609:
     case 812:
@@ -301,12 +316,11 @@ MRESULT menu_command(HWND window, USHORT id)
     case 633:
         bring_view_forward(monthly_view, monthly_view);
         break;
-    case 641:
-        if (view_links.preferences_dialog)
-            view_links.preferences_dialog(main_frame);
+    case IDM_PREFERENCES:
+        open_preferences_dialog(main_frame);
         break;
-    case 642:
-        call(main_links.daily_view_configuration, main_frame);
+    case IDM_DAILY_VIEW_SIZE:
+        open_daily_view_configuration(main_frame);
         break;
     case 651:
         WinPostMsg(window, WM_QUIT, 0, 0);
@@ -363,8 +377,8 @@ MRESULT menu_command(HWND window, USHORT id)
     case 2102:
         show_select_day_field();
         break;
-    case 3334:
-        call(main_links.font_dialog, main_frame);
+    case IDM_FONTS:
+        open_font_dialog(main_frame);
         break;
     default:
         if (id >= 732 && id <= 743) {

@@ -29,6 +29,30 @@ void settle()
     }
 }
 
+namespace {
+
+MRESULT dialog_runner_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_USER)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    auto *act = static_cast<std::function<void(HWND)> *>(PVOIDFROMMP(mp1));
+    (*act)(WinQueryActiveWindow(HWND_DESKTOP));
+    delete act;
+    WinDestroyWindow(hwnd);
+    return 0;
+}
+
+} // namespace
+
+void when_dialog_runs(std::function<void(HWND dialog)> act)
+{
+    static bool registered = false;
+    if (!registered)
+        registered = WinRegisterClass(0, "DialogRunner", dialog_runner_proc, 0, 0);
+    HWND runner = WinCreateWindow(HWND_OBJECT, "DialogRunner", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    WinPostMsg(runner, WM_USER, MPFROMP(new std::function<void(HWND)>(std::move(act))), 0);
+}
+
 std::string window_text(HWND hwnd)
 {
     char text[400] = "";

@@ -8,12 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 // Dispatches what is queued, a few rounds.
 void settle();
+// Runs `act` on the window in front once the messages queued so far have
+// been dispatched: on a modal dialog that one of them opened, from inside
+// its loop. `act` must end the dialog (or queue its end).
+void when_dialog_runs(std::function<void(HWND dialog)> act);
 std::string window_text(HWND hwnd);
 // The window's words 0, 2 and 4: a daily view's month, day and year
 // less 1900.

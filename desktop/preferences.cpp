@@ -1,0 +1,161 @@
+// The Preferences dialog: its check boxes change the flags at once (and
+// for the run only, unless Enter stores them), Enter stores the two
+// painting flags and the editor command.
+#include "desktop/daily_view.h"
+#include "desktop/month_cells.h"
+#include "desktop/options.h"
+#include "desktop/settings.h"
+#include "desktop/settings_dialogs.h"
+#include "desktop/startup.h"
+#include "desktop/tovin.h"
+#include "platform/pm/resources.h"
+#include "store/calendob.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr ULONG CHECK_BOX = BS_CHECKBOX | WS_TABSTOP;
+constexpr LONG EDITOR_LIMIT = sizeof editor_name - 1;
+
+const DlgTemplate preferences_template{
+    PREFERENCES_FRAME,
+    "Preferences-Windows",
+    5, 53, 361, 136,
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+    FS_DLGBORDER,
+    {
+        {ID_EDITOR_TEXT, WC_STATIC, 6, 91, 30, 8, "Editor", SS_TEXT},
+        {ID_EDITOR_FIELD, WC_ENTRYFIELD, 40, 91, 100, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {ID_SAVE_EACH_ADDITION, WC_BUTTON, 6, 77, 110, 11, "Save after each Addition", CHECK_BOX},
+        {ID_MONTHLY_PAINT, WC_BUTTON, 6, 63, 110, 11, "Monthly Paint", CHECK_BOX},
+        {ID_ROAMING_WINDOWS, WC_BUTTON, 6, 49, 110, 11, "Roaming Windows", CHECK_BOX},
+        {ID_ONE_DAY_ONLY, WC_BUTTON, 6, 35, 110, 11, "Only display one day", CHECK_BOX},
+        {ID_DAILY_COLORING, WC_BUTTON, 6, 21, 110, 11, "Daily View coloring", CHECK_BOX},
+        {ID_PREFERENCES_ENTER, WC_BUTTON, 6, 4, 28, 12, "Enter", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        {ID_PREFERENCES_CANCEL, WC_BUTTON, 44, 4, 32, 12, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
+    },
+};
+
+bool is_check_box(USHORT id)
+{
+    switch (id) {
+    case ID_SAVE_EACH_ADDITION:
+    case ID_MONTHLY_PAINT:
+    case ID_ROAMING_WINDOWS:
+    case ID_ONE_DAY_ONLY:
+    case ID_DAILY_COLORING:
+        return true;
+    }
+    return false;
+}
+
+bool flag_of(USHORT id)
+{
+    switch (id) {
+    case ID_SAVE_EACH_ADDITION: return CALENDOB_close_file_at_write != 0;
+    case ID_MONTHLY_PAINT: return monthly_paint;
+    case ID_ROAMING_WINDOWS: return roaming_windows;
+    case ID_ONE_DAY_ONLY: return one_day_mode;
+    case ID_DAILY_COLORING: return daily_view_coloring;
+    }
+    return false;
+}
+
+void set_flag(USHORT id, bool on)
+{
+    switch (id) {
+    case ID_SAVE_EACH_ADDITION:
+        CALENDOB_close_file_at_write = on ? 1 : 0;
+        break;
+    case ID_MONTHLY_PAINT:
+        monthly_paint = on;
+        break;
+    case ID_ROAMING_WINDOWS:
+        roaming_windows = on;
+        set_roaming(on);
+        break;
+    case ID_ONE_DAY_ONLY:
+        one_day_mode = on;
+        break;
+    case ID_DAILY_COLORING:
+        daily_view_coloring = on;
+        break;
+    }
+}
+
+void read_editor_setting()
+{
+    char text[sizeof editor_name];
+    PrfQueryProfileString(HINI_USERPROFILE, PROFILE_APP, "EDITOR", "e", text, sizeof text);
+    memcpy(editor_name, text, sizeof editor_name);
+}
+
+MRESULT initialise(HWND dialog)
+{
+    read_editor_setting();
+    // The field takes as much as the setting holds.
+    WinSendDlgItemMsg(dialog, ID_EDITOR_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(EDITOR_LIMIT), 0);
+    WinSetDlgItemText(dialog, ID_EDITOR_FIELD, editor_name);
+    WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+    for (USHORT id : {ID_SAVE_EACH_ADDITION, ID_MONTHLY_PAINT, ID_ROAMING_WINDOWS, ID_ONE_DAY_ONLY, ID_DAILY_COLORING})
+        WinSendDlgItemMsg(dialog, id, BM_SETCHECK, MPFROMSHORT(flag_of(id) ? 1 : 0), 0);
+    return TRUE;
+}
+
+void toggle(HWND dialog, USHORT id)
+{
+    bool marked = SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0)) != 0;
+    WinSendDlgItemMsg(dialog, id, BM_SETCHECK, MPFROMSHORT(marked ? 0 : 1), 0);
+    set_flag(id, !marked);
+}
+
+void store_preferences(HWND dialog)
+{
+    char digit[2] = {static_cast<char>('0' + (monthly_paint ? 1 : 0)), '\0'};
+    PrfWriteProfileString(HINI_USERPROFILE, PROFILE_APP, "PAINTDAY", digit);
+    digit[0] = static_cast<char>('0' + (daily_view_coloring ? 1 : 0));
+    PrfWriteProfileString(HINI_USERPROFILE, PROFILE_APP, "DAILYVIEWCOLORING", digit);
+    WinQueryDlgItemText(dialog, ID_EDITOR_FIELD, sizeof editor_name, editor_name);
+    PrfWriteProfileString(HINI_USERPROFILE, PROFILE_APP, "EDITOR", editor_name);
+}
+
+} // namespace
+
+MRESULT NOTEDIALOGPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG:
+        return initialise(dialog);
+    case WM_CONTROL:
+        if (SHORT2FROMMP(mp1) == BN_CLICKED && is_check_box(SHORT1FROMMP(mp1))) {
+            toggle(dialog, SHORT1FROMMP(mp1));
+            return 0;
+        }
+        break;
+    case WM_COMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case ID_PREFERENCES_ENTER:
+            store_preferences(dialog);
+            WinDismissDlg(dialog, TRUE);
+            return TRUE;
+        case ID_PREFERENCES_CANCEL:
+            WinDismissDlg(dialog, TRUE);
+            return TRUE;
+        }
+        return 0;
+    }
+    return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
+
+void open_preferences_dialog(HWND owner)
+{
+    WinDlgBox(HWND_DESKTOP, owner, NOTEDIALOGPROC, 0, PREFERENCES_TEMPLATE, nullptr);
+}
+
+void register_settings_dialogs()
+{
+    pm_register_dialog(PREFERENCES_TEMPLATE, &preferences_template);
+    register_daily_size_dialog();
+    register_font_dialog();
+}

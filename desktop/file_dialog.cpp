@@ -126,7 +126,10 @@ void fill_lists(HWND dialog, USHORT directory_list, USHORT file_list, USHORT nam
             add_line(directories, "[" + entry.name + "]");
 
     size_t cut = work.find_last_of("\\/:");
+    // Upper-cased as the text is; the search ignores case anyway.
     std::string pattern = cut == std::string::npos ? work : work.substr(cut + 1);
+    for (char &c : pattern)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const found_name &entry : kernel_find_names(".", pattern, false))
         add_line(files, entry.name);
 

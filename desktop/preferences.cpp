@@ -16,6 +16,8 @@
 namespace {
 
 constexpr ULONG CHECK_BOX = BS_CHECKBOX | WS_TABSTOP;
+// Wide enough for the longest label in this layer's dialog font.
+constexpr LONG CHECK_BOX_WIDTH = 130;
 constexpr LONG EDITOR_LIMIT = sizeof editor_name - 1;
 
 const DlgTemplate preferences_template{
@@ -27,11 +29,11 @@ const DlgTemplate preferences_template{
     {
         {ID_EDITOR_TEXT, WC_STATIC, 6, 91, 30, 8, "Editor", SS_TEXT},
         {ID_EDITOR_FIELD, WC_ENTRYFIELD, 40, 91, 100, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {ID_SAVE_EACH_ADDITION, WC_BUTTON, 6, 77, 110, 11, "Save after each Addition", CHECK_BOX},
-        {ID_MONTHLY_PAINT, WC_BUTTON, 6, 63, 110, 11, "Monthly Paint", CHECK_BOX},
-        {ID_ROAMING_WINDOWS, WC_BUTTON, 6, 49, 110, 11, "Roaming Windows", CHECK_BOX},
-        {ID_ONE_DAY_ONLY, WC_BUTTON, 6, 35, 110, 11, "Only display one day", CHECK_BOX},
-        {ID_DAILY_COLORING, WC_BUTTON, 6, 21, 110, 11, "Daily View coloring", CHECK_BOX},
+        {ID_SAVE_EACH_ADDITION, WC_BUTTON, 6, 77, CHECK_BOX_WIDTH, 11, "Save after each Addition", CHECK_BOX},
+        {ID_MONTHLY_PAINT, WC_BUTTON, 6, 63, CHECK_BOX_WIDTH, 11, "Monthly Paint", CHECK_BOX},
+        {ID_ROAMING_WINDOWS, WC_BUTTON, 6, 49, CHECK_BOX_WIDTH, 11, "Roaming Windows", CHECK_BOX},
+        {ID_ONE_DAY_ONLY, WC_BUTTON, 6, 35, CHECK_BOX_WIDTH, 11, "Only display one day", CHECK_BOX},
+        {ID_DAILY_COLORING, WC_BUTTON, 6, 21, CHECK_BOX_WIDTH, 11, "Daily View coloring", CHECK_BOX},
         {ID_PREFERENCES_ENTER, WC_BUTTON, 6, 4, 28, 12, "Enter", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {ID_PREFERENCES_CANCEL, WC_BUTTON, 44, 4, 32, 12, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
     },

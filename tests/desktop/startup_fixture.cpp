@@ -60,6 +60,19 @@ std::string window_text(HWND hwnd)
     return text;
 }
 
+std::vector<std::string> list_lines(HWND window, USHORT id)
+{
+    HWND list = WinWindowFromID(window, id);
+    std::vector<std::string> out;
+    LONG n = (LONG)WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);
+    for (LONG i = 0; i < n; ++i) {
+        char text[300] = "";
+        WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+        out.push_back(text);
+    }
+    return out;
+}
+
 std::vector<int> date_words(HWND hwnd)
 {
     return {WinQueryWindowUShort(hwnd, 0), WinQueryWindowUShort(hwnd, 2), WinQueryWindowUShort(hwnd, 4)};
@@ -245,6 +258,18 @@ MRESULT recording_client(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return client_proc(hwnd, msg, mp1, mp2);
 }
 } // namespace
+
+void Tovin::in_dialog(USHORT id, std::function<void(HWND dialog)> act)
+{
+    WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, 0));
+    bool ran = false;
+    when_dialog_runs([&](HWND dialog) {
+        ran = true;
+        act(dialog);
+    });
+    settle();
+    EXPECT_TRUE(ran) << "no dialog for command " << id;
+}
 
 void Tovin::record_commands()
 {

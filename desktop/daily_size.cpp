@@ -17,18 +17,18 @@ constexpr LONG LOCATION_LIMIT = 255;
 constexpr LONG SIZE_LIMIT = 143;
 
 const DlgTemplate daily_size_template{
-    DAILY_SIZE_FRAME,
+    SMALL_DIALOG_FRAME,
     "Daily View Configuration",
     77, 26, 220, 80,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
-        {ID_LOCATION_TEXT, WC_STATIC, 6, 42, 88, 8, "Lower Left Location", SS_TEXT},
-        {ID_WIDTH_TEXT, WC_STATIC, 6, 30, AS_ABOVE, AS_ABOVE, "Daily View Width", SS_TEXT},
-        {ID_LENGTH_TEXT, WC_STATIC, 6, 18, AS_ABOVE, AS_ABOVE, "Daily View Length", SS_TEXT},
-        {ID_LOCATION_FIELD, WC_ENTRYFIELD, 90, 40, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {ID_WIDTH_FIELD, WC_ENTRYFIELD, 90, 30, AS_ABOVE, AS_ABOVE, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {ID_LENGTH_FIELD, WC_ENTRYFIELD, 90, 18, AS_ABOVE, AS_ABOVE, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {LOCATION_LABEL, WC_STATIC, 6, 42, 88, 8, "Lower Left Location", SS_TEXT},
+        {WIDTH_LABEL, WC_STATIC, 6, 30, AS_ABOVE, AS_ABOVE, "Daily View Width", SS_TEXT},
+        {LENGTH_LABEL, WC_STATIC, 6, 18, AS_ABOVE, AS_ABOVE, "Daily View Length", SS_TEXT},
+        {LOCATION_FIELD, WC_ENTRYFIELD, 90, 40, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {WIDTH_FIELD, WC_ENTRYFIELD, 90, 30, AS_ABOVE, AS_ABOVE, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {LENGTH_FIELD, WC_ENTRYFIELD, 90, 18, AS_ABOVE, AS_ABOVE, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
         {DID_OK, WC_BUTTON, 6, 3, 32, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {DID_CANCEL, WC_BUTTON, 50, 3, AS_ABOVE, AS_ABOVE, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
     },
@@ -44,9 +44,9 @@ void show_setting(HWND dialog, USHORT field, const char *key, const char *wide, 
 
 MRESULT initialise(HWND dialog)
 {
-    show_setting(dialog, ID_LENGTH_FIELD, "DAILY_VIEW_LENGTH", "425", "350", SIZE_LIMIT);
-    show_setting(dialog, ID_WIDTH_FIELD, "DAILY_VIEW_WIDTH", "325", "275", SIZE_LIMIT);
-    show_setting(dialog, ID_LOCATION_FIELD, "DAILY_VIEW_LOCATION", "400", "135", LOCATION_LIMIT);
+    show_setting(dialog, LENGTH_FIELD, "DAILY_VIEW_LENGTH", "425", "350", SIZE_LIMIT);
+    show_setting(dialog, WIDTH_FIELD, "DAILY_VIEW_WIDTH", "325", "275", SIZE_LIMIT);
+    show_setting(dialog, LOCATION_FIELD, "DAILY_VIEW_LOCATION", "400", "135", LOCATION_LIMIT);
     return FALSE;
 }
 
@@ -64,9 +64,9 @@ int16_t location_value(const char *text)
 MRESULT accept(HWND dialog)
 {
     char location[LOCATION_LIMIT + 1], width[SIZE_LIMIT + 1], length[SIZE_LIMIT + 1];
-    WinQueryDlgItemText(dialog, ID_LOCATION_FIELD, sizeof location, location);
-    WinQueryDlgItemText(dialog, ID_WIDTH_FIELD, sizeof width, width);
-    WinQueryDlgItemText(dialog, ID_LENGTH_FIELD, sizeof length, length);
+    WinQueryDlgItemText(dialog, LOCATION_FIELD, sizeof location, location);
+    WinQueryDlgItemText(dialog, WIDTH_FIELD, sizeof width, width);
+    WinQueryDlgItemText(dialog, LENGTH_FIELD, sizeof length, length);
     if (!begins_with_digit(location) || !begins_with_digit(width) || !begins_with_digit(length)) {
         WinAlarm(HWND_DESKTOP, WA_ERROR);
         return 0;
@@ -102,7 +102,7 @@ MRESULT DAILYSIZEWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void open_daily_view_configuration(HWND owner)
 {
-    WinDlgBox(HWND_DESKTOP, owner, DAILYSIZEWNDPROC, 0, DAILY_SIZE_TEMPLATE, nullptr);
+    WinDlgBox(HWND_DESKTOP, owner, DAILYSIZEWNDPROC, 0, DAILY_VIEW_CONFIGURATION_TEMPLATE, nullptr);
 }
 
-void register_daily_size_dialog() { pm_register_dialog(DAILY_SIZE_TEMPLATE, &daily_size_template); }
+void register_daily_size_dialog() { pm_register_dialog(DAILY_VIEW_CONFIGURATION_TEMPLATE, &daily_size_template); }

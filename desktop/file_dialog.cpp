@@ -23,16 +23,13 @@ namespace {
 constexpr size_t FIELD_LIMIT = FILE_DIALOG_NAME_SIZE - 1;
 constexpr size_t WORK_LIMIT = 255;
 constexpr size_t PATTERN_LIMIT = 13;
-constexpr const char *CALENDAR_PATTERN = "*.CAL";
 
 const char missing_text[] =
     "The selected file does not exist. Please ensure that you have typed the name correctly.";
 const char too_long_text[] = "The file name is too long. Please choose a file with a shorter name.";
-const char not_calendar_text[] =
-    "The selected file is not a TOVIN calendar: it has no header record, or its index file does not open.";
 
 const DlgTemplate file_dialog_template{
-    DLGDIR_FRAME,
+    FILE_DIALOG_FRAME,
     "",
     77, 26, 220, 155,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
@@ -40,14 +37,14 @@ const DlgTemplate file_dialog_template{
     {
         {DID_OK, WC_BUTTON, 6, 3, 32, 12, "Open", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {DID_CANCEL, WC_BUTTON, 50, 3, 32, 12, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
-        {DID_START, WC_BUTTON, 90, 3, 32, 12, "Start", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        {FILE_START_BUTTON, WC_BUTTON, 90, 3, 32, 12, "Start", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {0xffff, WC_STATIC, 12, 137, 161, 8, "Select or type file name to open.", SS_TEXT},
-        {DID_FILENAME_TEXT, WC_STATIC, 12, 116, 71, 8, "File name...", SS_TEXT},
+        {FILE_NAME_LABEL, WC_STATIC, 12, 116, 71, 8, "File name...", SS_TEXT},
         {0xffff, WC_STATIC, 31, 100, 58, 8, "Directories", SS_TEXT},
-        {DID_FILES_TEXT, WC_STATIC, 147, 100, 31, 8, "Files", SS_TEXT},
-        {DID_FILENAME_FIELD, WC_ENTRYFIELD, 96, 116, 103, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {DID_DIRECTORY_LIST, WC_LISTBOX, 12, 28, 87, 67, "", WS_TABSTOP},
-        {DID_FILE_LIST, WC_LISTBOX, 118, 28, 87, 66, "", WS_TABSTOP},
+        {FILES_LABEL, WC_STATIC, 147, 100, 31, 8, "Files", SS_TEXT},
+        {FILE_NAME_FIELD, WC_ENTRYFIELD, 96, 116, 103, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {DIRECTORY_LIST, WC_LISTBOX, 12, 28, 87, 67, "", WS_TABSTOP},
+        {FILE_LIST, WC_LISTBOX, 118, 28, 87, 66, "", WS_TABSTOP},
     },
 };
 
@@ -150,7 +147,7 @@ void fill_lists(HWND dialog, USHORT directory_list, USHORT file_list, USHORT nam
 bool read_name(HWND dialog, std::string &name)
 {
     char text[FILE_DIALOG_NAME_SIZE];
-    WinQueryDlgItemText(dialog, DID_FILENAME_FIELD, sizeof text, text);
+    WinQueryDlgItemText(dialog, FILE_NAME_FIELD, sizeof text, text);
     name = text;
     if (!name.empty() && name.find_first_of("\\/:?*") == std::string::npos)
         name = dir_prefix + name;
@@ -179,9 +176,9 @@ MRESULT initialise(HWND dialog, MPARAM mp2)
     for (USHORT item : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
         WinSendMsg(menu, MM_DELETEITEM, MPFROM2SHORT(item, TRUE), 0);
     WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(SC_CLOSE), MPFROMP("~Cancel\tAlt+F4"));
-    WinSendDlgItemMsg(dialog, DID_FILENAME_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(FIELD_LIMIT), 0);
-    if (fill_dir_lists(dialog, DID_DIRECTORY_LIST, DID_FILE_LIST, DID_FILENAME_FIELD, file_name ? file_name : "",
-                       CALENDAR_PATTERN) == 0)
+    WinSendDlgItemMsg(dialog, FILE_NAME_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(FIELD_LIMIT), 0);
+    if (fill_dir_lists(dialog, DIRECTORY_LIST, FILE_LIST, FILE_NAME_FIELD, file_name ? file_name : "",
+                       CALENDAR_FILE_PATTERN) == 0)
         WinDismissDlg(dialog, 1);
     return TRUE;
 }
@@ -201,7 +198,7 @@ void take_line(HWND dialog, USHORT list_id)
     else if (text.size() >= 3 && text.front() == '[' && text.back() == ']')
         text = text.substr(1, text.size() - 2);
     set_buffer(text);
-    WinSetDlgItemText(dialog, DID_FILENAME_FIELD, file_name ? file_name : text.c_str());
+    WinSetDlgItemText(dialog, FILE_NAME_FIELD, file_name ? file_name : text.c_str());
 }
 
 MRESULT open_command(HWND dialog)
@@ -209,7 +206,7 @@ MRESULT open_command(HWND dialog)
     std::string name;
     if (!read_name(dialog, name) || name.empty())
         return TRUE;
-    if (fill_dir_lists(dialog, DID_DIRECTORY_LIST, DID_FILE_LIST, DID_FILENAME_FIELD, name.c_str(), CALENDAR_PATTERN))
+    if (fill_dir_lists(dialog, DIRECTORY_LIST, FILE_LIST, FILE_NAME_FIELD, name.c_str(), CALENDAR_FILE_PATTERN))
         return TRUE;
     if (!fits_the_store(name)) {
         file_list_error(dialog, too_long_text);
@@ -236,8 +233,8 @@ MRESULT start_command(HWND dialog)
         return TRUE;
     }
     // The second copy would offer to create a calendar over the file.
-    if (!is_calendar_pair(name.c_str())) {
-        file_list_error(dialog, not_calendar_text);
+    if (pair_problem problem = calendar_pair_problem(name.c_str()); problem != pair_problem::none) {
+        file_list_error(dialog, not_a_calendar_text(name.c_str(), problem).c_str());
         return TRUE;
     }
     CommandLine command = kernel_command({"tovin", "-c" + name});
@@ -297,7 +294,7 @@ MRESULT DLGDIRPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         return initialise(dialog, mp2);
     case WM_CONTROL: {
         USHORT id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
-        if (id == DID_DIRECTORY_LIST || id == DID_FILE_LIST) {
+        if (id == DIRECTORY_LIST || id == FILE_LIST) {
             if (code == LN_SELECT)
                 take_line(dialog, id);
             else if (code == LN_ENTER)
@@ -314,7 +311,7 @@ MRESULT DLGDIRPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
             empty_buffer();
             WinDismissDlg(dialog, 0);
             return TRUE;
-        case DID_START:
+        case FILE_START_BUTTON:
             return start_command(dialog);
         }
         break;
@@ -328,9 +325,9 @@ MRESULT DLGDIRPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 ULONG run_file_dialog(HWND owner, char *buffer)
 {
-    ULONG result = WinDlgBox(HWND_DESKTOP, owner, DLGDIRPROC, 0, DLGDIR_TEMPLATE, buffer);
+    ULONG result = WinDlgBox(HWND_DESKTOP, owner, DLGDIRPROC, 0, CALENDAR_FILE_TEMPLATE, buffer);
     file_name = nullptr;
     return result == 1 ? 1 : 0;
 }
 
-void register_file_dialog() { pm_register_dialog(DLGDIR_TEMPLATE, &file_dialog_template); }
+void register_file_dialog() { pm_register_dialog(CALENDAR_FILE_TEMPLATE, &file_dialog_template); }

@@ -26,11 +26,11 @@ const DlgTemplate font_template{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
-        {ID_FONT_LIST, WC_LISTBOX, 5, 23, 140, 67, "", WS_TABSTOP},
+        {FONT_LIST, WC_LISTBOX, 5, 23, 140, 67, "", WS_TABSTOP},
         {DID_OK, WC_BUTTON, 6, 4, 38, 12, "Select", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {DID_CANCEL, WC_BUTTON, 56, 4, AS_ABOVE, AS_ABOVE, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
-        {ID_FONT_HELP, WC_BUTTON, 106, 4, AS_ABOVE, AS_ABOVE, "Help", BS_PUSHBUTTON | BS_HELP | WS_TABSTOP},
-        {ID_FONT_TITLE, WC_STATIC, 27, 95, 96, 7, "Select a Face Name", SS_TEXT | DT_CENTER},
+        {FONT_HELP_BUTTON, WC_BUTTON, 106, 4, AS_ABOVE, AS_ABOVE, "Help", BS_PUSHBUTTON | BS_HELP | WS_TABSTOP},
+        {FONT_HEADING, WC_STATIC, 27, 95, 96, 7, "Select a Face Name", SS_TEXT | DT_CENTER},
     },
 };
 
@@ -70,7 +70,7 @@ MRESULT fill_font_list(HWND dialog)
     }
     if (count > 0)
         GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, nullptr, &count, sizeof(FONTMETRICS), font_metrics);
-    HWND list = WinWindowFromID(dialog, ID_FONT_LIST);
+    HWND list = WinWindowFromID(dialog, FONT_LIST);
     char line[LINE_SIZE];
     for (LONG i = 0; i < count; ++i) {
         font_line(font_metrics[i], line, sizeof line);
@@ -84,7 +84,7 @@ MRESULT fill_font_list(HWND dialog)
 
 void select_font(HWND dialog)
 {
-    HWND list = WinWindowFromID(dialog, ID_FONT_LIST);
+    HWND list = WinWindowFromID(dialog, FONT_LIST);
     font_selection = static_cast<int16_t>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)));
     if (font_selection != LIT_NONE)
         WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(font_selection, sizeof daily_view_font),
@@ -98,7 +98,7 @@ MRESULT FONTTESTDLGLISTFONTS(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_INITDLG:
         return fill_font_list(dialog);
     case WM_CONTROL:
-        if (SHORT1FROMMP(mp1) == ID_FONT_LIST && SHORT2FROMMP(mp1) == LN_ENTER) {
+        if (SHORT1FROMMP(mp1) == FONT_LIST && SHORT2FROMMP(mp1) == LN_ENTER) {
             select_font(dialog);
             end_dialog(dialog);
             return 0;

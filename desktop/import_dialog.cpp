@@ -11,16 +11,16 @@ namespace {
 constexpr LONG NAME_LIMIT = 143;
 
 const DlgTemplate import_template{
-    IMPORT_FRAME,
+    SMALL_DIALOG_FRAME,
     "Import",
     77, 26, 220, 80,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
-        {ID_INPUT_TEXT, WC_STATIC, 6, 38, 46, 8, "Input File", SS_TEXT},
-        {ID_OUTPUT_TEXT, WC_STATIC, 6, 28, AS_ABOVE, AS_ABOVE, "Output File", SS_TEXT},
-        {ID_INPUT_FIELD, WC_ENTRYFIELD, 57, 38, 160, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {ID_OUTPUT_FIELD, WC_ENTRYFIELD, 57, 28, AS_ABOVE, AS_ABOVE, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {IMPORT_INPUT_LABEL, WC_STATIC, 6, 38, 46, 8, "Input File", SS_TEXT},
+        {IMPORT_OUTPUT_LABEL, WC_STATIC, 6, 28, AS_ABOVE, AS_ABOVE, "Output File", SS_TEXT},
+        {IMPORT_INPUT_FIELD, WC_ENTRYFIELD, 57, 38, 160, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {IMPORT_OUTPUT_FIELD, WC_ENTRYFIELD, 57, 28, AS_ABOVE, AS_ABOVE, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
         {DID_OK, WC_BUTTON, 6, 3, 32, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {DID_CANCEL, WC_BUTTON, 50, 3, AS_ABOVE, AS_ABOVE, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
     },
@@ -42,8 +42,8 @@ std::string input_argument(const std::string &name)
 MRESULT run_import(HWND dialog)
 {
     char input[NAME_LIMIT + 1], output[NAME_LIMIT + 1];
-    WinQueryDlgItemText(dialog, ID_INPUT_FIELD, sizeof input, input);
-    WinQueryDlgItemText(dialog, ID_OUTPUT_FIELD, sizeof output, output);
+    WinQueryDlgItemText(dialog, IMPORT_INPUT_FIELD, sizeof input, input);
+    WinQueryDlgItemText(dialog, IMPORT_OUTPUT_FIELD, sizeof output, output);
     if (!input[0] || !output[0]) {
         WinAlarm(HWND_DESKTOP, WA_ERROR);
         return 0;
@@ -61,8 +61,8 @@ MRESULT IMPORTWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_INITDLG:
-        WinSendDlgItemMsg(dialog, ID_INPUT_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(NAME_LIMIT), 0);
-        WinSendDlgItemMsg(dialog, ID_OUTPUT_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(NAME_LIMIT), 0);
+        WinSendDlgItemMsg(dialog, IMPORT_INPUT_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(NAME_LIMIT), 0);
+        WinSendDlgItemMsg(dialog, IMPORT_OUTPUT_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(NAME_LIMIT), 0);
         return FALSE;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {

@@ -27,26 +27,26 @@ const DlgTemplate preferences_template{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
-        {ID_EDITOR_TEXT, WC_STATIC, 6, 91, 30, 8, "Editor", SS_TEXT},
-        {ID_EDITOR_FIELD, WC_ENTRYFIELD, 40, 91, 100, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {ID_SAVE_EACH_ADDITION, WC_BUTTON, 6, 77, CHECK_BOX_WIDTH, 11, "Save after each Addition", CHECK_BOX},
-        {ID_MONTHLY_PAINT, WC_BUTTON, 6, 63, CHECK_BOX_WIDTH, 11, "Monthly Paint", CHECK_BOX},
-        {ID_ROAMING_WINDOWS, WC_BUTTON, 6, 49, CHECK_BOX_WIDTH, 11, "Roaming Windows", CHECK_BOX},
-        {ID_ONE_DAY_ONLY, WC_BUTTON, 6, 35, CHECK_BOX_WIDTH, 11, "Only display one day", CHECK_BOX},
-        {ID_DAILY_COLORING, WC_BUTTON, 6, 21, CHECK_BOX_WIDTH, 11, "Daily View coloring", CHECK_BOX},
-        {ID_PREFERENCES_ENTER, WC_BUTTON, 6, 4, 28, 12, "Enter", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
-        {ID_PREFERENCES_CANCEL, WC_BUTTON, 44, 4, 32, 12, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
+        {EDITOR_LABEL, WC_STATIC, 6, 91, 30, 8, "Editor", SS_TEXT},
+        {EDITOR_FIELD, WC_ENTRYFIELD, 40, 91, 100, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
+        {SAVE_EACH_ADDITION_CHECK, WC_BUTTON, 6, 77, CHECK_BOX_WIDTH, 11, "Save after each Addition", CHECK_BOX},
+        {MONTHLY_PAINT_CHECK, WC_BUTTON, 6, 63, CHECK_BOX_WIDTH, 11, "Monthly Paint", CHECK_BOX},
+        {ROAMING_WINDOWS_CHECK, WC_BUTTON, 6, 49, CHECK_BOX_WIDTH, 11, "Roaming Windows", CHECK_BOX},
+        {ONE_DAY_CHECK, WC_BUTTON, 6, 35, CHECK_BOX_WIDTH, 11, "Only display one day", CHECK_BOX},
+        {DAILY_VIEW_COLORING_CHECK, WC_BUTTON, 6, 21, CHECK_BOX_WIDTH, 11, "Daily View coloring", CHECK_BOX},
+        {PREFERENCES_ENTER_BUTTON, WC_BUTTON, 6, 4, 28, 12, "Enter", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        {PREFERENCES_CANCEL_BUTTON, WC_BUTTON, 44, 4, 32, 12, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
     },
 };
 
 bool is_check_box(USHORT id)
 {
     switch (id) {
-    case ID_SAVE_EACH_ADDITION:
-    case ID_MONTHLY_PAINT:
-    case ID_ROAMING_WINDOWS:
-    case ID_ONE_DAY_ONLY:
-    case ID_DAILY_COLORING:
+    case SAVE_EACH_ADDITION_CHECK:
+    case MONTHLY_PAINT_CHECK:
+    case ROAMING_WINDOWS_CHECK:
+    case ONE_DAY_CHECK:
+    case DAILY_VIEW_COLORING_CHECK:
         return true;
     }
     return false;
@@ -55,11 +55,11 @@ bool is_check_box(USHORT id)
 bool flag_of(USHORT id)
 {
     switch (id) {
-    case ID_SAVE_EACH_ADDITION: return CALENDOB_close_file_at_write != 0;
-    case ID_MONTHLY_PAINT: return monthly_paint;
-    case ID_ROAMING_WINDOWS: return roaming_windows;
-    case ID_ONE_DAY_ONLY: return one_day_mode;
-    case ID_DAILY_COLORING: return daily_view_coloring;
+    case SAVE_EACH_ADDITION_CHECK: return CALENDOB_close_file_at_write != 0;
+    case MONTHLY_PAINT_CHECK: return monthly_paint;
+    case ROAMING_WINDOWS_CHECK: return roaming_windows;
+    case ONE_DAY_CHECK: return one_day_mode;
+    case DAILY_VIEW_COLORING_CHECK: return daily_view_coloring;
     }
     return false;
 }
@@ -67,20 +67,20 @@ bool flag_of(USHORT id)
 void set_flag(USHORT id, bool on)
 {
     switch (id) {
-    case ID_SAVE_EACH_ADDITION:
+    case SAVE_EACH_ADDITION_CHECK:
         CALENDOB_close_file_at_write = on ? 1 : 0;
         break;
-    case ID_MONTHLY_PAINT:
+    case MONTHLY_PAINT_CHECK:
         monthly_paint = on;
         break;
-    case ID_ROAMING_WINDOWS:
+    case ROAMING_WINDOWS_CHECK:
         roaming_windows = on;
         set_roaming(on);
         break;
-    case ID_ONE_DAY_ONLY:
+    case ONE_DAY_CHECK:
         one_day_mode = on;
         break;
-    case ID_DAILY_COLORING:
+    case DAILY_VIEW_COLORING_CHECK:
         daily_view_coloring = on;
         break;
     }
@@ -97,10 +97,10 @@ MRESULT initialise(HWND dialog)
 {
     read_editor_setting();
     // The field takes as much as the setting holds.
-    WinSendDlgItemMsg(dialog, ID_EDITOR_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(EDITOR_LIMIT), 0);
-    WinSetDlgItemText(dialog, ID_EDITOR_FIELD, editor_name);
+    WinSendDlgItemMsg(dialog, EDITOR_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(EDITOR_LIMIT), 0);
+    WinSetDlgItemText(dialog, EDITOR_FIELD, editor_name);
     WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
-    for (USHORT id : {ID_SAVE_EACH_ADDITION, ID_MONTHLY_PAINT, ID_ROAMING_WINDOWS, ID_ONE_DAY_ONLY, ID_DAILY_COLORING})
+    for (USHORT id : {SAVE_EACH_ADDITION_CHECK, MONTHLY_PAINT_CHECK, ROAMING_WINDOWS_CHECK, ONE_DAY_CHECK, DAILY_VIEW_COLORING_CHECK})
         WinSendDlgItemMsg(dialog, id, BM_SETCHECK, MPFROMSHORT(flag_of(id) ? 1 : 0), 0);
     return TRUE;
 }
@@ -118,7 +118,7 @@ void store_preferences(HWND dialog)
     PrfWriteProfileString(HINI_USERPROFILE, PROFILE_APP, "PAINTDAY", digit);
     digit[0] = static_cast<char>('0' + (daily_view_coloring ? 1 : 0));
     PrfWriteProfileString(HINI_USERPROFILE, PROFILE_APP, "DAILYVIEWCOLORING", digit);
-    WinQueryDlgItemText(dialog, ID_EDITOR_FIELD, sizeof editor_name, editor_name);
+    WinQueryDlgItemText(dialog, EDITOR_FIELD, sizeof editor_name, editor_name);
     PrfWriteProfileString(HINI_USERPROFILE, PROFILE_APP, "EDITOR", editor_name);
 }
 
@@ -137,11 +137,11 @@ MRESULT NOTEDIALOGPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_PREFERENCES_ENTER:
+        case PREFERENCES_ENTER_BUTTON:
             store_preferences(dialog);
             WinDismissDlg(dialog, TRUE);
             return TRUE;
-        case ID_PREFERENCES_CANCEL:
+        case PREFERENCES_CANCEL_BUTTON:
             WinDismissDlg(dialog, TRUE);
             return TRUE;
         }

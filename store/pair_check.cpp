@@ -1,32 +1,33 @@
 #include "store/pair_check.h"
 
-#include "platform/bolvante/bolvante.h"
-#include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
 #include "store/file_pair.h"
 
 #include <cstdio>
-#include <string>
 
-bool is_calendar_pair(const char *record_file)
+pair_problem calendar_pair_problem(const char *record_file)
 {
-    if (!record_file || !*record_file || !kernel_is_regular_file(record_file))
-        return false;
-    FILE *fp = kernel_fopen(record_file, "rb");
-    if (!fp)
-        return false;
-    bool calendar = record_file_is_calendar(fp);
-    std::fclose(fp);
-    if (!calendar)
-        return false;
+    if (!record_file || !*record_file)
+        return pair_problem::missing;
     std::string full;
-    std::string index = kernel_resolve_path(index_name_for(kernel_full_path(record_file, full) ? full : record_file));
-    if (!kernel_is_regular_file(index))
-        return false;
-    index_descriptor descriptor{};
+    std::string name = kernel_full_path(record_file, full) ? full : record_file;
+    if (!kernel_is_regular_file(name))
+        return pair_problem::missing;
+    FILE *fp = nullptr;
+    index_descriptor index{};
     BOLVANTE_initialization();
-    if (open_index(index.c_str(), &descriptor, 1, 1) != 1)
-        return false;
-    close_index(&descriptor);
-    return true;
+    pair_problem problem = pair_open_read_only(name.c_str(), index_name_for(name).c_str(), fp, index);
+    if (index.handle)
+        close_index(&index);
+    if (fp)
+        std::fclose(fp);
+    return problem;
+}
+
+std::string not_a_calendar_text(const char *record_file, pair_problem problem)
+{
+    std::string why = pair_problem_line(record_file, problem);
+    if (!why.empty() && why.back() == '\n')
+        why.pop_back();
+    return "The selected file is not a TOVIN calendar: " + why + ".";
 }

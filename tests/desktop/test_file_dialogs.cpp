@@ -23,7 +23,7 @@ using Lines = std::vector<std::string>;
 Lines directory_lines(HWND dialog)
 {
     Lines out;
-    for (const std::string &l : list_lines(dialog, DID_DIRECTORY_LIST))
+    for (const std::string &l : list_lines(dialog, DIRECTORY_LIST))
         if (l.front() == '[')
             out.push_back(l);
     return out;
@@ -50,16 +50,16 @@ protected:
         TOVIN_set_data_file(calendar.path().c_str());
     }
 
-    void open_dialog(std::function<void(HWND)> act) { in_dialog(IDM_OPEN, std::move(act)); }
+    void open_dialog(std::function<void(HWND)> act) { in_dialog(CMD_OPEN, std::move(act)); }
     static void type(HWND dialog, const std::string &text)
     {
-        WinSetDlgItemText(dialog, DID_FILENAME_FIELD, text.c_str());
+        WinSetDlgItemText(dialog, FILE_NAME_FIELD, text.c_str());
     }
     static void push(HWND dialog, USHORT id)
     {
         WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     }
-    static std::string name_field(HWND dialog) { return window_text(WinWindowFromID(dialog, DID_FILENAME_FIELD)); }
+    static std::string name_field(HWND dialog) { return window_text(WinWindowFromID(dialog, FILE_NAME_FIELD)); }
     static void select_line(HWND dialog, USHORT list, const std::string &line)
     {
         Lines l = list_lines(dialog, list);
@@ -90,26 +90,26 @@ TEST_F(FileDialogs, OpensOnTheCurrentDirectoryAndWalksDownAndUp)
             EXPECT_EQ(WinSendMsg(sysmenu, MM_QUERYITEMTEXT, MPFROM2SHORT(gone, sizeof text), MPFROMP(text)), 0u);
 
         // Drives first, then the directories, and the *.CAL files.
-        Lines dirs = list_lines(dialog, DID_DIRECTORY_LIST);
+        Lines dirs = list_lines(dialog, DIRECTORY_LIST);
         ASSERT_FALSE(dirs.empty());
         EXPECT_EQ(dirs[0].front(), '{');
         EXPECT_NE(std::find(dirs.begin(), dirs.end(), "{C}"), dirs.end());
         EXPECT_EQ(directory_lines(dialog), (Lines{"[..]", "[Empty]", "[Work]"}));
-        EXPECT_EQ(list_lines(dialog, DID_FILE_LIST), (Lines{"fake.cal", "lonely.cal", "tovin.cal"}));
+        EXPECT_EQ(list_lines(dialog, FILE_LIST), (Lines{"fake.cal", "lonely.cal", "tovin.cal"}));
         EXPECT_EQ(name_field(dialog), dir.path() + "/*.CAL");
-        EXPECT_EQ(WinSendDlgItemMsg(dialog, DID_FILENAME_FIELD, EM_QUERYSEL, 0, 0),
+        EXPECT_EQ(WinSendDlgItemMsg(dialog, FILE_NAME_FIELD, EM_QUERYSEL, 0, 0),
                   MPFROM2SHORT(0, dir.path().size() + 6));
         EXPECT_EQ(std::string(dir_prefix), dir.path() + "/");
         std::filesystem::create_directories(TOVIN_SCREENSHOT_DIR);
         pm_test_grab_png(dialog, std::string(TOVIN_SCREENSHOT_DIR) + "/tovin-file-dialog.png");
 
         // A directory line gives its bare name; Open enters it.
-        select_line(dialog, DID_DIRECTORY_LIST, "[Work]");
+        select_line(dialog, DIRECTORY_LIST, "[Work]");
         EXPECT_EQ(name_field(dialog), "Work");
         push(dialog, DID_OK);
         EXPECT_TRUE(WinIsWindowVisible(dialog));
         EXPECT_EQ(kernel_current_dir(), work);
-        EXPECT_EQ(list_lines(dialog, DID_FILE_LIST), (Lines{"my work.cal", "tovin.cal"}));
+        EXPECT_EQ(list_lines(dialog, FILE_LIST), (Lines{"my work.cal", "tovin.cal"}));
         EXPECT_EQ(name_field(dialog), work + "/*.CAL");
 
         // .. goes up again; a pattern lists its files and stays shown.
@@ -118,7 +118,7 @@ TEST_F(FileDialogs, OpensOnTheCurrentDirectoryAndWalksDownAndUp)
         EXPECT_EQ(kernel_current_dir(), dir.path());
         type(dialog, "*.TXT");
         push(dialog, DID_OK);
-        EXPECT_EQ(list_lines(dialog, DID_FILE_LIST), (Lines{"notes.txt"}));
+        EXPECT_EQ(list_lines(dialog, FILE_LIST), (Lines{"notes.txt"}));
         EXPECT_EQ(name_field(dialog), dir.path() + "/*.TXT");
         type(dialog, "work\\*.cal"); // either separator, any case
         push(dialog, DID_OK);
@@ -126,12 +126,12 @@ TEST_F(FileDialogs, OpensOnTheCurrentDirectoryAndWalksDownAndUp)
         EXPECT_EQ(name_field(dialog), work + "/*.CAL");
 
         // A drive line gives the letter and a colon; C: is the home directory.
-        select_line(dialog, DID_DIRECTORY_LIST, "{C}");
+        select_line(dialog, DIRECTORY_LIST, "{C}");
         EXPECT_EQ(name_field(dialog), "C:");
         env.set("HOME", empty);
         push(dialog, DID_OK);
         EXPECT_EQ(kernel_current_dir(), empty);
-        EXPECT_TRUE(list_lines(dialog, DID_FILE_LIST).empty());
+        EXPECT_TRUE(list_lines(dialog, FILE_LIST).empty());
 
         // A drive that is not there: the message, and the lists stay.
         type(dialog, "Q:");
@@ -157,7 +157,7 @@ TEST_F(FileDialogs, OpenChoosesACalendarAndItsIndexTogether)
         type(dialog, "Work");
         push(dialog, DID_OK);
         // A bare name is taken in the listed directory.
-        select_line(dialog, DID_FILE_LIST, "my work.cal");
+        select_line(dialog, FILE_LIST, "my work.cal");
         EXPECT_EQ(name_field(dialog), "my work.cal");
         push(dialog, DID_OK);
     });
@@ -242,7 +242,7 @@ TEST_F(FileDialogs, StartRunsASecondTovinOnItsOwnWithTheNameAsOneWord)
         type(dialog, "Work");
         push(dialog, DID_OK);
         type(dialog, "my work.cal");
-        push(dialog, DID_START);
+        push(dialog, FILE_START_BUTTON);
     });
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_TRUE(run_commands[0].detached);
@@ -254,7 +254,7 @@ TEST_F(FileDialogs, StartRunsASecondTovinOnItsOwnWithTheNameAsOneWord)
         pm_test_clear_message_boxes();
         open_dialog([&](HWND dialog) {
             type(dialog, typed);
-            push(dialog, DID_START);
+            push(dialog, FILE_START_BUTTON);
         });
         EXPECT_TRUE(saw_box("File list error!", "The selected file ")) << typed;
     }
@@ -267,11 +267,11 @@ class ImportDialog : public FileDialogs {
 protected:
     void import(const std::string &input, const std::string &output)
     {
-        WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(IDM_IMPORT), MPFROM2SHORT(CMDSRC_MENU, 0));
+        WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(CMD_IMPORT), MPFROM2SHORT(CMDSRC_MENU, 0));
         when_dialog_runs([&](HWND dialog) {
             EXPECT_EQ(window_text(dialog), "Import");
-            WinSetDlgItemText(dialog, ID_INPUT_FIELD, input.c_str());
-            WinSetDlgItemText(dialog, ID_OUTPUT_FIELD, output.c_str());
+            WinSetDlgItemText(dialog, IMPORT_INPUT_FIELD, input.c_str());
+            WinSetDlgItemText(dialog, IMPORT_OUTPUT_FIELD, output.c_str());
             push(dialog, DID_OK);
             if (WinIsWindowVisible(dialog)) {
                 refused = true;

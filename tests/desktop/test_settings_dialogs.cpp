@@ -75,33 +75,33 @@ TEST_F(SettingsDialogs, PreferencesClicksActAtOnceAndEnterStoresThePaintingAndTh
     write_profile("EDITOR", "vi -R");
     daily_view_coloring = true;
     ASSERT_EQ(start(), -1);
-    in_dialog(IDM_PREFERENCES, [&](HWND dialog) {
+    in_dialog(CMD_CONFIGURATION, [&](HWND dialog) {
         EXPECT_EQ(window_text(dialog), "Preferences-Windows");
         EXPECT_EQ(WinQueryWindow(dialog, QW_OWNER), main_frame);
-        EXPECT_EQ(field(dialog, ID_EDITOR_FIELD), "vi -R");
-        EXPECT_TRUE(checked(dialog, ID_SAVE_EACH_ADDITION));
-        EXPECT_TRUE(checked(dialog, ID_MONTHLY_PAINT));
-        EXPECT_FALSE(checked(dialog, ID_ROAMING_WINDOWS));
-        EXPECT_FALSE(checked(dialog, ID_ONE_DAY_ONLY));
-        EXPECT_TRUE(checked(dialog, ID_DAILY_COLORING));
+        EXPECT_EQ(field(dialog, EDITOR_FIELD), "vi -R");
+        EXPECT_TRUE(checked(dialog, SAVE_EACH_ADDITION_CHECK));
+        EXPECT_TRUE(checked(dialog, MONTHLY_PAINT_CHECK));
+        EXPECT_FALSE(checked(dialog, ROAMING_WINDOWS_CHECK));
+        EXPECT_FALSE(checked(dialog, ONE_DAY_CHECK));
+        EXPECT_TRUE(checked(dialog, DAILY_VIEW_COLORING_CHECK));
         save_picture(dialog, "tovin-preferences.png");
 
         // Twice is as before; each click acts at once.
-        pm_test_click(WinWindowFromID(dialog, ID_MONTHLY_PAINT));
+        pm_test_click(WinWindowFromID(dialog, MONTHLY_PAINT_CHECK));
         EXPECT_FALSE(monthly_paint);
-        EXPECT_FALSE(checked(dialog, ID_MONTHLY_PAINT));
-        pm_test_click(WinWindowFromID(dialog, ID_MONTHLY_PAINT));
+        EXPECT_FALSE(checked(dialog, MONTHLY_PAINT_CHECK));
+        pm_test_click(WinWindowFromID(dialog, MONTHLY_PAINT_CHECK));
         EXPECT_TRUE(monthly_paint);
-        pm_test_click(WinWindowFromID(dialog, ID_MONTHLY_PAINT));
-        pm_test_click(WinWindowFromID(dialog, ID_ONE_DAY_ONLY));
+        pm_test_click(WinWindowFromID(dialog, MONTHLY_PAINT_CHECK));
+        pm_test_click(WinWindowFromID(dialog, ONE_DAY_CHECK));
         EXPECT_TRUE(one_day_mode);
-        pm_test_click(WinWindowFromID(dialog, ID_SAVE_EACH_ADDITION));
+        pm_test_click(WinWindowFromID(dialog, SAVE_EACH_ADDITION_CHECK));
         EXPECT_EQ(CALENDOB_close_file_at_write, 0);
-        pm_test_click(WinWindowFromID(dialog, ID_DAILY_COLORING));
+        pm_test_click(WinWindowFromID(dialog, DAILY_VIEW_COLORING_CHECK));
         EXPECT_FALSE(daily_view_coloring);
         // A long editor command is taken whole.
-        WinSetDlgItemText(dialog, ID_EDITOR_FIELD, ("emacs " + std::string(80, 'x')).c_str());
-        pm_test_click(WinWindowFromID(dialog, ID_PREFERENCES_ENTER));
+        WinSetDlgItemText(dialog, EDITOR_FIELD, ("emacs " + std::string(80, 'x')).c_str());
+        pm_test_click(WinWindowFromID(dialog, PREFERENCES_ENTER_BUTTON));
     });
     EXPECT_EQ(profile_text("PAINTDAY"), "0");
     EXPECT_EQ(profile_text("DAILYVIEWCOLORING"), "0");
@@ -119,15 +119,15 @@ TEST_F(SettingsDialogs, PreferencesCancelLeavesTheViewsRoamingButStoresNothing)
     HWND client_window = client();
     EXPECT_EQ(WinQueryWindow(monthly_view, QW_PARENT), client_window);
     // The monthly view's own command opens the same dialog.
-    WinPostMsg(monthly_view, WM_COMMAND, MPFROMSHORT(IDM_PREFERENCES), MPFROM2SHORT(CMDSRC_MENU, 0));
+    WinPostMsg(monthly_view, WM_COMMAND, MPFROMSHORT(CMD_CONFIGURATION), MPFROM2SHORT(CMDSRC_MENU, 0));
     when_dialog_runs([&](HWND dialog) {
         EXPECT_EQ(window_text(dialog), "Preferences-Windows");
-        pm_test_click(WinWindowFromID(dialog, ID_ROAMING_WINDOWS));
+        pm_test_click(WinWindowFromID(dialog, ROAMING_WINDOWS_CHECK));
         EXPECT_TRUE(roaming_windows);
         EXPECT_EQ(WinQueryWindow(monthly_view, QW_PARENT), HWND_DESKTOP);
         EXPECT_EQ(WinQueryWindow(weekly_view, QW_PARENT), HWND_DESKTOP);
-        pm_test_click(WinWindowFromID(dialog, ID_MONTHLY_PAINT));
-        pm_test_click(WinWindowFromID(dialog, ID_PREFERENCES_CANCEL));
+        pm_test_click(WinWindowFromID(dialog, MONTHLY_PAINT_CHECK));
+        pm_test_click(WinWindowFromID(dialog, PREFERENCES_CANCEL_BUTTON));
     });
     settle();
     EXPECT_TRUE(roaming_windows);
@@ -136,10 +136,10 @@ TEST_F(SettingsDialogs, PreferencesCancelLeavesTheViewsRoamingButStoresNothing)
     EXPECT_EQ(profile_text("EDITOR"), "");
 
     // Unchecked again, the views come home.
-    in_dialog(IDM_PREFERENCES, [&](HWND dialog) {
-        EXPECT_TRUE(checked(dialog, ID_ROAMING_WINDOWS));
-        pm_test_click(WinWindowFromID(dialog, ID_ROAMING_WINDOWS));
-        push(dialog, ID_PREFERENCES_CANCEL);
+    in_dialog(CMD_CONFIGURATION, [&](HWND dialog) {
+        EXPECT_TRUE(checked(dialog, ROAMING_WINDOWS_CHECK));
+        pm_test_click(WinWindowFromID(dialog, ROAMING_WINDOWS_CHECK));
+        push(dialog, PREFERENCES_CANCEL_BUTTON);
     });
     EXPECT_FALSE(roaming_windows);
     EXPECT_EQ(WinQueryWindow(monthly_view, QW_PARENT), client_window);
@@ -151,27 +151,27 @@ TEST_F(SettingsDialogs, DailyViewConfigurationShowsTheDefaultsOfTheScreen)
 {
     ASSERT_EQ(start(), -1);
     ASSERT_TRUE(wide_screen);
-    in_dialog(IDM_DAILY_VIEW_SIZE, [&](HWND dialog) {
+    in_dialog(CMD_DAILY_VIEW_CONFIGURATION, [&](HWND dialog) {
         EXPECT_EQ(window_text(dialog), "Daily View Configuration");
         EXPECT_EQ(WinQueryWindow(dialog, QW_OWNER), main_frame);
-        EXPECT_EQ(field(dialog, ID_LOCATION_FIELD), "400");
-        EXPECT_EQ(field(dialog, ID_WIDTH_FIELD), "325");
-        EXPECT_EQ(field(dialog, ID_LENGTH_FIELD), "425");
+        EXPECT_EQ(field(dialog, LOCATION_FIELD), "400");
+        EXPECT_EQ(field(dialog, WIDTH_FIELD), "325");
+        EXPECT_EQ(field(dialog, LENGTH_FIELD), "425");
         save_picture(dialog, "tovin-daily-view-configuration.png");
         push(dialog, DID_CANCEL);
     });
     wide_screen = false;
-    in_dialog(IDM_DAILY_VIEW_SIZE, [&](HWND dialog) {
-        EXPECT_EQ(field(dialog, ID_LOCATION_FIELD), "135");
-        EXPECT_EQ(field(dialog, ID_WIDTH_FIELD), "275");
-        EXPECT_EQ(field(dialog, ID_LENGTH_FIELD), "350");
+    in_dialog(CMD_DAILY_VIEW_CONFIGURATION, [&](HWND dialog) {
+        EXPECT_EQ(field(dialog, LOCATION_FIELD), "135");
+        EXPECT_EQ(field(dialog, WIDTH_FIELD), "275");
+        EXPECT_EQ(field(dialog, LENGTH_FIELD), "350");
         push(dialog, DID_CANCEL);
     });
     EXPECT_EQ(profile_text("DAILY_VIEW_WIDTH"), "");
     // Stored values come back as stored.
     write_profile("DAILY_VIEW_WIDTH", "512x");
-    in_dialog(IDM_DAILY_VIEW_SIZE, [&](HWND dialog) {
-        EXPECT_EQ(field(dialog, ID_WIDTH_FIELD), "512x");
+    in_dialog(CMD_DAILY_VIEW_CONFIGURATION, [&](HWND dialog) {
+        EXPECT_EQ(field(dialog, WIDTH_FIELD), "512x");
         push(dialog, DID_CANCEL);
     });
 }
@@ -185,21 +185,21 @@ TEST_F(SettingsDialogs, DailyViewConfigurationRefusesWhatDoesNotBeginWithADigit)
         {"", "325", "425"}, {"400", "", "425"},  {"400", "325", ""},
         {"x1", "325", "425"}, {"400", "w325", "425"}, {"400", "325", " 425"},
     };
-    in_dialog(IDM_DAILY_VIEW_SIZE, [&](HWND dialog) {
+    in_dialog(CMD_DAILY_VIEW_CONFIGURATION, [&](HWND dialog) {
         for (const Case &c : refused) {
             int alarms = count_alarms();
-            WinSetDlgItemText(dialog, ID_LOCATION_FIELD, c.location);
-            WinSetDlgItemText(dialog, ID_WIDTH_FIELD, c.width);
-            WinSetDlgItemText(dialog, ID_LENGTH_FIELD, c.length);
+            WinSetDlgItemText(dialog, LOCATION_FIELD, c.location);
+            WinSetDlgItemText(dialog, WIDTH_FIELD, c.width);
+            WinSetDlgItemText(dialog, LENGTH_FIELD, c.length);
             push(dialog, DID_OK);
             EXPECT_EQ(count_alarms(), alarms + 1) << c.location << "/" << c.width << "/" << c.length;
             EXPECT_TRUE(WinIsWindowVisible(dialog));
         }
         EXPECT_EQ(profile_text("DAILY_VIEW_WIDTH"), "");
         // Only the first character is tested; the texts are kept as typed.
-        WinSetDlgItemText(dialog, ID_LOCATION_FIELD, "300");
-        WinSetDlgItemText(dialog, ID_WIDTH_FIELD, "3x0");
-        WinSetDlgItemText(dialog, ID_LENGTH_FIELD, "380");
+        WinSetDlgItemText(dialog, LOCATION_FIELD, "300");
+        WinSetDlgItemText(dialog, WIDTH_FIELD, "3x0");
+        WinSetDlgItemText(dialog, LENGTH_FIELD, "380");
         push(dialog, DID_OK);
     });
     EXPECT_EQ(profile_text("DAILY_VIEW_LOCATION"), "300");
@@ -235,10 +235,10 @@ TEST_F(SettingsDialogs, FontLinesAreBuiltFromTheFacesMetrics)
     EXPECT_STREQ(line, "10.Courier-(9 X 16 )");
 
     ASSERT_EQ(start(), -1);
-    in_dialog(IDM_FONTS, [&](HWND dialog) {
+    in_dialog(CMD_SELECT_FONTS, [&](HWND dialog) {
         EXPECT_EQ(window_text(dialog), "Available Fonts");
         EXPECT_EQ(WinQueryWindow(dialog, QW_OWNER), main_frame);
-        std::vector<std::string> shown = lines(dialog, ID_FONT_LIST);
+        std::vector<std::string> shown = lines(dialog, FONT_LIST);
         ASSERT_FALSE(shown.empty());
         std::regex form(R"(^(\d+)\.([^-]+)-\((\d+) X (\d+) \)$)");
         for (const std::string &l : shown) {
@@ -251,7 +251,7 @@ TEST_F(SettingsDialogs, FontLinesAreBuiltFromTheFacesMetrics)
             EXPECT_EQ(std::stoi(m[4].str()), metrics.height()) << l;
         }
         // The first line is preselected.
-        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_FONT_LIST, LM_QUERYSELECTION,
+        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION,
                                                        MPFROMSHORT(LIT_FIRST), 0)),
                   0);
         save_picture(dialog, "tovin-fonts.png");
@@ -264,15 +264,15 @@ TEST_F(SettingsDialogs, SelectStoresTheWholeLineAndTheNextDailyViewUsesItsFace)
 {
     ASSERT_EQ(start(), -1);
     std::string chosen;
-    in_dialog(IDM_FONTS, [&](HWND dialog) {
-        std::vector<std::string> shown = lines(dialog, ID_FONT_LIST);
+    in_dialog(CMD_SELECT_FONTS, [&](HWND dialog) {
+        std::vector<std::string> shown = lines(dialog, FONT_LIST);
         // A 14-point line, so the face and size show in the view.
         size_t pick = 0;
         while (pick < shown.size() && shown[pick].rfind("14.", 0) != 0)
             ++pick;
         ASSERT_LT(pick, shown.size());
         chosen = shown[pick];
-        WinSendDlgItemMsg(dialog, ID_FONT_LIST, LM_SELECTITEM, MPFROMSHORT(pick), MPFROMSHORT(TRUE));
+        WinSendDlgItemMsg(dialog, FONT_LIST, LM_SELECTITEM, MPFROMSHORT(pick), MPFROMSHORT(TRUE));
         push(dialog, DID_OK);
     });
     EXPECT_EQ(profile_text("FONT"), chosen);
@@ -293,24 +293,24 @@ TEST_F(SettingsDialogs, SelectStoresTheWholeLineAndTheNextDailyViewUsesItsFace)
 
     // The chosen line comes preselected; Select without a line keeps the
     // setting, writes it again and preselects nothing the next time.
-    in_dialog(IDM_FONTS, [&](HWND dialog) {
-        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_FONT_LIST, LM_QUERYSELECTION,
+    in_dialog(CMD_SELECT_FONTS, [&](HWND dialog) {
+        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION,
                                                        MPFROMSHORT(LIT_FIRST), 0)),
                   kept);
-        WinSendDlgItemMsg(dialog, ID_FONT_LIST, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), 0);
+        WinSendDlgItemMsg(dialog, FONT_LIST, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), 0);
         push(dialog, DID_OK);
     });
     EXPECT_EQ(profile_text("FONT"), chosen);
     EXPECT_EQ(font_selection, LIT_NONE);
     std::string first;
-    in_dialog(IDM_FONTS, [&](HWND dialog) {
-        first = lines(dialog, ID_FONT_LIST).at(0);
-        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_FONT_LIST, LM_QUERYSELECTION,
+    in_dialog(CMD_SELECT_FONTS, [&](HWND dialog) {
+        first = lines(dialog, FONT_LIST).at(0);
+        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION,
                                                        MPFROMSHORT(LIT_FIRST), 0)),
                   LIT_NONE);
         // Enter on a line selects it as Select does.
-        WinSendDlgItemMsg(dialog, ID_FONT_LIST, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
-        pm_test_key(WinWindowFromID(dialog, ID_FONT_LIST), 0, 0, VK_ENTER);
+        WinSendDlgItemMsg(dialog, FONT_LIST, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+        pm_test_key(WinWindowFromID(dialog, FONT_LIST), 0, 0, VK_ENTER);
     });
     EXPECT_EQ(profile_text("FONT"), first);
 }

@@ -42,7 +42,42 @@ MRESULT dialog_runner_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return 0;
 }
 
+// Looks again at every round of dispatching until the window is there
+// (a safety limit, not a timing).
+struct awaited_window {
+    std::string title;
+    std::function<void(HWND)> act;
+    int rounds_left = 20000;
+};
+
+MRESULT window_waiter_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_USER)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    auto *awaited = static_cast<awaited_window *>(PVOIDFROMMP(mp1));
+    HWND front = WinQueryActiveWindow(HWND_DESKTOP);
+    if (window_text(front) != awaited->title && --awaited->rounds_left > 0) {
+        usleep(500);
+        WinPostMsg(hwnd, WM_USER, mp1, 0);
+        return 0;
+    }
+    if (awaited->rounds_left > 0)
+        awaited->act(front);
+    delete awaited;
+    WinDestroyWindow(hwnd);
+    return 0;
+}
+
 } // namespace
+
+void when_window_shows(const std::string &title, std::function<void(HWND window)> act)
+{
+    static bool registered = false;
+    if (!registered)
+        registered = WinRegisterClass(0, "WindowWaiter", window_waiter_proc, 0, 0);
+    HWND waiter = WinCreateWindow(HWND_OBJECT, "WindowWaiter", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    WinPostMsg(waiter, WM_USER, MPFROMP(new awaited_window{title, std::move(act)}), 0);
+}
 
 void when_dialog_runs(std::function<void(HWND dialog)> act)
 {

@@ -19,6 +19,9 @@ void settle();
 // been dispatched: on a modal dialog that one of them opened, from inside
 // its loop. `act` must end the dialog (or queue its end).
 void when_dialog_runs(std::function<void(HWND dialog)> act);
+// Runs `act` on the window in front once it bears `title`: for a dialog
+// that a message still on its way (from another process) will open.
+void when_window_shows(const std::string &title, std::function<void(HWND window)> act);
 std::string window_text(HWND hwnd);
 // The lines of a list box of a window.
 std::vector<std::string> list_lines(HWND window, USHORT id);

@@ -28,10 +28,12 @@ const char missing_text[] =
     "The selected file does not exist. Please ensure that you have typed the name correctly.";
 const char too_long_text[] = "The file name is too long. Please choose a file with a shorter name.";
 
+// A little taller than the top line needs, so the title bar of this
+// layer's dialog font leaves it in view.
 const DlgTemplate file_dialog_template{
     FILE_DIALOG_FRAME,
     "",
-    77, 26, 220, 155,
+    77, 26, 220, 161,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {

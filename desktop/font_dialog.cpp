@@ -19,10 +19,12 @@ constexpr size_t LINE_SIZE = sizeof daily_view_font;
 // The metrics records between the dialog's initialisation and its end.
 FONTMETRICS *font_metrics = nullptr;
 
+// Ten units taller than the heading needs, so the title bar of this
+// layer's dialog font leaves the heading in view.
 const DlgTemplate font_template{
     FONT_FRAME,
     "Available Fonts",
-    80, 57, 150, 106,
+    80, 57, 150, 116,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {

@@ -110,6 +110,9 @@ void toggle(HWND dialog, USHORT id)
     bool marked = SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0)) != 0;
     WinSendDlgItemMsg(dialog, id, BM_SETCHECK, MPFROMSHORT(marked ? 0 : 1), 0);
     set_flag(id, !marked);
+    // The views that came onto the desktop stay behind the dialog.
+    if (id == ROAMING_WINDOWS_CHECK)
+        WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
 }
 
 void store_preferences(HWND dialog)

@@ -10,9 +10,11 @@
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
+#include "desktop/print_dialogs.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/settings.h"
 #include "desktop/settings_dialogs.h"
+#include "desktop/timer_center.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
 #include "desktop/utility_check.h"
@@ -303,7 +305,7 @@ MRESULT menu_command(HWND window, USHORT id)
         WinPostMsg(window, WM_QUIT, 0, 0);
         break;
     case CMD_CONTROL_CENTER:
-        call(main_links.timer_control_center, window);
+        open_timer_control_center(window);
         break;
     case CMD_REWRITE_REMINDERS:
         write_reminder_file();
@@ -324,7 +326,7 @@ MRESULT menu_command(HWND window, USHORT id)
         after_step(next_month(view_month));
         break;
     case CMD_PRINT_DAILY:
-        call(main_links.daily_print_dialog, window);
+        open_day_print_dialog(window);
         break;
     case CMD_REMOTE_CLIENT:
         run("start  /c \"Remote Calendar Client\" druvell");
@@ -333,7 +335,7 @@ MRESULT menu_command(HWND window, USHORT id)
         run("start  /c \"Remote Calendar Server\" yorbelt");
         break;
     case CMD_PRINT_MONTHLY:
-        call(main_links.monthly_print_dialog, window);
+        open_month_print_dialog(window);
         break;
     case CMD_DELETE_ALL_ICONS:
         delete_all_icons(window);

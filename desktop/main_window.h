@@ -23,8 +23,7 @@ extern char find_file_path[256];
 // Dialogs of other parts of the program that main commands open. One
 // that is not connected does nothing.
 struct main_window_calls {
-    std::function<void(HWND owner)> backup_delete_dialog, timer_control_center, monthly_print_dialog,
-        daily_print_dialog;
+    std::function<void(HWND owner)> backup_delete_dialog;
     // The viewer of a text file (the find results).
     std::function<void(HWND owner, const char *path)> viewer;
 };

@@ -2,7 +2,11 @@
 
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
+#include "desktop/art_gallery.h"
+#include "desktop/backup_delete.h"
 #include "desktop/daily_view.h"
+#include "desktop/find_prompt.h"
+#include "desktop/find_text.h"
 #include "desktop/help_tables.h"
 #include "desktop/holiday_list.h"
 #include "desktop/icons.h"
@@ -14,6 +18,8 @@
 #include "desktop/select_day.h"
 #include "desktop/settings.h"
 #include "desktop/today.h"
+#include "desktop/tovin.h"
+#include "desktop/viewer.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
 #include "platform/kernel/semaphore.h"
@@ -63,6 +69,10 @@ void register_resources()
     register_select_day_resources();
     register_week_view_resources();
     register_daily_view_resources();
+    register_find_prompts();
+    register_viewer();
+    register_art_gallery();
+    register_backup_delete();
 }
 
 void connect_views()
@@ -73,6 +83,17 @@ void connect_views()
     view_links.main_command = main_command;
     view_links.about_dialog = open_about_dialog;
     view_links.load_alarms = [](const char *key) { load_alarms(key); };
+    view_links.search_prompt = [](HWND owner, char *search_text) {
+        // The windows' search texts are PROMPT_ANSWER_SIZE bytes.
+        return find_prompt(owner, SEARCH_PROMPT_TEMPLATE, *reinterpret_cast<char(*)[PROMPT_ANSWER_SIZE]>(search_text));
+    };
+    view_links.find_text = [](const char *from_key, const char *text, int first_search) {
+        find_text(from_key, text, static_cast<int16_t>(first_search));
+    };
+    view_links.last_hit_key = last_hit_key;
+    view_links.art_gallery = open_art_gallery;
+    main_links.viewer = view_text_file;
+    main_links.backup_delete_dialog = open_backup_delete;
 }
 
 void register_classes()

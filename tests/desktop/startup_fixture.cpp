@@ -2,8 +2,10 @@
 
 #include "desktop/daily_view.h"
 #include "desktop/entry_input.h"
+#include "desktop/find_walk.h"
 #include "desktop/main_window.h"
 #include "desktop/month_cells.h"
+#include "desktop/month_view.h"
 #include "desktop/options.h"
 #include "desktop/settings.h"
 #include "desktop/startup.h"
@@ -27,6 +29,42 @@ void settle()
         pm_test_dispatch_pending();
         QApplication::processEvents();
     }
+}
+
+namespace {
+
+std::vector<std::function<void(HWND)>> &dialog_scripts()
+{
+    static std::vector<std::function<void(HWND)>> scripts;
+    return scripts;
+}
+
+MRESULT dialog_driver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_USER || dialog_scripts().empty())
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    auto script = std::move(dialog_scripts().front());
+    dialog_scripts().erase(dialog_scripts().begin());
+    script(WinQueryActiveWindow(HWND_DESKTOP));
+    return 0;
+}
+
+} // namespace
+
+void in_dialog(std::function<void(HWND dialog)> script)
+{
+    static HWND driver = 0;
+    if (!driver || !WinIsWindow(0, driver)) {
+        WinRegisterClass(0, "DialogDriver", dialog_driver, 0, 0);
+        driver = WinCreateWindow(HWND_OBJECT, "DialogDriver", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    }
+    dialog_scripts().push_back(std::move(script));
+    WinPostMsg(driver, WM_USER, 0, 0);
+}
+
+void press(HWND dialog, USHORT id)
+{
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
 }
 
 std::string window_text(HWND hwnd)
@@ -158,6 +196,9 @@ void Tovin::SetUp()
     main_links = {};
     daily_links = {};
     latest_daily_view = 0;
+    // The searches' state of a fresh process.
+    last_hit = index_entry{};
+    main_search_text[0] = month_search_text[0] = '\0';
     pm_test_clear_message_boxes();
     pm_test_script_message_boxes({});
     pm_test_set_screen_size(1280, 1024);

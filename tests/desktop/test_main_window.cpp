@@ -73,6 +73,8 @@ protected:
 TEST_F(MainWindow, TitleMenuAndTheKeysFirstEntryWins)
 {
     ASSERT_EQ(start(), -1);
+    // Alt+G would open the search prompt: these keys are about the table.
+    view_links.search_prompt = {};
     EXPECT_EQ(window_text(main_frame), "TOVIN:'" + calendar.path() + "'");
     EXPECT_EQ(month_title(), shown("January", 1991));
     for (auto [id, text] : std::vector<std::pair<USHORT, std::string>>{{600, "~File"},
@@ -275,7 +277,7 @@ TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)
 {
     ASSERT_EQ(start(), -1);
     pm_test_clear_message_boxes();
-    for (USHORT id : {602, 607, 609, 812, 621, 623, 626, 631, 641, 642, 652, 662, 664, 665, 671, 788, 799, 3334})
+    for (USHORT id : {602, 607, 626, 631, 641, 642, 652, 662, 664, 665, 671, 788, 799, 3334})
         command(id, CMDSRC_MENU);
     EXPECT_TRUE(pm_test_message_boxes().empty());
     EXPECT_TRUE(run_commands.empty());

@@ -65,20 +65,20 @@ const DlgTemplate gallery_template{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
-        {GALLERY_DAY_LABEL, WC_STATIC, 5, 124, 25, 8, "Day", label_style},
-        {GALLERY_FIRST_DAY_FIELD, WC_ENTRYFIELD, 30, 124, 20, 8, "", field_style},
-        {GALLERY_DASH_LABEL, WC_STATIC, 60, 124, 8, 8, "-", label_style},
-        {GALLERY_LAST_DAY_FIELD, WC_ENTRYFIELD, 70, 124, 20, 8, "", field_style},
-        {GALLERY_BEGIN_LABEL, WC_STATIC, 60, 114, 40, 8, "Begin", label_style},
-        {GALLERY_BEGIN_FIELD, WC_ENTRYFIELD, 60, 104, 40, 8, "8:00a", field_style},
-        {GALLERY_END_LABEL, WC_STATIC, 60, 94, 40, 8, "End", label_style},
-        {GALLERY_END_FIELD, WC_ENTRYFIELD, 60, 84, 40, 8, "6:00p", field_style},
-        {GALLERY_ENTRY_LABEL, WC_STATIC, 60, 74, 40, 8, "Entry", label_style},
-        {GALLERY_ENTRY_FIELD, WC_ENTRYFIELD, 60, 64, 100, 8, "Sample Icon Text", field_style},
-        {GALLERY_ICON_LIST, WC_LISTBOX, 5, 20, 50, 100, "", LS_OWNERDRAW | WS_TABSTOP},
-        {GALLERY_CANCEL_BUTTON, WC_BUTTON, 40, 3, 32, 12, "~Cancel", BS_PUSHBUTTON | WS_TABSTOP},
-        {GALLERY_ADD_BUTTON, WC_BUTTON, 6, 3, 32, 12, "~Add", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
-        {GALLERY_DELETE_BUTTON, WC_BUTTON, 74, 3, 32, 12, "~Delete", BS_PUSHBUTTON | WS_TABSTOP},
+        {ART_DAY_LABEL, WC_STATIC, 5, 124, 25, 8, "Day", label_style},
+        {ART_FIRST_DAY_FIELD, WC_ENTRYFIELD, 30, 124, 20, 8, "", field_style},
+        {ART_DASH_LABEL, WC_STATIC, 60, 124, 8, 8, "-", label_style},
+        {ART_LAST_DAY_FIELD, WC_ENTRYFIELD, 70, 124, 20, 8, "", field_style},
+        {ART_BEGIN_LABEL, WC_STATIC, 60, 114, 40, 8, "Begin", label_style},
+        {ART_BEGIN_FIELD, WC_ENTRYFIELD, 60, 104, 40, 8, "8:00a", field_style},
+        {ART_END_LABEL, WC_STATIC, 60, 94, 40, 8, "End", label_style},
+        {ART_END_FIELD, WC_ENTRYFIELD, 60, 84, 40, 8, "6:00p", field_style},
+        {ART_ENTRY_LABEL, WC_STATIC, 60, 74, 40, 8, "Entry", label_style},
+        {ART_TEXT_FIELD, WC_ENTRYFIELD, 60, 64, 100, 8, "Sample Icon Text", field_style},
+        {ART_ICON_LIST, WC_LISTBOX, 5, 20, 50, 100, "", LS_OWNERDRAW | WS_TABSTOP},
+        {ART_CANCEL_BUTTON, WC_BUTTON, 40, 3, 32, 12, "~Cancel", BS_PUSHBUTTON | WS_TABSTOP},
+        {ART_ADD_BUTTON, WC_BUTTON, 6, 3, 32, 12, "~Add", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        {ART_DELETE_BUTTON, WC_BUTTON, 74, 3, 32, 12, "~Delete", BS_PUSHBUTTON | WS_TABSTOP},
     },
 };
 
@@ -140,7 +140,7 @@ template <typename Write> void on_owners_file(HWND owner, Write write)
     write();
     if (daily) {
         leave_view_data_file();
-        WinSendMsg(owner, WM_REFILL_VIEW, 0, 0);
+        WinSendMsg(owner, WM_REFILL, 0, 0);
     }
 }
 
@@ -150,8 +150,8 @@ bool day_run(HWND dialog, owner_date &date, gallery_run &run)
 {
     HWND owner = WinQueryWindow(dialog, QW_OWNER);
     date = date_of(owner);
-    std::string first = field_text(dialog, GALLERY_FIRST_DAY_FIELD, 99);
-    std::string last = field_text(dialog, GALLERY_LAST_DAY_FIELD, 99);
+    std::string first = field_text(dialog, ART_FIRST_DAY_FIELD, 99);
+    std::string last = field_text(dialog, ART_LAST_DAY_FIELD, 99);
     run = gallery_day_range(date.day, first.c_str(), last.c_str());
     // A run stays within a month's length, and starts on a day a month
     // can have.
@@ -168,12 +168,12 @@ void icon_pattern(int32_t key)
 // The icon number of the selected list item, -1 when none is selected.
 int selected_icon(HWND dialog)
 {
-    SHORT selected = SHORT1FROMMR(WinSendDlgItemMsg(dialog, GALLERY_ICON_LIST, LM_QUERYSELECTION,
+    SHORT selected = SHORT1FROMMR(WinSendDlgItemMsg(dialog, ART_ICON_LIST, LM_QUERYSELECTION,
                                                      MPFROMSHORT(LIT_FIRST), 0));
     if (selected == LIT_NONE)
         return -1;
     char item[160] = "";
-    WinSendDlgItemMsg(dialog, GALLERY_ICON_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof item),
+    WinSendDlgItemMsg(dialog, ART_ICON_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof item),
                       MPFROMP(item));
     int icon = std::atoi(item);
     return icon >= 0 && icon < ICON_IMAGES ? icon : -1;
@@ -199,12 +199,12 @@ void add_command(HWND dialog)
 
     // Both times, and every day's local times, before anything is written.
     int begin_hour = 0, begin_minute = 0, end_hour = 0, end_minute = 0;
-    std::string begin = field_text(dialog, GALLERY_BEGIN_FIELD, 99);
+    std::string begin = field_text(dialog, ART_BEGIN_FIELD, 99);
     if (parse_time(begin.c_str(), begin_hour, begin_minute, true) != 0) {
         repaint_month();
         return;
     }
-    std::string end = field_text(dialog, GALLERY_END_FIELD, 99);
+    std::string end = field_text(dialog, ART_END_FIELD, 99);
     if (parse_time(end.c_str(), end_hour, end_minute, true) != 0) {
         repaint_month();
         return;
@@ -224,7 +224,7 @@ void add_command(HWND dialog)
         entries.push_back(e);
     }
     std::string text = std::string(1, art_mark) +
-                       field_text(dialog, GALLERY_ENTRY_FIELD, 99).substr(0, GALLERY_TEXT_LIMIT);
+                       field_text(dialog, ART_TEXT_FIELD, 99).substr(0, GALLERY_TEXT_LIMIT);
 
     HWND owner = WinQueryWindow(dialog, QW_OWNER);
     int32_t first_key = gallery_icon_key(date.month, run.first, date.year_1900);
@@ -270,18 +270,18 @@ void select_icon(HWND dialog)
 {
     int icon = selected_icon(dialog);
     if (icon >= 0)
-        WinSetDlgItemText(dialog, GALLERY_ENTRY_FIELD, icon_names[icon] + 1);
+        WinSetDlgItemText(dialog, ART_TEXT_FIELD, icon_names[icon] + 1);
 }
 
 MRESULT initialise(HWND dialog)
 {
-    HWND list = WinWindowFromID(dialog, GALLERY_ICON_LIST);
+    HWND list = WinWindowFromID(dialog, ART_ICON_LIST);
     for (int i = 0; i < ICON_IMAGES; ++i)
         WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(std::to_string(i).c_str()));
-    WinSendDlgItemMsg(dialog, GALLERY_ENTRY_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(GALLERY_TEXT_LIMIT), 0);
+    WinSendDlgItemMsg(dialog, ART_TEXT_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(GALLERY_TEXT_LIMIT), 0);
     HWND owner = WinQueryWindow(dialog, QW_OWNER);
-    WinSetDlgItemText(dialog, GALLERY_FIRST_DAY_FIELD, std::to_string(WinQueryWindowUShort(owner, 2)).c_str());
-    WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, GALLERY_FIRST_DAY_FIELD));
+    WinSetDlgItemText(dialog, ART_FIRST_DAY_FIELD, std::to_string(WinQueryWindowUShort(owner, 2)).c_str());
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, ART_FIRST_DAY_FIELD));
     return (MRESULT)TRUE;
 }
 
@@ -332,24 +332,24 @@ MRESULT ANNOTATEWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_MEASUREITEM:
         return (MRESULT)ITEM_HEIGHT;
     case WM_DRAWITEM:
-        if (SHORT1FROMMP(mp1) == GALLERY_ICON_LIST)
+        if (SHORT1FROMMP(mp1) == ART_ICON_LIST)
             return draw_icon_item(static_cast<const OWNERITEM *>(PVOIDFROMMP(mp2)));
         return (MRESULT)FALSE;
     case WM_CONTROL:
-        if (SHORT1FROMMP(mp1) == GALLERY_ICON_LIST && SHORT2FROMMP(mp1) == LN_SELECT) {
+        if (SHORT1FROMMP(mp1) == ART_ICON_LIST && SHORT2FROMMP(mp1) == LN_SELECT) {
             select_icon(dialog);
             return (MRESULT)TRUE;
         }
         return (MRESULT)FALSE;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case GALLERY_CANCEL_BUTTON:
+        case ART_CANCEL_BUTTON:
             WinDismissDlg(dialog, FALSE);
             return (MRESULT)TRUE;
-        case GALLERY_ADD_BUTTON:
+        case ART_ADD_BUTTON:
             add_command(dialog);
             return (MRESULT)TRUE;
-        case GALLERY_DELETE_BUTTON:
+        case ART_DELETE_BUTTON:
             delete_command(dialog);
             return (MRESULT)TRUE;
         }

@@ -31,10 +31,10 @@ const DlgTemplate backup_template{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
-        {BACKUP_BEGIN_LABEL, WC_STATIC, 15, 88, 56, 8, "Begin Date...", label_style},
-        {BACKUP_BEGIN_FIELD, WC_ENTRYFIELD, 100, 90, 60, 8, "1/1/89", field_style},
-        {BACKUP_END_LABEL, WC_STATIC, 15, 68, 56, 8, "End Date...", label_style},
-        {BACKUP_END_FIELD, WC_ENTRYFIELD, 100, 70, 60, 8, "12/31/89", field_style},
+        {BEGIN_DATE_LABEL, WC_STATIC, 15, 88, 56, 8, "Begin Date...", label_style},
+        {BEGIN_DATE_FIELD, WC_ENTRYFIELD, 100, 90, 60, 8, "1/1/89", field_style},
+        {END_DATE_LABEL, WC_STATIC, 15, 68, 56, 8, "End Date...", label_style},
+        {END_DATE_FIELD, WC_ENTRYFIELD, 100, 70, 60, 8, "12/31/89", field_style},
         {BACKUP_NAME_LABEL, WC_STATIC, 16, 48, 74, 8, "Backup Filename...", label_style},
         {BACKUP_NAME_FIELD, WC_ENTRYFIELD, 100, 50, 60, 8, "zeb1989", field_style},
         {DID_OK, WC_BUTTON, 28, 8, 28, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
@@ -123,14 +123,14 @@ bool check_date(HWND dialog, const std::string &text, const char *field, int &mo
 
 void run_backup_and_delete(HWND dialog)
 {
-    std::string begin = field_text(dialog, BACKUP_BEGIN_FIELD);
-    std::string end = field_text(dialog, BACKUP_END_FIELD);
+    std::string begin = field_text(dialog, BEGIN_DATE_FIELD);
+    std::string end = field_text(dialog, END_DATE_FIELD);
     std::string backup = field_text(dialog, BACKUP_NAME_FIELD);
     int bm, bd, by, em, ed, ey;
     if (!check_date(dialog, begin, "Begin Date...", bm, bd, by) || !check_date(dialog, end, "End Date...", em, ed, ey))
         return;
 
-    for (ULONG id : {COPY_RECORD_FILE_STRING, COPY_INDEX_FILE_STRING}) {
+    for (ULONG id : {COPY_CAL_STRING, COPY_IND_STRING}) {
         CommandLine copy = command_from(load_string(id), {backup});
         wait_pointer(true);
         bool ok = backed_up(copy);
@@ -158,8 +158,8 @@ MRESULT initialise(HWND dialog)
     if (now >= 0 && now <= INT32_MAX && os2_localtime(static_cast<int32_t>(now), &local))
         last_year = local.tm_year - 1;
     std::string n = std::to_string(last_year);
-    WinSetDlgItemText(dialog, BACKUP_BEGIN_FIELD, ("1/1/" + n).c_str());
-    WinSetDlgItemText(dialog, BACKUP_END_FIELD, ("12/31/" + n).c_str());
+    WinSetDlgItemText(dialog, BEGIN_DATE_FIELD, ("1/1/" + n).c_str());
+    WinSetDlgItemText(dialog, END_DATE_FIELD, ("12/31/" + n).c_str());
     WinSetDlgItemText(dialog, BACKUP_NAME_FIELD, ("zeb19" + n).c_str());
     return (MRESULT)FALSE;
 }
@@ -194,8 +194,8 @@ bool scan_three(const char *text, int (&values)[3])
 void register_backup_delete()
 {
     pm_register_dialog(BACKUP_DELETE_TEMPLATE, &backup_template);
-    pm_register_string(COPY_RECORD_FILE_STRING, "copy tovin.cal %s.cal");
-    pm_register_string(COPY_INDEX_FILE_STRING, "copy tovin.ind %s.ind");
+    pm_register_string(COPY_CAL_STRING, "copy tovin.cal %s.cal");
+    pm_register_string(COPY_IND_STRING, "copy tovin.ind %s.ind");
     pm_register_string(SKELBORN_STRING, "skelborn %s %s");
 }
 

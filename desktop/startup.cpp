@@ -14,9 +14,11 @@
 #include "desktop/midnight_start.h"
 #include "desktop/month_view.h"
 #include "desktop/options.h"
+#include "desktop/print_dialogs.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/select_day.h"
 #include "desktop/settings.h"
+#include "desktop/timer_center.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
 #include "desktop/viewer.h"
@@ -63,6 +65,8 @@ void register_resources()
 {
     register_main_window_resources();
     register_about_dialog();
+    register_timer_center();
+    register_print_dialogs();
     register_help_tables();
     register_icon_images();
     register_month_view_resources();

@@ -43,6 +43,15 @@ int kernel_system(const CommandLine &command);
 // current directory, without regard to case or a ".exe"/".cmd" suffix.
 std::optional<std::string> kernel_find_program(std::string_view name);
 
+// A printer device name: LPT1 to LPT9 or PRN, in either case. Output sent
+// to one ("> LPT1") goes to the system's print queue through `lp`: the
+// queue of that name when one exists, else the default queue.
+bool kernel_is_printer_device(std::string_view name);
+
+// Prints a text on a printer device's queue. False, with the reason in
+// *error, when printing is not set up (no `lp`) or `lp` failed.
+bool kernel_print_text(std::string_view device, std::string_view text, std::string *error = nullptr);
+
 // Test seam: the hook sees every command before it runs; when it returns a
 // value, that is the command's result and nothing runs. Empty to remove.
 using CommandHook = std::function<std::optional<int>(const CommandLine &)>;

@@ -35,7 +35,7 @@ protected:
     }
     static void select(HWND dialog, int icon)
     {
-        WinSendDlgItemMsg(dialog, GALLERY_ICON_LIST, LM_SELECTITEM, MPFROMSHORT(icon), MPFROMSHORT(TRUE));
+        WinSendDlgItemMsg(dialog, ART_ICON_LIST, LM_SELECTITEM, MPFROMSHORT(icon), MPFROMSHORT(TRUE));
     }
     static void send(HWND dialog, USHORT id)
     {
@@ -101,18 +101,18 @@ TEST_F(ArtGallery, AThreeDayRunFromTheMonthlyView)
     ASSERT_TRUE(pm_test_grab_png(before, plain_png));
     right_click(14, [&](HWND dialog) {
         EXPECT_EQ(window_text(dialog), "Art Gallery");
-        EXPECT_EQ(field(dialog, GALLERY_FIRST_DAY_FIELD), "14");
-        EXPECT_EQ(field(dialog, GALLERY_LAST_DAY_FIELD), "");
-        EXPECT_EQ(field(dialog, GALLERY_BEGIN_FIELD), "8:00a");
-        EXPECT_EQ(field(dialog, GALLERY_END_FIELD), "6:00p");
-        EXPECT_EQ(field(dialog, GALLERY_ENTRY_FIELD), "Sample Icon Text");
-        EXPECT_EQ(WinSendDlgItemMsg(dialog, GALLERY_ICON_LIST, LM_QUERYITEMCOUNT, 0, 0), (MRESULT)26);
-        WinSetDlgItemText(dialog, GALLERY_LAST_DAY_FIELD, "16");
+        EXPECT_EQ(field(dialog, ART_FIRST_DAY_FIELD), "14");
+        EXPECT_EQ(field(dialog, ART_LAST_DAY_FIELD), "");
+        EXPECT_EQ(field(dialog, ART_BEGIN_FIELD), "8:00a");
+        EXPECT_EQ(field(dialog, ART_END_FIELD), "6:00p");
+        EXPECT_EQ(field(dialog, ART_TEXT_FIELD), "Sample Icon Text");
+        EXPECT_EQ(WinSendDlgItemMsg(dialog, ART_ICON_LIST, LM_QUERYITEMCOUNT, 0, 0), (MRESULT)26);
+        WinSetDlgItemText(dialog, ART_LAST_DAY_FIELD, "16");
         select(dialog, 6);
-        EXPECT_EQ(field(dialog, GALLERY_ENTRY_FIELD), "ICON - Bell - Holiday");
-        send(dialog, GALLERY_ADD_BUTTON);
+        EXPECT_EQ(field(dialog, ART_TEXT_FIELD), "ICON - Bell - Holiday");
+        send(dialog, ART_ADD_BUTTON);
         EXPECT_TRUE(WinIsWindowVisible(dialog)); // Add leaves it open
-        send(dialog, GALLERY_CANCEL_BUTTON);
+        send(dialog, ART_CANCEL_BUTTON);
     });
     EXPECT_TRUE(pm_test_message_boxes().empty() || pm_test_message_boxes()[0].caption == "Help Creation Error");
     for (int i = 0; i < 3; ++i) {
@@ -149,26 +149,26 @@ TEST_F(ArtGallery, NothingIsWrittenWithoutAnIconOrWithABadTime)
     pm_test_clear_message_boxes();
     right_click(14, [&](HWND dialog) {
         sounds.clear();
-        send(dialog, GALLERY_ADD_BUTTON);
+        send(dialog, ART_ADD_BUTTON);
         EXPECT_EQ(count_alarms(), 1);
         EXPECT_TRUE(pm_test_message_boxes().empty());
         select(dialog, 2);
-        WinSetDlgItemText(dialog, GALLERY_BEGIN_FIELD, "8.00");
-        send(dialog, GALLERY_ADD_BUTTON);
+        WinSetDlgItemText(dialog, ART_BEGIN_FIELD, "8.00");
+        send(dialog, ART_ADD_BUTTON);
         EXPECT_TRUE(saw_box("Warning", "This is an error in the time specification."));
         pm_test_clear_message_boxes();
-        WinSetDlgItemText(dialog, GALLERY_BEGIN_FIELD, "8:00a");
-        WinSetDlgItemText(dialog, GALLERY_END_FIELD, "six");
-        send(dialog, GALLERY_ADD_BUTTON);
+        WinSetDlgItemText(dialog, ART_BEGIN_FIELD, "8:00a");
+        WinSetDlgItemText(dialog, ART_END_FIELD, "six");
+        send(dialog, ART_ADD_BUTTON);
         EXPECT_TRUE(saw_box("Warning", "This is an error in the time specification."));
         // A run longer than a month is refused.
-        WinSetDlgItemText(dialog, GALLERY_END_FIELD, "6:00p");
-        WinSetDlgItemText(dialog, GALLERY_FIRST_DAY_FIELD, "1");
-        WinSetDlgItemText(dialog, GALLERY_LAST_DAY_FIELD, "40");
+        WinSetDlgItemText(dialog, ART_END_FIELD, "6:00p");
+        WinSetDlgItemText(dialog, ART_FIRST_DAY_FIELD, "1");
+        WinSetDlgItemText(dialog, ART_LAST_DAY_FIELD, "40");
         sounds.clear();
-        send(dialog, GALLERY_ADD_BUTTON);
+        send(dialog, ART_ADD_BUTTON);
         EXPECT_EQ(count_alarms(), 1);
-        send(dialog, GALLERY_CANCEL_BUTTON);
+        send(dialog, ART_CANCEL_BUTTON);
     });
     for (int day = 1; day <= 31; ++day) {
         EXPECT_TRUE(stored_records(gallery_icon_key(3, day, 92)).empty()) << day;
@@ -182,15 +182,15 @@ TEST_F(ArtGallery, AddTwiceDeleteOnceAndARunIntoTheNextMonth)
     right_click(30, [&](HWND dialog) {
         select(dialog, 11);
         std::string long_text(120, 'x');
-        WinSetDlgItemText(dialog, GALLERY_ENTRY_FIELD, long_text.c_str());
-        WinSetDlgItemText(dialog, GALLERY_LAST_DAY_FIELD, "33");
-        send(dialog, GALLERY_ADD_BUTTON);
-        WinSetDlgItemText(dialog, GALLERY_LAST_DAY_FIELD, "");
-        send(dialog, GALLERY_ADD_BUTTON);
-        WinSetDlgItemText(dialog, GALLERY_FIRST_DAY_FIELD, "31");
-        WinSetDlgItemText(dialog, GALLERY_LAST_DAY_FIELD, "32");
-        send(dialog, GALLERY_DELETE_BUTTON);
-        send(dialog, GALLERY_CANCEL_BUTTON);
+        WinSetDlgItemText(dialog, ART_TEXT_FIELD, long_text.c_str());
+        WinSetDlgItemText(dialog, ART_LAST_DAY_FIELD, "33");
+        send(dialog, ART_ADD_BUTTON);
+        WinSetDlgItemText(dialog, ART_LAST_DAY_FIELD, "");
+        send(dialog, ART_ADD_BUTTON);
+        WinSetDlgItemText(dialog, ART_FIRST_DAY_FIELD, "31");
+        WinSetDlgItemText(dialog, ART_LAST_DAY_FIELD, "32");
+        send(dialog, ART_DELETE_BUTTON);
+        send(dialog, ART_CANCEL_BUTTON);
     });
     EXPECT_EQ(stored_records(icon_key(1, 30, 1991)).size(), 2u);
     EXPECT_EQ(stored_records(icon_key(1, 31, 1991)).size(), 0u);
@@ -209,8 +209,8 @@ TEST_F(ArtGallery, TheKeyOfTheFirstOfJanuary1985)
     ASSERT_EQ(start({"go", "1", "1", "1985"}), -1);
     right_click(1, [&](HWND dialog) {
         select(dialog, 0);
-        send(dialog, GALLERY_ADD_BUTTON);
-        send(dialog, GALLERY_CANCEL_BUTTON);
+        send(dialog, ART_ADD_BUTTON);
+        send(dialog, ART_CANCEL_BUTTON);
     });
     auto icons = stored_records(200);
     ASSERT_EQ(icons.size(), 1u);
@@ -234,10 +234,10 @@ TEST_F(ArtGallery, FromADailyViewItWritesTheViewsFile)
     closefiles(0);
     ASSERT_TRUE(pm_test_pick_menu(view, CMD_ART_GALLERY));
     in_dialog([&](HWND dialog) {
-        EXPECT_EQ(field(dialog, GALLERY_FIRST_DAY_FIELD), "20");
+        EXPECT_EQ(field(dialog, ART_FIRST_DAY_FIELD), "20");
         select(dialog, 4);
-        send(dialog, GALLERY_ADD_BUTTON);
-        send(dialog, GALLERY_CANCEL_BUTTON);
+        send(dialog, ART_ADD_BUTTON);
+        send(dialog, ART_CANCEL_BUTTON);
     });
     settle();
     EXPECT_EQ(std::string(TOVIN_data_file_name), second);
@@ -260,19 +260,19 @@ TEST_F(ArtGallery, SavesPicturesOfTheGalleryAndAMonthWithIcons)
     std::filesystem::remove(gallery_png);
     right_click(8, [&](HWND dialog) {
         select(dialog, 0);
-        send(dialog, GALLERY_ADD_BUTTON);
-        WinSetDlgItemText(dialog, GALLERY_FIRST_DAY_FIELD, "21");
-        WinSetDlgItemText(dialog, GALLERY_LAST_DAY_FIELD, "25");
+        send(dialog, ART_ADD_BUTTON);
+        WinSetDlgItemText(dialog, ART_FIRST_DAY_FIELD, "21");
+        WinSetDlgItemText(dialog, ART_LAST_DAY_FIELD, "25");
         select(dialog, 4);
-        send(dialog, GALLERY_ADD_BUTTON);
-        WinSetDlgItemText(dialog, GALLERY_FIRST_DAY_FIELD, "31");
-        WinSetDlgItemText(dialog, GALLERY_LAST_DAY_FIELD, "");
+        send(dialog, ART_ADD_BUTTON);
+        WinSetDlgItemText(dialog, ART_FIRST_DAY_FIELD, "31");
+        WinSetDlgItemText(dialog, ART_LAST_DAY_FIELD, "");
         select(dialog, 11);
-        send(dialog, GALLERY_ADD_BUTTON);
+        send(dialog, ART_ADD_BUTTON);
         select(dialog, 1);
         settle();
         EXPECT_TRUE(pm_test_grab_png(dialog, gallery_png));
-        send(dialog, GALLERY_CANCEL_BUTTON);
+        send(dialog, ART_CANCEL_BUTTON);
     });
     QImage shot(QString::fromStdString(gallery_png));
     ASSERT_FALSE(shot.isNull());

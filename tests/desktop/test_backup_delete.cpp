@@ -62,9 +62,9 @@ protected:
     {
         open_dialog([=](HWND dialog) {
             if (!begin.empty())
-                WinSetDlgItemText(dialog, BACKUP_BEGIN_FIELD, begin.c_str());
+                WinSetDlgItemText(dialog, BEGIN_DATE_FIELD, begin.c_str());
             if (!end.empty())
-                WinSetDlgItemText(dialog, BACKUP_END_FIELD, end.c_str());
+                WinSetDlgItemText(dialog, END_DATE_FIELD, end.c_str());
             if (!name.empty())
                 WinSetDlgItemText(dialog, BACKUP_NAME_FIELD, name.c_str());
             press(dialog, DID_OK);
@@ -94,7 +94,7 @@ TEST_F(BackupDelete, TheFieldsOpenOnLastYear)
         std::vector<std::string> seen;
         open_dialog([&](HWND dialog) {
             EXPECT_EQ(window_text(dialog), "Backup and Delete Function");
-            seen = {field(dialog, BACKUP_BEGIN_FIELD), field(dialog, BACKUP_END_FIELD), field(dialog, BACKUP_NAME_FIELD)};
+            seen = {field(dialog, BEGIN_DATE_FIELD), field(dialog, END_DATE_FIELD), field(dialog, BACKUP_NAME_FIELD)};
             press(dialog, DID_CANCEL);
         });
         EXPECT_EQ(seen, (std::vector<std::string>{c.begin, c.end, c.name})) << c.year;
@@ -138,7 +138,7 @@ TEST_F(BackupDelete, OkCopiesThePairThenRunsSkelbornAndTrambel)
             WinSetDlgItemText(dialog, BACKUP_NAME_FIELD, "other");
             press(dialog, DID_OK);
         },
-        CMD_DELETE_NOTES_ICONS_2);
+        CMD_BACKUP_DELETE);
     EXPECT_EQ(stages().size(), 4u);
 }
 

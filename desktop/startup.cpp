@@ -87,6 +87,7 @@ void connect_views()
     view_links.main_command = main_command;
     view_links.about_dialog = open_about_dialog;
     view_links.load_alarms = [](const char *key) { load_alarms(key); };
+    static_assert(sizeof main_search_text == PROMPT_ANSWER_SIZE && sizeof month_search_text == PROMPT_ANSWER_SIZE);
     view_links.search_prompt = [](HWND owner, char *search_text) {
         // The windows' search texts are PROMPT_ANSWER_SIZE bytes.
         return find_prompt(owner, SEARCH_PROMPT_TEMPLATE, *reinterpret_cast<char(*)[PROMPT_ANSWER_SIZE]>(search_text));

@@ -2,6 +2,7 @@
 // monthly view's commands: the search prompt, the days opened, and the
 // find-results viewer over the real lindorat.
 #include "desktop/daily_view.h"
+#include "desktop/find_prompt.h"
 #include "desktop/find_walk.h"
 #include "desktop/main_window.h"
 #include "desktop/month_view.h"
@@ -178,6 +179,43 @@ TEST_F(Search, ThePromptKeepsItsFieldWithinTheAnswerAndWaitsForAText)
     });
     settle();
     EXPECT_EQ(std::string(main_search_text), std::string(255, 'x'));
+}
+
+// The printer and export prompts that a daily view's Print and Export
+// run: their labels, the printer's preset, and the system menu.
+TEST_F(Search, ThePrinterAndExportPromptsShareTheDialog)
+{
+    ASSERT_EQ(start(), -1);
+    struct Case {
+        ULONG id;
+        std::string label, preset;
+    };
+    for (const Case &c : std::vector<Case>{{PRINTER_PROMPT_TEMPLATE, "Printer:", "LPT1"},
+                                           {EXPORT_PROMPT_TEMPLATE, "File Name", ""},
+                                           {SEARCH_PROMPT_TEMPLATE, "Search for:", ""}}) {
+        char answer[PROMPT_ANSWER_SIZE] = "old";
+        std::vector<std::string> seen;
+        in_dialog([&](HWND prompt) {
+            seen = {window_text(prompt), window_text(WinWindowFromID(prompt, PROMPT_LABEL)),
+                    window_text(WinWindowFromID(prompt, PROMPT_FIELD))};
+            char item[40] = "";
+            HWND menu = WinWindowFromID(prompt, FID_SYSMENU);
+            WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof item), MPFROMP(item));
+            seen.push_back(item);
+            seen.push_back(WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_SIZE, sizeof item), MPFROMP(item))
+                               ? "Size"
+                               : "");
+            WinSetDlgItemText(prompt, PROMPT_FIELD, "PRN");
+            press(prompt, DID_OK);
+        });
+        EXPECT_TRUE(find_prompt(client(), c.id, answer));
+        EXPECT_EQ(seen, (std::vector<std::string>{"Calendar Facility", c.label, c.preset, "~Cancel\tAlt+F4", ""}));
+        EXPECT_STREQ(answer, "PRN");
+        // Closing empties the answer.
+        in_dialog([](HWND prompt) { WinPostMsg(prompt, WM_CLOSE, 0, 0); });
+        EXPECT_FALSE(find_prompt(client(), c.id, answer));
+        EXPECT_STREQ(answer, "");
+    }
 }
 
 TEST_F(Search, ADayOpenedByFindTakesAnAddWithoutAPrompt)

@@ -1,5 +1,6 @@
 // The daily view's commands: its push buttons, its menu bar and the keys
 // of accelerator table 1.
+#include "desktop/art_gallery.h"
 #include "desktop/daily_view.h"
 #include "desktop/day_commands.h"
 #include "desktop/day_line.h"
@@ -317,7 +318,7 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             call(daily_links.list_timed_entries, view);
             return 0;
         case CMD_ART_GALLERY:
-            call(view_links.art_gallery, view);
+            open_art_gallery(view);
             return 0;
         case CMD_WEEKLY_ITEM:
             weekly_command(view);

@@ -351,6 +351,18 @@ TEST_F(Startup, BuildsTheWindowsInTheirPlaces)
     EXPECT_EQ(view_year, 1991);
 }
 
+TEST_F(Startup, TheMainWindowShowsItsNineMenusInRows)
+{
+    ASSERT_EQ(start(), -1);
+    auto rows = pm_test_menu_rows(main_frame);
+    std::vector<std::string> shown;
+    for (auto &row : rows)
+        shown.insert(shown.end(), row.begin(), row.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"File", "Search", "Views", "Window", "Options", "Alarm", "Month",
+                                                "Exit", "F1=Help"}));
+    EXPECT_EQ(rows.size(), 2u) << "at the template's width of 142 dialog units";
+}
+
 TEST_F(Startup, OptionSLeavesTheMonthlyViewOutAndMMinimizes)
 {
     ASSERT_EQ(start({"-sm"}), -1);

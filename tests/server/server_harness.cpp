@@ -355,7 +355,7 @@ void add_weekly(const std::string &dir, int year, int month, int day, int h1, in
     struct tm t = {};
     time_t midnight = local_time(year, month, day);
     localtime_r(&midnight, &t);
-    append(dir, record_of(t.tm_wday + 1, local_time(year, month, day, h1, m1),
+    append(dir, record_of(weekday_key(t.tm_wday), local_time(year, month, day, h1, m1),
                           local_time(year, month, day, h2, m2), line1, "", ""));
 }
 

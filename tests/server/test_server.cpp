@@ -720,8 +720,9 @@ TEST_F(Server, ADamagedIndexIsTryLaterNotAnEmptyDay) {
         }
         EXPECT_GT(try_later, 0);
         // Nothing is booked on a day the damage reached.
-        if (!damaged_day.empty())
+        if (!damaged_day.empty()) {
             EXPECT_EQ(book(client, damaged_day, "18:0", "19:0", "Into the damage").error, TRY_LATER);
+        }
     }
     EXPECT_TRUE(server.out_contains("The index of tovin.cal is damaged\n"));
 }

@@ -256,8 +256,10 @@ void rebuild(Window &w)
             QObject::connect(a, &QAction::triggered, [h, copy] { pick(h, copy); });
         }
     }
-    if (bar->width() > 0)
-        bar->layout_for(bar->width());
+    // Items changed: the rows may have too, and the client with them.
+    if (bar->width() > 0 && bar->layout_for(bar->width()) != w.cy)
+        if (Window *f = win(w.parent); f && is_frame(f))
+            frame_format(*f);
 }
 
 MenuTemplate system_menu_items()

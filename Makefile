@@ -27,9 +27,10 @@ test: build
 # LeakSanitizer, in a build folder of its own.
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTOVIN_SANITIZE=ON -DTOVIN_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@# Test discovery runs the programs while building: the same suppressions.
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp bash scripts/test $(SANITIZE_BUILD)
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 bash scripts/test $(SANITIZE_BUILD)
 
 bench: build
 	@bash scripts/bench $(BUILD)

@@ -3,9 +3,11 @@
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
 #include "desktop/daily_view.h"
+#include "desktop/file_dialog.h"
 #include "desktop/help_tables.h"
 #include "desktop/holiday_list.h"
 #include "desktop/icons.h"
+#include "desktop/import_dialog.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_view.h"
@@ -14,6 +16,7 @@
 #include "desktop/reminder_writer.h"
 #include "desktop/select_day.h"
 #include "desktop/settings.h"
+#include "desktop/settings_dialogs.h"
 #include "desktop/timer_center.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
@@ -67,6 +70,9 @@ void register_resources()
     register_select_day_resources();
     register_week_view_resources();
     register_daily_view_resources();
+    register_settings_dialogs();
+    register_file_dialog();
+    register_import_dialog();
 }
 
 void register_classes()
@@ -187,6 +193,9 @@ int start_tovin(int argc, char **argv)
                       MB_CANCEL | MB_CRITICAL | MB_MOVEABLE);
         return end_before_windows(1);
     }
+    // The calendar file dialog moves the current directory: from here on
+    // the pair in use is named in full, in titles too.
+    TOVIN_set_data_file(TOVIN_data_file_name);
     init_today();
     check_screen_width();
     MURGDLL_global_initialize();

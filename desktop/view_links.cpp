@@ -2,6 +2,7 @@
 
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
+#include "desktop/settings_dialogs.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
 #include "desktop/alarm_loader.h"
@@ -85,7 +86,7 @@ bool view_command(HWND window, USHORT id, char *search_text)
         return true;
     case CMD_CONFIGURATION:
         // The settings dialogs belong to the main frame, whoever asks.
-        call(view_links.preferences_dialog, main_frame);
+        open_preferences_dialog(main_frame);
         return true;
     case CMD_RELOAD_ALARMS:
         load_todays_alarms(false);

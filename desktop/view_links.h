@@ -27,7 +27,6 @@ struct view_calls {
     std::function<void(const char *from_key, const char *text, int first_search)> find_text;
     // The index key of the last search hit.
     std::function<std::string()> last_hit_key;
-    std::function<void(HWND owner)> preferences_dialog;
     std::function<void(HWND owner)> alarm_view;
     std::function<void(HWND owner)> recurring_item_dialog;
     // The icon dialog for the date in the owner's date words.

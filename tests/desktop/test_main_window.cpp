@@ -112,6 +112,10 @@ TEST_F(MainWindow, TitleMenuAndTheKeysFirstEntryWins)
          }) {
         commands.clear();
         pm_test_key(client(), k.kc, k.ch, k.vk);
+        if (k.command == 641) // Preferences: closed again at once
+            when_dialog_runs([](HWND dialog) {
+                WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(966), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+            });
         settle();
         ASSERT_EQ(commands.size(), 1u) << k.ch << " " << k.vk;
         EXPECT_EQ(commands[0].first, k.command) << static_cast<char>(k.ch) << " " << k.vk;
@@ -337,7 +341,7 @@ TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)
 {
     ASSERT_EQ(start(), -1);
     pm_test_clear_message_boxes();
-    for (USHORT id : {602, 607, 609, 812, 621, 623, 626, 631, 641, 642, 652, 662, 664, 665, 3334})
+    for (USHORT id : {609, 812, 621, 623, 626, 631, 652, 662, 664, 665})
         command(id, CMDSRC_MENU);
     EXPECT_TRUE(pm_test_message_boxes().empty());
     EXPECT_TRUE(run_commands.empty());

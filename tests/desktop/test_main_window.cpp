@@ -5,12 +5,14 @@
 #include "desktop/about_dialog.h"
 #include "desktop/control_messages.h"
 #include "desktop/daily_view.h"
+#include "desktop/day_line.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
 #include "desktop/startup.h"
+#include "desktop/tovin.h"
 #include "desktop/view_links.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/semaphore.h"
@@ -19,7 +21,9 @@
 #include "startup_fixture.h"
 #include "store/calendob.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <atomic>
@@ -164,6 +168,24 @@ TEST_F(MainWindow, MaximizeThenRestoreGivesEachWindowItsNormalSizeAndPlace)
         settle();
         EXPECT_EQ(where(frame), normal) << "Alt+F5: " << window_text(frame);
     }
+}
+
+TEST_F(MainWindow, TheWeeklyViewAtItsOpeningSizeShowsTheTimesOfEachLine)
+{
+    calendar.add_dated(1991, 1, 16, 10, 0, 11, 0, "Meeting about the budget", 10, 1);
+    ASSERT_EQ(start(), -1);
+    WinSendMsg(client(), WM_COMMAND, MPFROMSHORT(632), MPFROM2SHORT(CMDSRC_MENU, 0)); // Views, Weekly
+    settle();
+    HWND wednesday = WinWindowFromID(WinWindowFromID(weekly_view, FID_CLIENT), FIRST_WEEK_LIST + 2);
+    char line[120] = "";
+    WinSendMsg(wednesday, LM_QUERYITEMTEXT, MPFROM2SHORT(1, sizeof line), MPFROMP(line));
+    ASSERT_STREQ(line, "10:00a- 11:00a-10 Meeting about the budget");
+    SWP list;
+    WinQueryWindowPos(wednesday, &list);
+    // The times and the lead time, with the list's frame and margins
+    // around them.
+    QFontMetrics fm(QApplication::font());
+    EXPECT_LT(fm.horizontalAdvance(QString::fromLatin1(line, DAY_LINE_TEXT_COLUMN)) + 8, list.cx);
 }
 
 TEST_F(MainWindow, TheMonthlyViewsTitleShowsTheMonthAndYear)

@@ -160,7 +160,12 @@ TEST_F(SettingsDialogs, DailyViewConfigurationShowsTheDefaultsOfTheScreen)
         save_picture(dialog, "tovin-daily-view-configuration.png");
         push(dialog, DID_CANCEL);
     });
-    wide_screen = false;
+    // A screen narrower than 1024 pixels.
+    stop();
+    pm_test_set_screen_size(800, 600);
+    wide_screen = false; // as a fresh process begins
+    ASSERT_EQ(start(), -1);
+    ASSERT_FALSE(wide_screen);
     in_dialog(CMD_DAILY_VIEW_CONFIGURATION, [&](HWND dialog) {
         EXPECT_EQ(field(dialog, LOCATION_FIELD), "135");
         EXPECT_EQ(field(dialog, WIDTH_FIELD), "275");

@@ -151,40 +151,17 @@ void run(const char *command) { kernel_system(kernel_parse_command(command)); }
 
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }
 
-// A step the shown month could not take (past the years the programs
-// file) sounds the alarm, as the monthly view's own arrows do.
-void after_step(bool stepped)
-{
-    if (stepped)
-        show_shown_month();
-    else
-        WinAlarm(HWND_DESKTOP, WA_ERROR);
-}
-
 void open_day_of_shown_month(int day)
 {
     if (day >= 1 && day <= 31 && view_date_valid(view_month, day, view_year))
         open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(view_year - 1900));
 }
 
+// The monthly view's own buttons, always acting on the monthly view.
 MRESULT push_button(USHORT id)
 {
-    switch (id) {
-    case PREVIOUS_MONTH_BUTTON:
-        after_step(previous_month(view_month));
-        break;
-    case NEXT_MONTH_BUTTON:
-        after_step(next_month(view_month));
-        break;
-    case PREVIOUS_YEAR_BUTTON:
-        after_step(step_view_year(-1));
-        break;
-    case NEXT_YEAR_BUTTON:
-        after_step(step_view_year(1));
-        break;
-    default:
+    if (!month_arrow(monthly_view, id))
         open_day_of_shown_month(id - first_cell + 1);
-    }
     return 0;
 }
 
@@ -320,10 +297,10 @@ MRESULT menu_command(HWND window, USHORT id)
         run("start \"Remote Calendar\" calendar");
         break;
     case CMD_PREVIOUS_MONTH:
-        after_step(previous_month(view_month));
+        show_step(monthly_view, previous_month(view_month));
         break;
     case CMD_NEXT_MONTH:
-        after_step(next_month(view_month));
+        show_step(monthly_view, next_month(view_month));
         break;
     case CMD_PRINT_DAILY:
         open_day_print_dialog(window);

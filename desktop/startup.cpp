@@ -75,17 +75,6 @@ void register_resources()
     register_import_dialog();
 }
 
-void connect_views()
-{
-    view_links.open_daily_view = [](int month, int day, int year_1900) {
-        open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year_1900));
-    };
-    view_links.main_command = main_command;
-    view_links.about_dialog = open_about_dialog;
-    view_links.preferences_dialog = open_preferences_dialog;
-    view_links.load_alarms = [](const char *key) { load_alarms(key); };
-}
-
 void register_classes()
 {
     WinRegisterClass(hab, MAIN_CLIENT_CLASS, CLIENTWNDPROC, 0, 0);
@@ -183,7 +172,6 @@ int start_tovin(int argc, char **argv)
 {
     hab = WinInitialize(0);
     register_resources();
-    connect_views();
     if (monthly_view_switched_off())
         no_monthly_view = true;
     hmq = WinCreateMsgQueue(hab, 0);
@@ -196,7 +184,12 @@ int start_tovin(int argc, char **argv)
     answer_create_prompt();
     TOVIN_readonly_status = openfiles();
     if (TOVIN_readonly_status == 2) {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, fatal_file_error_text, "Error", 0,
+        // A second line says what the store found.
+        std::string text = fatal_file_error_text;
+        std::string found = pair_problem_line(TOVIN_data_file_name, store_last_problem);
+        if (!found.empty())
+            text += "\n" + found.substr(0, found.size() - 1);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Error", 0,
                       MB_CANCEL | MB_CRITICAL | MB_MOVEABLE);
         return end_before_windows(1);
     }

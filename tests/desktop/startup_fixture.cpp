@@ -189,29 +189,11 @@ void reset_program_flags()
     snprintf(editor_name, sizeof editor_name, "e");
 }
 
-std::vector<std::pair<int32_t, std::string>> alarm_service_entries()
-{
-    std::vector<std::pair<int32_t, std::string>> list;
-    int32_t seconds;
-    char text[256];
-    for (int16_t ok = MURGDLL_findfirst(&seconds, text); ok; ok = MURGDLL_findnext(&seconds, text))
-        list.emplace_back(seconds, text);
-    return list;
-}
-
 std::string profile_text(const char *key)
 {
     char text[100];
     PrfQueryProfileString(HINI_USERPROFILE, "TOVIN", key, "", text, sizeof text);
     return text;
-}
-
-void clear_alarm_service()
-{
-    int32_t seconds;
-    char text[256];
-    while (MURGDLL_findfirst(&seconds, text))
-        MURGDLL_rescind(1);
 }
 
 void Tovin::SetUp()

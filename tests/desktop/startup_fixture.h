@@ -1,6 +1,7 @@
 // TOVIN started in the test process on a scratch calendar, with the
 // command runner, the sounds and the message boxes recorded.
 #pragma once
+#include "alarm_service.h"
 #include "desktop_fixture.h"
 #include "platform/kernel/command.h"
 #include "platform/kernel/sound.h"
@@ -79,10 +80,6 @@ protected:
 
 // The flags that options and profile set, as a fresh process has them.
 void reset_program_flags();
-// Takes every entry out of the alarm heap service.
-void clear_alarm_service();
-// The service's entries in its enumeration's order.
-std::vector<std::pair<int32_t, std::string>> alarm_service_entries();
 // A key of application "TOVIN" in the user profile; empty when absent.
 std::string profile_text(const char *key);
 

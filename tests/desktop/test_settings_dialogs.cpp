@@ -230,6 +230,7 @@ TEST_F(SettingsDialogs, DailyViewConfigurationRefusesWhatDoesNotBeginWithADigit)
 
 TEST_F(SettingsDialogs, FontLinesAreBuiltFromTheFacesMetrics)
 {
+    env.set("HELP", help_dir());
     FONTMETRICS courier{};
     snprintf(courier.szFacename, sizeof courier.szFacename, "Courier");
     courier.sNominalPointSize = 100;
@@ -260,6 +261,11 @@ TEST_F(SettingsDialogs, FontLinesAreBuiltFromTheFacesMetrics)
                                                        MPFROMSHORT(LIT_FIRST), 0)),
                   0);
         save_picture(dialog, "tovin-fonts.png");
+        // Help does nothing here.
+        pm_test_click(WinWindowFromID(dialog, FONT_HELP_BUTTON));
+        settle();
+        EXPECT_TRUE(WinIsWindowVisible(dialog));
+        EXPECT_EQ(pm_test_help_panel_shown(), 0);
         push(dialog, DID_CANCEL);
     });
     EXPECT_EQ(profile_text("FONT"), "");

@@ -135,12 +135,6 @@ const char missing_file_text[] =
 constexpr int FIRST_DROPPED_ICON_KEY = 200;
 constexpr int LAST_DROPPED_ICON_KEY = 565;
 
-void call(const std::function<void(HWND)> &dialog, HWND owner)
-{
-    if (dialog)
-        dialog(owner);
-}
-
 void run(const char *command) { kernel_system(kernel_parse_command(command)); }
 
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }
@@ -248,7 +242,7 @@ MRESULT menu_command(HWND window, USHORT id)
         DosBeep(10000, 10);
         break;
     case CMD_IMPORT:
-        call(main_links.import_dialog, window);
+        call_link(main_links.import_dialog, window);
         break;
     case CMD_DELETE_NOTES_ICONS:
     case CMD_BACKUP_DELETE:
@@ -262,7 +256,7 @@ MRESULT menu_command(HWND window, USHORT id)
         find_all(window);
         break;
     case CMD_DAILY_VIEW_CONFIGURATION:
-        call(main_links.daily_view_configuration, main_frame);
+        call_link(main_links.daily_view_configuration, main_frame);
         break;
     case CMD_EXIT:
         WinPostMsg(window, WM_QUIT, 0, 0);
@@ -311,7 +305,7 @@ MRESULT menu_command(HWND window, USHORT id)
         show_select_day_field();
         break;
     case CMD_SELECT_FONTS:
-        call(main_links.font_dialog, main_frame);
+        call_link(main_links.font_dialog, main_frame);
         break;
     default:
         if (view_command(window, id, main_search_text))

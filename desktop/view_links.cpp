@@ -22,6 +22,12 @@ int16_t start_month = 1;
 
 view_calls view_links;
 
+void call_link(const std::function<void(HWND)> &link, HWND window)
+{
+    if (link)
+        link(window);
+}
+
 void bring_view_forward(HWND frame, HWND focus)
 {
     WinShowWindow(frame, TRUE);
@@ -39,17 +45,7 @@ std::string upper_case(const char *text)
     return upper;
 }
 
-} // namespace
-
-namespace {
-
 const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
-
-void call(const std::function<void(HWND)> &dialog, HWND owner)
-{
-    if (dialog)
-        dialog(owner);
-}
 
 } // namespace
 
@@ -85,16 +81,16 @@ bool view_command(HWND window, USHORT id, char *search_text)
         return true;
     case CMD_CONFIGURATION:
         // The settings dialogs belong to the main frame, whoever asks.
-        call(view_links.preferences_dialog, main_frame);
+        call_link(view_links.preferences_dialog, main_frame);
         return true;
     case CMD_RELOAD_ALARMS:
         load_todays_alarms(false);
         return true;
     case CMD_ALARM_VIEW:
-        call(view_links.alarm_view, window);
+        call_link(view_links.alarm_view, window);
         return true;
     case CMD_RECURRING_ITEMS:
-        call(view_links.recurring_item_dialog, window);
+        call_link(view_links.recurring_item_dialog, window);
         return true;
     }
     return false;

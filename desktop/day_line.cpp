@@ -31,8 +31,10 @@ std::string format_day_line(int begin_hour, int begin_minute, int end_hour, int 
     if (text == nullptr)
         text = "";
     if (!twelve_hour_times)
-        return formatted("%2d:%02d - %2d:%02d -%-3d%s", begin_hour, begin_minute, end_hour, end_minute, lead,
-                         text);
+        // The marker stands in column 7 as in the 12-hour form, so that
+        // Toggle can be seen and reads the entry's own state.
+        return formatted("%2d:%02d -%c%2d:%02d -%-3d%s", begin_hour, begin_minute, alarm > 0 ? ' ' : 'N', end_hour,
+                         end_minute, lead, text);
     int bh, eh;
     char bs, es;
     twelve_hour(begin_hour, bh, bs);

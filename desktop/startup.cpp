@@ -178,7 +178,12 @@ int start_tovin(int argc, char **argv)
     answer_create_prompt();
     TOVIN_readonly_status = openfiles();
     if (TOVIN_readonly_status == 2) {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, fatal_file_error_text, "Error", 0,
+        // A second line says what the store found.
+        std::string text = fatal_file_error_text;
+        std::string found = pair_problem_line(TOVIN_data_file_name, store_last_problem);
+        if (!found.empty())
+            text += "\n" + found.substr(0, found.size() - 1);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Error", 0,
                       MB_CANCEL | MB_CRITICAL | MB_MOVEABLE);
         return end_before_windows(1);
     }

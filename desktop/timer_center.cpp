@@ -26,7 +26,8 @@ const DlgTemplate timer_center_template{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     WS_VISIBLE | FS_DLGBORDER,
     {
-        {SCHEDULE_LIST, WC_LISTBOX, 5, 94, 348, 43, "", LS_HORZSCROLL | WS_TABSTOP},
+        // 30 high rather than 43, so the list ends below the title bar.
+        {SCHEDULE_LIST, WC_LISTBOX, 5, 94, 348, 30, "", LS_HORZSCROLL | WS_TABSTOP},
         {COMMAND_LABEL, WC_STATIC, 8, 82, 45, 8, "Command", SS_TEXT},
         {COMMAND_FIELD, WC_ENTRYFIELD, 58, 82, 292, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
         {MODE_LABEL, WC_STATIC, 8, 71, 45, 8, "Mode", SS_TEXT},

@@ -123,6 +123,9 @@ void QUELM_event(const char *line)
     date_t first{static_cast<int16_t>(year), 1, 1};
     date_t day;
     nailuj(julian(&first) + day_of_year - 1, &day);
+    // Every program files the years 1980 to 2037, and no later one.
+    if (day.year > 2037)
+        date_error();
     int32_t midnight = midnight_key(day.month, day.day, day.year - 1900);
     if (midnight == -1)
         date_error();

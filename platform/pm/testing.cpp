@@ -9,6 +9,7 @@
 namespace pm {
 int qt_key_for(USHORT vk);
 bool menu_pick_for_test(HWND frame, USHORT id);
+std::vector<std::vector<std::string>> menu_rows_for_test(HWND frame);
 } // namespace pm
 
 using namespace pm;
@@ -66,6 +67,7 @@ void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk)
 }
 
 bool pm_test_pick_menu(HWND frame, USHORT id) { return menu_pick_for_test(frame, id); }
+std::vector<std::vector<std::string>> pm_test_menu_rows(HWND frame) { return menu_rows_for_test(frame); }
 
 bool pm_test_click(HWND button)
 {

@@ -25,10 +25,10 @@ TEST_F(DayLine, ExactLinesInBothForms)
 {
     const LineCase cases[] = {
         {9, 30, 10, 30, "Meeting", 120, 1, " 9:30a- 10:30a-120Meeting", " 9:30 - 10:30 -120Meeting"},
-        {9, 30, 10, 30, "Meeting", 10, 0, " 9:30a-N10:30a-10 Meeting", " 9:30 - 10:30 -10 Meeting"},
+        {9, 30, 10, 30, "Meeting", 10, 0, " 9:30a-N10:30a-10 Meeting", " 9:30 -N10:30 -10 Meeting"},
         {0, 30, 12, 15, "Night", 0, 1, " 0:30a- 12:15p-0  Night", " 0:30 - 12:15 -0  Night"},
         {13, 5, 23, 59, "\xE4-Weekly", -5, 1, " 1:05p- 11:59p--5 \xE4-Weekly", "13:05 - 23:59 --5 \xE4-Weekly"},
-        {12, 0, 0, 0, "", 999, 0, "12:00p-N 0:00a-999", "12:00 -  0:00 -999"},
+        {12, 0, 0, 0, "", 999, 0, "12:00p-N 0:00a-999", "12:00 -N 0:00 -999"},
     };
     for (const auto &c : cases) {
         twelve_hour_times = true;

@@ -592,16 +592,18 @@ TEST_F(Painting, CellFaces)
 
     QImage icon = cell_image(8);
     EXPECT_EQ(at(icon, 1, 1), green);
-    EXPECT_EQ(at(icon, cx - 1, cy - 1), green);  // no outline, no number
+    EXPECT_EQ(at(icon, icon.width() - 1, icon.height() - 1), green);  // no outline, no number
 
     QImage unknown_icon = cell_image(11);
     EXPECT_EQ(at(unknown_icon, cx - 2, cy - 2), white);
     EXPECT_EQ(at(unknown_icon, 0, cy / 2), QColor(0, 0, 0));
 
+    // Rows of cells may differ by a pixel in height: each by its own.
     QImage weekly = cell_image(13);
-    EXPECT_EQ(at(weekly, cx - 2, cy - 2), pink);
-    EXPECT_EQ(at(weekly, cx - 2, 4 * cy / 5), pink);
-    EXPECT_EQ(at(weekly, cx - 2, 4 * cy / 5 - 1), white);
+    int wcy = weekly.height();
+    EXPECT_EQ(at(weekly, cx - 2, wcy - 2), pink);
+    EXPECT_EQ(at(weekly, cx - 2, 4 * wcy / 5), pink);
+    EXPECT_EQ(at(weekly, cx - 2, 4 * wcy / 5 - 1), white);
     EXPECT_EQ(at(cell_image(20), cx - 2, cy - 2), pink);  // every Wednesday
 
     // Today: brown with a dark red number, the bar drawn over it.

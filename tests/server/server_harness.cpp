@@ -127,6 +127,11 @@ bool ServerProcess::out_contains(const std::string &text) const {
     return false;
 }
 
+void ServerProcess::signal(int number) {
+    if (pid_ > 0)
+        kill(pid_, number);
+}
+
 void ServerProcess::stop() {
     if (pid_ <= 0)
         return;

@@ -25,6 +25,12 @@ int16_t start_month = 1;
 
 view_calls view_links;
 
+void call_link(const std::function<void(HWND)> &link, HWND window)
+{
+    if (link)
+        link(window);
+}
+
 void bring_view_forward(HWND frame, HWND focus)
 {
     WinShowWindow(frame, TRUE);
@@ -49,17 +55,7 @@ bool search_prompt(HWND owner, char *search_text)
     return find_prompt(owner, SEARCH_PROMPT_TEMPLATE, *reinterpret_cast<char(*)[PROMPT_ANSWER_SIZE]>(search_text));
 }
 
-} // namespace
-
-namespace {
-
 const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
-
-void call(const std::function<void(HWND)> &dialog, HWND owner)
-{
-    if (dialog)
-        dialog(owner);
-}
 
 } // namespace
 
@@ -99,10 +95,10 @@ bool view_command(HWND window, USHORT id, char *search_text)
         load_todays_alarms(false);
         return true;
     case CMD_ALARM_VIEW:
-        call(view_links.alarm_view, window);
+        call_link(view_links.alarm_view, window);
         return true;
     case CMD_RECURRING_ITEMS:
-        call(view_links.recurring_item_dialog, window);
+        call_link(view_links.recurring_item_dialog, window);
         return true;
     }
     return false;

@@ -25,6 +25,10 @@ struct view_calls {
 };
 extern view_calls view_links;
 
+// Runs a call of the links above (or of the main window's or the daily
+// view's) for `window`; one that is not connected does nothing.
+void call_link(const std::function<void(HWND)> &link, HWND window);
+
 // Shows a view, gives `focus` the focus and brings it to the top,
 // restored to its normal size.
 void bring_view_forward(HWND frame, HWND focus);

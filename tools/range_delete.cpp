@@ -4,6 +4,7 @@
 
 #include "store/index_walk.h"
 #include "store/date_key.h"
+#include "store/calendar_arith.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,13 +27,18 @@ const char threshold_key[] = "00000BB8";
 
 // A bound given as a date: the key of that day's dated entries. A date
 // that does not convert would give FFFFFFFF, which as an end bound takes
-// every entry from the begin on, so it is an error like a bad format.
+// every entry from the begin on, so it is an error like a bad format; so
+// is a month or day that the conversion would carry into a later month
+// (13/45/26 would delete up to 14 February 2027).
 void set_key_from_date(const char *text, char *key)
 {
     int month, day, year;
     if (!scan_date_text(text, month, day, year))
         date_error();
-    int32_t midnight = midnight_key(month, day, tool_year_since_1900(year));
+    int year_1900 = tool_year_since_1900(year);
+    if (month < 1 || month > 12 || day < 1 || day > days_in_month(month, year_1900 + 1900))
+        date_error();
+    int32_t midnight = midnight_key(month, day, year_1900);
     if (midnight == -1)
         date_error();
     make_date_key(midnight, key);

@@ -306,8 +306,10 @@ TEST_F(Skelborn, BadDatesAreRefusedBeforeAnythingIsOpened)
 {
     // Not three numbers; a month 0; a year before 1980 cannot be written
     // in two digits, but 79 is 2079, beyond what the calendar holds.
+    // A month or day past its end would carry into a later month.
     for (auto args : {std::vector<std::string>{"1/1", "12/31/91"}, {"1/1/91", "0/5/91"}, {"1/1/91", "1/1/79"},
-                      {"x", "1/1/91"}}) {
+                      {"x", "1/1/91"}, {"1/1/91", "13/1/91"}, {"1/1/91", "4/31/91"}, {"1/1/91", "2/29/91"},
+                      {"1/0/91", "1/1/92"}}) {
         auto r = run(skelborn, args);
         EXPECT_EQ(r.exit_code, 1) << args[0] << " " << args[1];
         EXPECT_EQ(r.out, "\aError in date specification\n") << args[0] << " " << args[1];
@@ -315,6 +317,7 @@ TEST_F(Skelborn, BadDatesAreRefusedBeforeAnythingIsOpened)
     auto r = run(skelborn, {"1/1/91"}, "");  // end of input at the prompt
     EXPECT_EQ(r.out, "\n\nEnter end   Date: \aError in date specification\n");
     EXPECT_EQ(calendar_keys(cal).size(), special.size() + 7);
+    EXPECT_EQ(run(skelborn, {"2/29/92", "2/29/92"}).out, "attempts:0\n");  // a leap day is a day
 
     TempDir empty;
     ToolEnv env;

@@ -94,9 +94,18 @@ int main(int argc, char **argv)
     if (argc - i < 1 || argc - i > 3)
         return usage();
     unsigned long msg, mp1 = 0, mp2 = 0;
-    if (!parse_message(argv[i], msg) || (argc - i > 1 && !parse_param(argv[i + 1], mp1)) ||
-        (argc - i > 2 && !parse_param(argv[i + 2], mp2)))
+    if (!parse_message(argv[i], msg)) {
+        std::fprintf(stderr, "tovin-post: '%s' is no message (a number, or a name such as WM_COMMAND or WM_USER+4)\n",
+                     argv[i]);
         return usage();
+    }
+    for (int k = 1; k <= 2 && argc - i > k; ++k) {
+        if (!parse_param(argv[i + k], k == 1 ? mp1 : mp2)) {
+            std::fprintf(stderr, "tovin-post: '%s' is no parameter (a number, 0x for hex, or low,high)\n",
+                         argv[i + k]);
+            return usage();
+        }
+    }
     int r;
     if (send) {
         ULONG result = 0;

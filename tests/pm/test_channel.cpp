@@ -25,7 +25,7 @@ protected:
 
 // Runs tovin-post; the window thread keeps dispatching meanwhile, so that
 // a sent message can be answered.
-int run_sender(std::vector<std::string> args, std::string *out = nullptr)
+int run_sender(std::vector<std::string> args, std::string *out = nullptr, bool with_errors = false)
 {
     std::vector<std::string> all{TOVIN_POST};
     all.insert(all.end(), args.begin(), args.end());
@@ -39,6 +39,8 @@ int run_sender(std::vector<std::string> args, std::string *out = nullptr)
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+    if (with_errors)
+        posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
     posix_spawn_file_actions_addclose(&fa, pipefd[0]);
     pid_t pid;
     int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
@@ -93,8 +95,13 @@ TEST_F(PmChannel, SendFromAnotherProcessGetsTheResult)
 TEST_F(PmChannel, NobodyListeningAndBadUsage)
 {
     EXPECT_EQ(run_sender({"--channel", name, "WM_COMMAND", "661", "2"}), 1);
-    EXPECT_EQ(run_sender({"--channel", name, "NOT_A_MESSAGE"}), 2);
-    EXPECT_EQ(run_sender({"--channel", name, "4100", "70000,1"}), 2);
+    // A word it cannot read is named before the usage line.
+    std::string err;
+    EXPECT_EQ(run_sender({"--channel", name, "NOT_A_MESSAGE"}, &err, true), 2);
+    EXPECT_EQ(err.rfind("tovin-post: 'NOT_A_MESSAGE' is no message", 0), 0u) << err;
+    err.clear();
+    EXPECT_EQ(run_sender({"--channel", name, "4100", "70000,1"}, &err, true), 2);
+    EXPECT_EQ(err.rfind("tovin-post: '70000,1' is no parameter", 0), 0u) << err;
 }
 
 int bound_socket(const std::string &path, bool listening)

@@ -143,7 +143,19 @@ const char missing_file_text[] =
 constexpr int FIRST_DROPPED_ICON_KEY = 200;
 constexpr int LAST_DROPPED_ICON_KEY = 565;
 
-void run(const char *command) { kernel_system(kernel_parse_command(command)); }
+// The companion programs that the menus start are outside programs; one
+// that is not there is named rather than passed over in silence.
+void run(const char *command)
+{
+    CommandLine line = kernel_parse_command(command);
+    if (kernel_system(line) != -1 || line.stages.empty() || line.stages.front().empty())
+        return;
+    std::string text = "The program '" + line.stages.front().front() +
+                       "' cannot be found or started. It is not part of TOVIN; please place it in a directory "
+                       "referenced by the PATH environment variable.";
+    WinMessageBox(HWND_DESKTOP, WinWindowFromID(main_frame, FID_CLIENT), text.c_str(), "Warning", 0,
+                  MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
+}
 
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }
 

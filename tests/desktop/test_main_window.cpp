@@ -275,6 +275,16 @@ TEST_F(MainWindow, CompanionProgramsStartThroughTheRunnerAsGiven)
         EXPECT_EQ(line.stages, (std::vector<std::vector<std::string>>{{c.program}}));
         EXPECT_EQ(line.output_file, "");
     }
+    // A program that is not there is named in a message box.
+    kernel_set_command_hook([](const CommandLine &) -> std::optional<int> { return -1; });
+    pm_test_clear_message_boxes();
+    pick(798);
+    ASSERT_EQ(pm_test_message_boxes().size(), 1u);
+    EXPECT_EQ(pm_test_message_boxes()[0].text.rfind("The program 'yorbelt' cannot be found or started.", 0), 0u);
+    kernel_set_command_hook([this](const CommandLine &c) -> std::optional<int> {
+        run_commands.push_back(c);
+        return 0;
+    });
     // The Remote submenu's own command, which only other programs send.
     run_commands.clear();
     pm_test_pick_menu(main_frame, 699);

@@ -141,13 +141,22 @@ void run_backup_and_delete(HWND dialog)
         }
     }
 
+    // A tool that could not do its work (the pair held by another program,
+    // or damaged) says so on its console, which the desktop has none of.
+    auto run_tool = [&](const CommandLine &tool) {
+        if (kernel_system(tool) == 0)
+            return true;
+        message(dialog, "'" + shown(tool) + "' did not succeed: the calendar may be in use by another program. "
+                        "Nothing more has been deleted; the backup is kept.");
+        return false;
+    };
     CommandLine skelborn = command_from(load_string(SKELBORN_STRING), {begin, end});
-    if (need_utility_exe(skelborn.stages.front().front().c_str()))
-        kernel_system(skelborn);
+    if (need_utility_exe(skelborn.stages.front().front().c_str()) && !run_tool(skelborn))
+        return;
     CommandLine trambel = kernel_command({"trambel", std::to_string(range_icon_key(bm, bd, by)),
                                           std::to_string(range_icon_key(em, ed, ey))});
     if (need_utility_exe("trambel"))
-        kernel_system(trambel);
+        run_tool(trambel);
 }
 
 MRESULT initialise(HWND dialog)

@@ -239,8 +239,14 @@ void delete_all_icons(HWND window)
     closefiles(TOVIN_readonly_status);
     char command[40];
     snprintf(command, sizeof command, "trambel %d %d", FIRST_DROPPED_ICON_KEY, LAST_DROPPED_ICON_KEY);
-    if (need_utility_exe(command))
-        run(command);
+    // trambel tells why it could not work (the pair in use or damaged) on
+    // a console that the desktop has none of.
+    if (need_utility_exe(command) && kernel_system(kernel_parse_command(command)) != 0)
+        WinMessageBox(HWND_DESKTOP, window,
+                      (std::string("'") + command +
+                       "' did not succeed: the calendar may be in use by another program. No icon has been deleted.")
+                          .c_str(),
+                      "Warning", 0, MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
     TOVIN_readonly_status = openfiles();
 }
 

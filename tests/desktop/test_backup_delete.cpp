@@ -34,7 +34,7 @@ protected:
                 return std::nullopt;
             if (c.stages[0][0] == "copy")
                 return copy_answer;
-            return 0;
+            return c.stages[0][0] == failing_tool ? 1 : 0;
         });
         provide_program("skelborn");
         provide_program("trambel");
@@ -78,6 +78,7 @@ protected:
         return out;
     }
     std::optional<int> copy_answer;
+    std::string failing_tool;
 };
 
 TEST_F(BackupDelete, TheFieldsOpenOnLastYear)
@@ -192,6 +193,26 @@ TEST_F(BackupDelete, AFailedOrShortCopyStopsEverything)
     copy_answer.reset();
     ok_with("", "", "tovin");
     EXPECT_EQ(stages(), (Stages{{"copy", "tovin.cal", "tovin.cal"}}));
+}
+
+TEST_F(BackupDelete, AToolThatFailsIsNamedAndStopsTheRest)
+{
+    hold_clock(local_moment(1992, 6, 1, 10, 0));
+    ASSERT_EQ(start(), -1);
+    failing_tool = "skelborn";
+    ok_with();
+    EXPECT_EQ(stages(), (Stages{{"copy", "tovin.cal", "zeb1991.cal"},
+                                {"copy", "tovin.ind", "zeb1991.ind"},
+                                {"skelborn", "1/1/91", "12/31/91"}}));
+    EXPECT_TRUE(saw_box("", "'skelborn 1/1/91 12/31/91' did not succeed: the calendar may be in use by another "
+                            "program. Nothing more has been deleted; the backup is kept."));
+
+    run_commands.clear();
+    failing_tool = "trambel";
+    ok_with();
+    EXPECT_EQ(stages().size(), 4u);
+    EXPECT_TRUE(saw_box("", "'trambel 565 929' did not succeed: the calendar may be in use by another program. "
+                            "Nothing more has been deleted; the backup is kept."));
 }
 
 TEST_F(BackupDelete, AMissingToolIsNamedAndItsStepSkipped)

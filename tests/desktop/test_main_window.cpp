@@ -358,6 +358,15 @@ TEST_F(MainWindow, DeleteAllIconsAsksThenRunsTrambelOnTheOldKeys)
     ASSERT_EQ(pm_test_message_boxes().size(), 2u);
     EXPECT_EQ(pm_test_message_boxes()[0].text, "This function will delete all the Monthly View icons. To proceed, "
                                                "press 'Ok'. To cancel, press 'Cancel'. ");
+
+    // A trambel that cannot work on the pair is not passed over.
+    kernel_set_command_hook([](const CommandLine &) -> std::optional<int> { return 1; });
+    pm_test_clear_message_boxes();
+    pm_test_script_message_boxes({MBID_OK, MBID_OK});
+    pick(811);
+    ASSERT_EQ(pm_test_message_boxes().size(), 2u);
+    EXPECT_EQ(pm_test_message_boxes()[1].text, "'trambel 200 565' did not succeed: the calendar may be in use by "
+                                               "another program. No icon has been deleted.");
 }
 
 TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)

@@ -2,6 +2,7 @@
 
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
+#include "desktop/daily_transfer.h"
 #include "desktop/daily_view.h"
 #include "desktop/help_tables.h"
 #include "desktop/holiday_list.h"
@@ -77,6 +78,7 @@ void connect_views()
     view_links.main_command = main_command;
     view_links.about_dialog = open_about_dialog;
     view_links.load_alarms = [](const char *key) { load_alarms(key); };
+    connect_daily_transfer();
 }
 
 void register_classes()

@@ -2,6 +2,7 @@
 
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
+#include "desktop/alarm_view.h"
 #include "desktop/daily_transfer.h"
 #include "desktop/daily_view.h"
 #include "desktop/help_tables.h"
@@ -68,6 +69,7 @@ void register_resources()
     register_select_day_resources();
     register_week_view_resources();
     register_daily_view_resources();
+    register_alarm_view();
 }
 
 void connect_views()
@@ -78,6 +80,7 @@ void connect_views()
     view_links.main_command = main_command;
     view_links.about_dialog = open_about_dialog;
     view_links.load_alarms = [](const char *key) { load_alarms(key); };
+    view_links.alarm_view = [](HWND owner) { open_alarm_view(owner); };
     connect_daily_transfer();
 }
 

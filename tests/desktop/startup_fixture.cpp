@@ -29,6 +29,42 @@ void settle()
     }
 }
 
+namespace {
+
+std::vector<std::function<void(HWND)>> &dialog_scripts()
+{
+    static std::vector<std::function<void(HWND)>> scripts;
+    return scripts;
+}
+
+MRESULT dialog_driver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_USER || dialog_scripts().empty())
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    auto script = std::move(dialog_scripts().front());
+    dialog_scripts().erase(dialog_scripts().begin());
+    script(WinQueryActiveWindow(HWND_DESKTOP));
+    return 0;
+}
+
+} // namespace
+
+void in_dialog(std::function<void(HWND dialog)> script)
+{
+    static HWND driver = 0;
+    if (!driver || !WinIsWindow(0, driver)) {
+        WinRegisterClass(0, "DialogDriver", dialog_driver, 0, 0);
+        driver = WinCreateWindow(HWND_OBJECT, "DialogDriver", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    }
+    dialog_scripts().push_back(std::move(script));
+    WinPostMsg(driver, WM_USER, 0, 0);
+}
+
+void press(HWND dialog, USHORT id)
+{
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+}
+
 std::string window_text(HWND hwnd)
 {
     char text[400] = "";

@@ -14,6 +14,14 @@
 
 // Dispatches what is queued, a few rounds.
 void settle();
+// Queues `script` to run on the active window once the queue is
+// dispatched: post it after the command that opens a modal dialog, and it
+// runs inside the dialog's loop (the script ends the dialog). Scripts run
+// in the order they were queued.
+#include <functional>
+void in_dialog(std::function<void(HWND dialog)> script);
+// Presses a push button of a dialog as the mouse would.
+void press(HWND dialog, USHORT id);
 std::string window_text(HWND hwnd);
 // The window's words 0, 2 and 4: a daily view's month, day and year
 // less 1900.

@@ -13,6 +13,7 @@
 #include "desktop/month_view.h"
 #include "desktop/options.h"
 #include "desktop/print_dialogs.h"
+#include "desktop/recurring_item.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/select_day.h"
 #include "desktop/settings.h"
@@ -70,6 +71,7 @@ void register_resources()
     register_week_view_resources();
     register_daily_view_resources();
     register_alarm_view();
+    register_recurring_item_dialog();
 }
 
 void connect_views()
@@ -81,6 +83,7 @@ void connect_views()
     view_links.about_dialog = open_about_dialog;
     view_links.load_alarms = [](const char *key) { load_alarms(key); };
     view_links.alarm_view = [](HWND owner) { open_alarm_view(owner); };
+    view_links.recurring_item_dialog = open_recurring_item_dialog;
     connect_daily_transfer();
 }
 

@@ -275,7 +275,7 @@ TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)
 {
     ASSERT_EQ(start(), -1);
     pm_test_clear_message_boxes();
-    for (USHORT id : {602, 607, 609, 812, 621, 623, 626, 631, 641, 642, 652, 664, 665, 3334})
+    for (USHORT id : {602, 607, 609, 812, 621, 623, 626, 631, 641, 642, 652, 665, 3334})
         command(id, CMDSRC_MENU);
     EXPECT_TRUE(pm_test_message_boxes().empty());
     EXPECT_TRUE(run_commands.empty());

@@ -10,6 +10,7 @@
 #include "desktop/today.h"
 #include "desktop/view_links.h"
 #include "platform/kernel/sound.h"
+#include "store/calendar_record.h"
 
 #include <cstring>
 #include <string>
@@ -220,11 +221,13 @@ void remember_command(HWND view)
         error_alarm();
         return;
     }
-    std::string second = list_line(view, index + 1), third = list_line(view, index + 2);
+    // The note shows what its record keeps, so that its Exit finds it.
+    auto stored = [](std::string text) { return text.substr(0, CALENDAR_TEXT_SIZE - 1); };
+    line = stored(line);
+    std::string second = stored(list_line(view, index + 1)), third = stored(list_line(view, index + 2));
     view_date date = date_of(view);
     if (daily_links.create_note_window)
-        daily_links.create_note_window(line.c_str(), second.c_str(), third.c_str(),
-                                       view_midnight(date) + hour * 3600 + minute * 60);
+        daily_links.create_note_window(line.c_str(), second.c_str(), third.c_str(), view_midnight(date));
     remember_line(date, line, second, third);
     clear_day_fields(view);
 }

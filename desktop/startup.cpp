@@ -11,6 +11,7 @@
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_view.h"
+#include "desktop/note_window.h"
 #include "desktop/options.h"
 #include "desktop/print_dialogs.h"
 #include "desktop/recurring_item.h"
@@ -70,6 +71,7 @@ void register_resources()
     register_select_day_resources();
     register_week_view_resources();
     register_daily_view_resources();
+    register_note_window_resources();
     register_alarm_view();
     register_recurring_item_dialog();
 }
@@ -84,6 +86,9 @@ void connect_views()
     view_links.load_alarms = [](const char *key) { load_alarms(key); };
     view_links.alarm_view = [](HWND owner) { open_alarm_view(owner); };
     view_links.recurring_item_dialog = open_recurring_item_dialog;
+    daily_links.create_note_window = [](const char *line1, const char *line2, const char *line3, int32_t moment) {
+        create_note_window(line1, line2, line3, moment);
+    };
     connect_daily_transfer();
 }
 
@@ -94,6 +99,7 @@ void register_classes()
     WinRegisterClass(hab, "WeekProcedure", WEEKWNDPROC, 0, 46);
     WinRegisterClass(hab, "SelectProcedure", SELECTWNDPROC, 0, 46);
     WinRegisterClass(hab, "MonthProcedure", MONTHWNDPROC, 0, 46);
+    WinRegisterClass(hab, NOTE_CLASS, POSTWNDPROC, 0, 46);
 }
 
 void create_help_instance()

@@ -1,7 +1,7 @@
 #include "desktop/alarm_loader.h"
 
-#include "desktop/daily_view.h"
 #include "desktop/key_records.h"
+#include "desktop/note_window.h"
 #include "platform/murgatis/murgatis.h"
 #include "platform/pm/pm.h"
 #include "store/calendob.h"
@@ -16,8 +16,7 @@ void load_record(const calendar_record &rec)
 {
     int32_t lead = rec.TOVIN_leadtime * 60;
     if (rec.date == REMEMBER_KEY) {
-        if (daily_links.create_note_window)
-            daily_links.create_note_window(rec.address1, rec.address2, rec.address3, rec.time);
+        create_note_window(rec.address1, rec.address2, rec.address3, rec.time);
         return;
     }
     // A weekly item made in a daily view keeps the local time of the day

@@ -1,11 +1,13 @@
 // The daily view's commands: its push buttons, its menu bar and the keys
 // of accelerator table 1.
+#include "desktop/daily_transfer.h"
 #include "desktop/daily_view.h"
 #include "desktop/day_commands.h"
 #include "desktop/day_line.h"
 #include "desktop/entry_input.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_select.h"
+#include "desktop/note_window.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
@@ -123,7 +125,7 @@ void add_command(HWND view)
 void unmark_line(HWND view, const std::string &line)
 {
     int bh, bm, eh, em;
-    if (parse_time(line.c_str(), bh, bm, false) != 0 || parse_time(line.c_str() + 8, eh, em, false) != 0)
+    if (parse_day_line_times(line, bh, bm, eh, em, false) != 0)
         return;
     HWND times = WinWindowFromID(view, TIME_LIST);
     for_each_covered_half_hour(bh, bm, eh, em, [&](int item) {
@@ -160,7 +162,7 @@ void delete_command(HWND view)
         if (index >= count)
             break;
         std::string next = list_line(view, index);
-        if (next.empty() || !(next.size() > 1 && isdigit((unsigned char)next[1])))
+        if (!day_line_starts_entry(next))
             WinSendMsg(entries, LM_DELETEITEM, MPFROMSHORT(index), 0);
     }
     clear_day_fields(view);
@@ -217,7 +219,7 @@ void remember_command(HWND view)
     SHORT index = selected_line(view);
     int hour, minute;
     std::string line = index == LIT_NONE ? "" : list_line(view, index);
-    if (index == LIT_NONE || parse_time(line.c_str(), hour, minute, true) != 0) {
+    if (index == LIT_NONE || parse_day_line_begin(line, hour, minute, true) != 0) {
         error_alarm();
         return;
     }
@@ -226,8 +228,7 @@ void remember_command(HWND view)
     line = stored(line);
     std::string second = stored(list_line(view, index + 1)), third = stored(list_line(view, index + 2));
     view_date date = date_of(view);
-    if (daily_links.create_note_window)
-        daily_links.create_note_window(line.c_str(), second.c_str(), third.c_str(), view_midnight(date));
+    create_note_window(line.c_str(), second.c_str(), third.c_str(), view_midnight(date));
     remember_line(date, line, second, third);
     clear_day_fields(view);
 }
@@ -244,7 +245,7 @@ int unsaved_count(HWND view)
         return count;
     }
     std::string typed = field_text(view, LINE1_FIELD);
-    std::string shown = line_entry_text(list_line(view, index));
+    std::string shown = day_line_text(list_line(view, index));
     return shown.compare(0, typed.size(), typed) != 0 ? 1 : 0;
 }
 
@@ -291,7 +292,7 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             remember_command(view);
             return 0;
         case NOTES_BUTTON:
-            call(daily_links.notes, view);
+            open_day_notes(view);
             return 0;
         }
     } else if (source == CMDSRC_MENU || source == CMDSRC_ACCELERATOR) {
@@ -301,11 +302,11 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             return 0;
         case CMD_COPY:
             short_tone();
-            call(daily_links.copy_fields, view);
+            copy_fields(view);
             return 0;
         case CMD_PASTE:
             short_tone();
-            call(daily_links.paste_fields, view);
+            paste_fields(view);
             return 0;
         case CMD_DELETE_ALL_ENTRIES:
             delete_all_command(view);
@@ -317,7 +318,8 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             call(daily_links.save_day_list, view);
             return 0;
         case CMD_DAY_TIMER_LIST:
-            call(daily_links.list_timed_entries, view);
+            list_timed_entries(view, WinQueryWindowUShort(view, 0), WinQueryWindowUShort(view, 2),
+                               WinQueryWindowUShort(view, 4));
             return 0;
         case CMD_ART_GALLERY:
             call(view_links.art_gallery, view);

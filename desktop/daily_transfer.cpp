@@ -151,14 +151,3 @@ int16_t list_timed_entries(HWND view, int month, int day, int year_1900)
     fclose(file);
     return 0;
 }
-
-void connect_daily_transfer()
-{
-    daily_links.copy_fields = copy_fields;
-    daily_links.paste_fields = paste_fields;
-    daily_links.notes = open_day_notes;
-    daily_links.list_timed_entries = [](HWND view) {
-        list_timed_entries(view, WinQueryWindowUShort(view, 0), WinQueryWindowUShort(view, 2),
-                           WinQueryWindowUShort(view, 4));
-    };
-}

@@ -24,6 +24,3 @@ void open_day_notes(HWND view);
 // Appends GASTOMIR's lines for the day (month 1-12, year less 1900) to
 // the view's list: 1 when there is nothing to read, else 0.
 int16_t list_timed_entries(HWND view, int month, int day, int year_1900);
-
-// Connects the commands above to the daily views.
-void connect_daily_transfer();

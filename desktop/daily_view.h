@@ -23,14 +23,10 @@ extern char daily_view_font[200];   // the "FONT" setting: a font list line
 extern char daily_view_env_font[40];
 extern int16_t last_title_bar_position[4];
 
-// What other parts of the program do for a view: the clipboard, export,
-// print and notes commands, the day timer list and the note windows.
-// One that is not connected does nothing.
+// Export and Print, whose prompts are not part of the program yet. One
+// that is not connected does nothing.
 struct daily_view_calls {
-    std::function<void(HWND view)> copy_fields, paste_fields, save_day_list, print_day_list, notes,
-        list_timed_entries;
-    std::function<void(const char *line1, const char *line2, const char *line3, int32_t moment)>
-        create_note_window;
+    std::function<void(HWND view)> save_day_list, print_day_list;
 };
 extern daily_view_calls daily_links;
 

@@ -7,8 +7,8 @@
 #include "platform/kernel/localtime.h"
 #include "platform/pm/resources.h"
 #include "store/calendar_arith.h"
+#include "store/decimal.h"
 
-#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -89,12 +89,12 @@ int number_in(const char *text, int low, int high)
         s.remove_suffix(1);
     if (s.empty() || s.size() > 4)
         return -1;
-    int value = 0;
-    for (char c : s) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return -1;
-        value = value * 10 + (c - '0');
-    }
+    std::string digits(s);
+    const char *p = digits.c_str();
+    decimal_number number;
+    if (!scan_decimal(p, {}, number) || *p != '\0')
+        return -1;
+    int value = static_cast<int>(number.magnitude);
     return value >= low && value <= high ? value : -1;
 }
 

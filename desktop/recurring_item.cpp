@@ -23,8 +23,8 @@ const DlgTemplate recurring_item_template{
         {RECURRING_LIST, WC_LISTBOX, 0, 85, 220, 40, "", WS_TABSTOP},
         {RECURRING_TIME_FIELD, WC_ENTRYFIELD, 0, 75, 50, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
         {RECURRING_TEXT_FIELD, WC_ENTRYFIELD, 0, 65, 220, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {EVERY_LIST, WC_LISTBOX, 0, 20, 40, 40, "", WS_TABSTOP},
-        {PERIOD_LIST, WC_LISTBOX, 40, 20, 40, 40, "", WS_TABSTOP},
+        {RECURRING_MODE_LIST, WC_LISTBOX, 0, 20, 40, 40, "", WS_TABSTOP},
+        {RECURRING_UNIT_LIST, WC_LISTBOX, 40, 20, 40, 40, "", WS_TABSTOP},
         {RECURRING_WEEKDAY_LIST, WC_LISTBOX, 80, 20, 40, 40, "", WS_TABSTOP},
         {RECURRING_EVENT_BUTTON, WC_BUTTON, 170, 3, 32, 12, "Event", BS_PUSHBUTTON | WS_TABSTOP},
         {RECURRING_DELETE_BUTTON, WC_BUTTON, 130, 3, 32, 12, "Delete", BS_PUSHBUTTON | WS_TABSTOP},
@@ -82,7 +82,7 @@ void add_item(HWND dialog, int16_t alarm)
         return;
     }
     SHORT weekday = selection(dialog, RECURRING_WEEKDAY_LIST);
-    if (selection(dialog, EVERY_LIST) == LIT_NONE || selection(dialog, PERIOD_LIST) == LIT_NONE ||
+    if (selection(dialog, RECURRING_MODE_LIST) == LIT_NONE || selection(dialog, RECURRING_UNIT_LIST) == LIT_NONE ||
         weekday == LIT_NONE || text.empty()) {
         refuse();
         return;
@@ -190,8 +190,8 @@ void open_recurring_item_dialog(HWND owner)
 
 void fill_recurring_lists(HWND dialog)
 {
-    fill(dialog, EVERY_LIST, every_items, std::size(every_items));
-    fill(dialog, PERIOD_LIST, period_items, std::size(period_items));
+    fill(dialog, RECURRING_MODE_LIST, every_items, std::size(every_items));
+    fill(dialog, RECURRING_UNIT_LIST, period_items, std::size(period_items));
     fill(dialog, RECURRING_WEEKDAY_LIST, weekday_items, std::size(weekday_items));
 }
 

@@ -3,11 +3,12 @@
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
 #include "desktop/alarm_view.h"
-#include "desktop/daily_transfer.h"
 #include "desktop/daily_view.h"
+#include "desktop/file_dialog.h"
 #include "desktop/help_tables.h"
 #include "desktop/holiday_list.h"
 #include "desktop/icons.h"
+#include "desktop/import_dialog.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_view.h"
@@ -18,6 +19,7 @@
 #include "desktop/reminder_writer.h"
 #include "desktop/select_day.h"
 #include "desktop/settings.h"
+#include "desktop/settings_dialogs.h"
 #include "desktop/timer_center.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
@@ -74,22 +76,9 @@ void register_resources()
     register_note_window_resources();
     register_alarm_view();
     register_recurring_item_dialog();
-}
-
-void connect_views()
-{
-    view_links.open_daily_view = [](int month, int day, int year_1900) {
-        open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year_1900));
-    };
-    view_links.main_command = main_command;
-    view_links.about_dialog = open_about_dialog;
-    view_links.load_alarms = [](const char *key) { load_alarms(key); };
-    view_links.alarm_view = [](HWND owner) { open_alarm_view(owner); };
-    view_links.recurring_item_dialog = open_recurring_item_dialog;
-    daily_links.create_note_window = [](const char *line1, const char *line2, const char *line3, int32_t moment) {
-        create_note_window(line1, line2, line3, moment);
-    };
-    connect_daily_transfer();
+    register_settings_dialogs();
+    register_file_dialog();
+    register_import_dialog();
 }
 
 void register_classes()
@@ -190,7 +179,6 @@ int start_tovin(int argc, char **argv)
 {
     hab = WinInitialize(0);
     register_resources();
-    connect_views();
     if (monthly_view_switched_off())
         no_monthly_view = true;
     hmq = WinCreateMsgQueue(hab, 0);
@@ -203,10 +191,18 @@ int start_tovin(int argc, char **argv)
     answer_create_prompt();
     TOVIN_readonly_status = openfiles();
     if (TOVIN_readonly_status == 2) {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, fatal_file_error_text, "Error", 0,
+        // A second line says what the store found.
+        std::string text = fatal_file_error_text;
+        std::string found = pair_problem_line(TOVIN_data_file_name, store_last_problem);
+        if (!found.empty())
+            text += "\n" + found.substr(0, found.size() - 1);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Error", 0,
                       MB_CANCEL | MB_CRITICAL | MB_MOVEABLE);
         return end_before_windows(1);
     }
+    // The calendar file dialog moves the current directory: from here on
+    // the pair in use is named in full, in titles too.
+    TOVIN_set_data_file(TOVIN_data_file_name);
     init_today();
     check_screen_width();
     MURGDLL_global_initialize();

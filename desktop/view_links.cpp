@@ -1,9 +1,14 @@
 #include "desktop/view_links.h"
 
+#include "desktop/alarm_view.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
+#include "desktop/recurring_item.h"
+#include "desktop/settings_dialogs.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
+#include "desktop/alarm_loader.h"
+#include "desktop/daily_view.h"
 #include "platform/kernel/sound.h"
 #include "store/date_key.h"
 #include "store/dates.h"
@@ -43,12 +48,6 @@ namespace {
 
 const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
 
-void call(const std::function<void(HWND)> &dialog, HWND owner)
-{
-    if (dialog)
-        dialog(owner);
-}
-
 } // namespace
 
 bool view_command(HWND window, USHORT id, char *search_text)
@@ -69,8 +68,9 @@ bool view_command(HWND window, USHORT id, char *search_text)
         return true;
     case CMD_FIND_TODAY: {
         calendar_date now = local_date_now();
-        if (view_date_valid(now.month, now.day, now.year) && view_links.open_daily_view)
-            view_links.open_daily_view(now.month, now.day, now.year - 1900);
+        if (view_date_valid(now.month, now.day, now.year))
+            open_daily_view(static_cast<int16_t>(now.month), static_cast<int16_t>(now.day),
+                            static_cast<int16_t>(now.year - 1900));
         return true;
     }
     case CMD_WEEKLY:
@@ -82,16 +82,16 @@ bool view_command(HWND window, USHORT id, char *search_text)
         return true;
     case CMD_CONFIGURATION:
         // The settings dialogs belong to the main frame, whoever asks.
-        call(view_links.preferences_dialog, main_frame);
+        open_preferences_dialog(main_frame);
         return true;
     case CMD_RELOAD_ALARMS:
         load_todays_alarms(false);
         return true;
     case CMD_ALARM_VIEW:
-        call(view_links.alarm_view, window);
+        open_alarm_view(window);
         return true;
     case CMD_RECURRING_ITEMS:
-        call(view_links.recurring_item_dialog, window);
+        open_recurring_item_dialog(window);
         return true;
     }
     return false;
@@ -105,13 +105,11 @@ void ask_before_exit(HWND window)
 
 void load_todays_alarms(bool notes)
 {
-    if (!view_links.load_alarms)
-        return;
     // A clock that cannot be read keeps the day we had.
     refresh_today();
     int32_t midnight = midnight_key(today.tm_mon + 1, today.tm_mday, today.tm_year);
-    view_links.load_alarms(date_key(midnight).c_str());
-    view_links.load_alarms(date_key(weekday_key(today.tm_wday)).c_str());
+    load_alarms(date_key(midnight).c_str());
+    load_alarms(date_key(weekday_key(today.tm_wday)).c_str());
     if (notes)
-        view_links.load_alarms(date_key(REMEMBER_KEY).c_str());
+        load_alarms(date_key(REMEMBER_KEY).c_str());
 }

@@ -388,7 +388,7 @@ int run_stages(const CommandLine &command)
         posix_spawn_file_actions_init(&fa);
         if (prev_read >= 0)
             posix_spawn_file_actions_adddup2(&fa, prev_read, STDIN_FILENO);
-        else if (command.detached)
+        else if (command.detached || command.no_input)
             posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (!last)
             posix_spawn_file_actions_adddup2(&fa, pipefd[1], STDOUT_FILENO);

@@ -15,6 +15,9 @@ struct CommandLine {
     std::string output_file;  // "> file": the last stage's standard output
     bool detached = false;    // "start ..." / "detach ...": run on its own
     std::string title;        // the quoted title of "start", shown nowhere
+    // Standard input from /dev/null: a window program's child has no
+    // terminal to read, so it asks its questions on the display.
+    bool no_input = false;
 
     // A readable form for logs and test expectations: arguments that hold
     // blanks are quoted.

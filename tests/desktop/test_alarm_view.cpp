@@ -51,7 +51,7 @@ protected:
     // Opens the view with `script` run inside it; the view's result.
     ULONG run(std::function<void(HWND)> script)
     {
-        in_dialog(std::move(script));
+        when_dialog_runs(std::move(script));
         return open_alarm_view(client());
     }
 
@@ -138,7 +138,7 @@ TEST_F(AlarmView, TheMainWindowAndTheMonthlyViewOpenIt)
 {
     for (HWND window : {client(), monthly_view}) {
         bool seen = false;
-        in_dialog([&](HWND dialog) {
+        when_dialog_runs([&](HWND dialog) {
             seen = window_text(dialog) == "Alarm view";
             send(dialog, DID_CANCEL);
         });

@@ -37,7 +37,7 @@ protected:
 
     HWND open(int month, int day, int year)
     {
-        view_links.open_daily_view(month, day, year - 1900);
+        open_daily_view((int16_t)month, (int16_t)day, (int16_t)(year - 1900));
         settle();
         return latest_daily_view;
     }

@@ -19,20 +19,7 @@ using Lines = std::vector<std::string>;
 
 class Notes : public Tovin {
 protected:
-    // The frames of the open notes, oldest first.
-    static std::vector<HWND> notes()
-    {
-        std::vector<HWND> found;
-        HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-        for (HWND w = WinGetNextWindow(e); w; w = WinGetNextWindow(e)) {
-            char cls[40] = "";
-            WinQueryClassName(WinWindowFromID(w, FID_CLIENT), sizeof cls, cls);
-            if (strcmp(cls, NOTE_CLASS) == 0)
-                found.insert(found.begin(), w);
-        }
-        WinEndEnumWindows(e);
-        return found;
-    }
+    static std::vector<HWND> notes() { return note_windows(); }
     static Lines lines(HWND note)
     {
         return {window_text(WinWindowFromID(note, NOTE_LINE1_FIELD)), window_text(WinWindowFromID(note, NOTE_LINE2_FIELD)),
@@ -87,7 +74,7 @@ TEST_F(Notes, TitlePlaceAndFields)
     EXPECT_EQ(line1.cy, 10);
     EXPECT_EQ(line1.cx, 200);
     // The note outlives the views.
-    view_links.open_daily_view(3, 14, 91);
+    open_daily_view(3, 14, 91);
     settle();
     WinDestroyWindow(latest_daily_view);
     settle();
@@ -150,7 +137,7 @@ TEST_F(Notes, TheDailyViewsRememberMakesANoteThatComesBack)
 {
     calendar.add_dated(1991, 3, 14, 9, 0, 10, 0, "Dentist", 15, 1, "bring the card");
     ASSERT_EQ(start(), -1);
-    view_links.open_daily_view(3, 14, 91);
+    open_daily_view(3, 14, 91);
     settle();
     HWND view = latest_daily_view;
     WinSendDlgItemMsg(view, ENTRY_LIST, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));

@@ -28,7 +28,7 @@ protected:
     // Runs the dialog with `script` inside it.
     void run(std::function<void(HWND)> script)
     {
-        in_dialog([script](HWND dialog) {
+        when_dialog_runs([script](HWND dialog) {
             script(dialog);
             send(dialog, RECURRING_CANCEL_BUTTON);
         });
@@ -52,8 +52,8 @@ protected:
     {
         WinSetDlgItemText(dialog, RECURRING_TIME_FIELD, time);
         WinSetDlgItemText(dialog, RECURRING_TEXT_FIELD, text);
-        select(dialog, EVERY_LIST, 0);
-        select(dialog, PERIOD_LIST, 0);
+        select(dialog, RECURRING_MODE_LIST, 0);
+        select(dialog, RECURRING_UNIT_LIST, 0);
         select(dialog, RECURRING_WEEKDAY_LIST, weekday);
     }
     static Lines items(HWND dialog, USHORT list)
@@ -86,8 +86,8 @@ TEST_F(RecurringItem, TheDialogAndItsLists)
 {
     run([](HWND dialog) {
         EXPECT_EQ(window_text(dialog), "Recurring Alarm");
-        EXPECT_EQ(items(dialog, EVERY_LIST), (Lines{"every", "period"}));
-        EXPECT_EQ(items(dialog, PERIOD_LIST), (Lines{"day", "month"}));
+        EXPECT_EQ(items(dialog, RECURRING_MODE_LIST), (Lines{"every", "period"}));
+        EXPECT_EQ(items(dialog, RECURRING_UNIT_LIST), (Lines{"day", "month"}));
         EXPECT_EQ(items(dialog, RECURRING_WEEKDAY_LIST),
                   (Lines{"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"}));
         std::string long_text(90, 't');
@@ -118,8 +118,8 @@ TEST_F(RecurringItem, RefusedAddsStoreNothing)
         int boxes;
     };
     const std::vector<Case> cases = {
-        {"no every/period", [](HWND d) { deselect(d, EVERY_LIST, 0); }, 0},
-        {"no day/month", [](HWND d) { deselect(d, PERIOD_LIST, 0); }, 0},
+        {"no every/period", [](HWND d) { deselect(d, RECURRING_MODE_LIST, 0); }, 0},
+        {"no day/month", [](HWND d) { deselect(d, RECURRING_UNIT_LIST, 0); }, 0},
         {"no weekday", [](HWND d) { deselect(d, RECURRING_WEEKDAY_LIST, MONDAY); }, 0},
         {"empty text", [](HWND d) { WinSetDlgItemText(d, RECURRING_TEXT_FIELD, ""); }, 0},
         {"a bad time", [](HWND d) { WinSetDlgItemText(d, RECURRING_TIME_FIELD, "half past two"); }, 1},
@@ -211,7 +211,7 @@ TEST_F(RecurringItem, TheItemsShowInTheDailyViewAndTheReminderFile)
     // Today is Tuesday, 15 January 1991.
     write_reminder_file();
     EXPECT_EQ(read_text(dir.file("VESPROT.RMD")), "14 30 * * * * *  REMINDER \"Call home\"\n");
-    view_links.open_daily_view(1, 22, 91);
+    open_daily_view(1, 22, 91);
     settle();
     HWND view = latest_daily_view;
     Lines lines;
@@ -229,7 +229,7 @@ TEST_F(RecurringItem, TheMainWindowAndTheMonthlyViewOpenIt)
 {
     for (HWND window : {client(), monthly_view}) {
         std::string title;
-        in_dialog([&](HWND dialog) {
+        when_dialog_runs([&](HWND dialog) {
             title = window_text(dialog);
             send(dialog, RECURRING_CANCEL_BUTTON);
         });

@@ -382,7 +382,7 @@ TEST_F(PrintDialogs, MonthsOkRunsTheScriptDetachedWithThePort)
     EXPECT_EQ(field(dialog, PRINT_YEAR_FIELD), "1991");
     EXPECT_EQ(field(dialog, PRINTER_FIELD), "LPT2");
     EXPECT_EQ(field(dialog, BRODEX_OPTIONS_FIELD), "PS ON lp for user host localhost");
-    WinSetDlgItemText(dialog, END_MONTH_FIELD, "7");
+    WinSetDlgItemText(dialog, END_MONTH_FIELD, " 007 ");  // blanks around, at most four characters
     press(dialog, DID_OK);
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_TRUE(run_commands[0].detached);
@@ -442,6 +442,11 @@ TEST_F(PrintDialogs, RefusedValuesStoreAndRunNothing)
                                            {"13", "5", "1991", "1", "LPT1"},
                                            {"0", "5", "1991", "1", "LPT1"},
                                            {"5x", "5", "1991", "1", "LPT1"},
+                                           {"+5", "5", "1991", "1", "LPT1"},
+                                           {"-5", "5", "1991", "1", "LPT1"},
+                                           {"\t5", "5", "1991", "1", "LPT1"},
+                                           {"00005", "5", "1991", "1", "LPT1"},
+                                           {"5 5", "5", "1991", "1", "LPT1"},
                                            {"5", "", "1991", "1", "LPT1"},
                                            {"5", "5", "91", "1", "LPT1"},
                                            {"5", "5", "1979", "1", "LPT1"},

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,24 @@ TEST(Files, DenyWriteLocksAcrossOpensAndProcesses)
     ASSERT_NE(trunc, nullptr);
     std::fclose(trunc);
     EXPECT_EQ(fs::file_size(f), 0u);
+}
+
+TEST(Files, OpenHookSeesEveryOpenTried)
+{
+    TempDir d;
+    std::string f = d.file("seen.cal");
+    write(f, "x");
+    std::vector<std::string> seen;
+    kernel_set_file_open_hook([&](std::string_view name) { seen.emplace_back(name); });
+    FILE *a = kernel_fopen_deny_write(f, "rb+", true);
+    EXPECT_EQ(kernel_fopen_deny_write(d.file("missing.cal"), "rb+", true), nullptr);
+    FILE *b = kernel_fopen(f, "rb");
+    kernel_set_file_open_hook({});
+    FILE *c = kernel_fopen(f, "rb");
+    EXPECT_EQ(seen, (std::vector<std::string>{f, d.file("missing.cal"), f}));
+    for (FILE *file : {a, b, c})
+        if (file)
+            std::fclose(file);
 }
 
 TEST(Files, CopyAndAtomicWrite)

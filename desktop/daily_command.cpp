@@ -1,5 +1,6 @@
 // The daily view's commands: its push buttons, its menu bar and the keys
 // of accelerator table 1.
+#include "desktop/art_gallery.h"
 #include "desktop/daily_transfer.h"
 #include "desktop/daily_view.h"
 #include "desktop/day_commands.h"
@@ -265,11 +266,6 @@ MRESULT cancel_command(HWND view)
     return 1;
 }
 
-void call(const std::function<void(HWND)> &command, HWND view)
-{
-    if (command)
-        command(view);
-}
 
 } // namespace
 
@@ -298,7 +294,7 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
     } else if (source == CMDSRC_MENU || source == CMDSRC_ACCELERATOR) {
         switch (id) {
         case CMD_PRINT:
-            call(daily_links.print_day_list, view);
+            print_day_list(view);
             return 0;
         case CMD_COPY:
             short_tone();
@@ -315,14 +311,14 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             toggle_command(view);
             return 0;
         case CMD_EXPORT_ASCII:
-            call(daily_links.save_day_list, view);
+            export_day_list(view);
             return 0;
         case CMD_DAY_TIMER_LIST:
             list_timed_entries(view, WinQueryWindowUShort(view, 0), WinQueryWindowUShort(view, 2),
                                WinQueryWindowUShort(view, 4));
             return 0;
         case CMD_ART_GALLERY:
-            call(view_links.art_gallery, view);
+            open_art_gallery(view);
             return 0;
         case CMD_WEEKLY_ITEM:
             weekly_command(view);

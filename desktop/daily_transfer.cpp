@@ -2,6 +2,7 @@
 
 #include "desktop/daily_view.h"
 #include "desktop/day_transfer.h"
+#include "desktop/find_prompt.h"
 #include "desktop/settings.h"
 #include "desktop/tovin.h"
 #include "desktop/utility_check.h"
@@ -104,6 +105,23 @@ void save_day_list(const char *file_name, HWND view)
     else
         say(view, "The list could not be written to the file '" + name + "': " + why + ".");
 }
+
+namespace {
+
+void prompt_and_save(HWND view, ULONG prompt)
+{
+    char answer[PROMPT_ANSWER_SIZE] = "";
+    // The name keeps the case it was typed in: only a device name is
+    // recognised without regard to case.
+    if (find_prompt(view, prompt, answer))
+        save_day_list(answer, view);
+}
+
+} // namespace
+
+void export_day_list(HWND view) { prompt_and_save(view, EXPORT_PROMPT_TEMPLATE); }
+
+void print_day_list(HWND view) { prompt_and_save(view, PRINTER_PROMPT_TEMPLATE); }
 
 void open_day_notes(HWND view)
 {

@@ -12,6 +12,11 @@ void copy_fields(HWND view);
 // program's lines); the clipboard keeps it.
 void paste_fields(HWND view);
 
+// Export and Print: the prompt for the file name or the printer (preset
+// "LPT1"), then save_day_list with the name as typed.
+void export_day_list(HWND view);
+void print_day_list(HWND view);
+
 // Writes the view's title and list to a file, or prints them when the
 // name is a printer device (LPT1-LPT9, PRN). A failure sounds the tone
 // and says why.

@@ -23,13 +23,6 @@ extern char daily_view_font[200];   // the "FONT" setting: a font list line
 extern char daily_view_env_font[40];
 extern int16_t last_title_bar_position[4];
 
-// Export and Print, whose prompts are not part of the program yet. One
-// that is not connected does nothing.
-struct daily_view_calls {
-    std::function<void(HWND view)> save_day_list, print_day_list;
-};
-extern daily_view_calls daily_links;
-
 // Registers template 2, its menu and string 3001, and the message boxes
 // behind the time warning and the data-file error.
 void register_daily_view_resources();

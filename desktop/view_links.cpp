@@ -1,6 +1,8 @@
 #include "desktop/view_links.h"
 
 #include "desktop/alarm_view.h"
+#include "desktop/find_prompt.h"
+#include "desktop/find_text.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/recurring_item.h"
@@ -23,8 +25,6 @@ HWND select_day_dialog = 0;
 bool wide_screen = false;
 int16_t start_month = 1;
 
-view_calls view_links;
-
 void bring_view_forward(HWND frame, HWND focus)
 {
     WinShowWindow(frame, TRUE);
@@ -42,6 +42,13 @@ std::string upper_case(const char *text)
     return upper;
 }
 
+// The main window's and the monthly view's search texts are both
+// PROMPT_ANSWER_SIZE bytes.
+bool search_prompt(HWND owner, char *search_text)
+{
+    return find_prompt(owner, SEARCH_PROMPT_TEMPLATE, *reinterpret_cast<char(*)[PROMPT_ANSWER_SIZE]>(search_text));
+}
+
 } // namespace
 
 namespace {
@@ -54,17 +61,15 @@ bool view_command(HWND window, USHORT id, char *search_text)
 {
     switch (id) {
     case CMD_FIND:
-        if (view_links.search_prompt && view_links.search_prompt(window, search_text) && view_links.find_text)
-            view_links.find_text("00000000", upper_case(search_text).c_str(), 1);
+        if (search_prompt(window, search_text))
+            find_text("00000000", upper_case(search_text).c_str(), 1);
         return true;
     case CMD_FIND_NEXT:
-        if (view_links.find_text && view_links.last_hit_key)
-            view_links.find_text(view_links.last_hit_key().c_str(), upper_case(search_text).c_str(), 0);
+        find_text(last_hit_key().c_str(), upper_case(search_text).c_str(), 0);
         DosBeep(20000, 10);
         return true;
     case CMD_SET_SEARCH_TEXT:
-        if (view_links.search_prompt)
-            view_links.search_prompt(window, search_text);
+        search_prompt(window, search_text);
         return true;
     case CMD_FIND_TODAY: {
         calendar_date now = local_date_now();

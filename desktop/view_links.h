@@ -1,7 +1,5 @@
-// The windows start-up makes, and the calls through which the monthly
-// view, the weekly view and the Select Day dialog reach dialogs that are
-// not part of the program yet. A call that is not connected does nothing;
-// each goes when its dialog is built and called directly.
+// The windows start-up makes, and what the main window and the monthly
+// view share.
 #pragma once
 #include "platform/pm/pm.h"
 
@@ -18,19 +16,6 @@ extern HWND select_day_dialog;
 extern bool wide_screen;
 // The month chosen at start-up, which the monthly view shows first.
 extern int16_t start_month;
-
-struct view_calls {
-    // The search prompt on a 256-byte search text: true when it ended
-    // with Ok.
-    std::function<bool(HWND owner, char *search_text)> search_prompt;
-    // Searches the entries from an index key for an upper-cased text.
-    std::function<void(const char *from_key, const char *text, int first_search)> find_text;
-    // The index key of the last search hit.
-    std::function<std::string()> last_hit_key;
-    // The icon dialog for the date in the owner's date words.
-    std::function<void(HWND owner)> art_gallery;
-};
-extern view_calls view_links;
 
 // Shows a view, gives `focus` the focus and brings it to the top,
 // restored to its normal size.

@@ -168,12 +168,6 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
 {
     calendar.add_dated(1991, 1, 15, 14, 30, 15, 0, "Dentist", 15, 1);
     ASSERT_EQ(start(), -1);
-    int searches = 0, backups = 0;
-    view_links.search_prompt = [&](HWND, char *) {
-        ++searches;
-        return false;
-    };
-    main_links.backup_delete_dialog = [&](HWND) { ++backups; };
 
     // The dialogs that these open are modal; each is closed again.
     struct Dialog {
@@ -181,6 +175,8 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
         USHORT close;
     } dialogs[] = {{"34", "About", DID_OK},
                    {"607", "Import", DID_CANCEL},
+                   {"621", "Calendar Facility", DID_CANCEL},
+                   {"812", "Backup and Delete Function", DID_CANCEL},
                    {"662", "Alarm view", DID_CANCEL},
                    {"664", "Recurring Alarm", DID_CANCEL}};
     for (const Dialog &d : dialogs) {
@@ -190,10 +186,8 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
         EXPECT_TRUE(until([&] { return seen; })) << d.id;
     }
 
-    ASSERT_TRUE(post({"WM_COMMAND", "621", "2"}));
-    ASSERT_TRUE(post({"WM_COMMAND", "812", "2"}));
     ASSERT_TRUE(post({"WM_COMMAND", "699", "2"}));
-    EXPECT_TRUE(until([&] { return searches && backups && !run_commands.empty(); }));
+    EXPECT_TRUE(until([&] { return !run_commands.empty(); }));
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_TRUE(run_commands[0].detached);
     EXPECT_EQ(run_commands[0].stages, (std::vector<std::vector<std::string>>{{"calendar"}}));

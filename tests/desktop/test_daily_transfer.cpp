@@ -191,6 +191,37 @@ TEST_F(DayListOut, ExportWritesTheTitleAndTheListAsShown)
     EXPECT_TRUE(pm_test_message_boxes().empty());
 }
 
+TEST_F(DayListOut, TheExportAndPrinterPromptsOfTheMenu)
+{
+    program("lp", "cat > " + dir.file("printed") + "\n");
+    program("lpstat", "exit 0\n");
+    only_stand_ins();
+    std::string prompt_title, preset;
+    when_dialog_runs([&](HWND prompt) {
+        prompt_title = window_text(prompt);
+        WinSetDlgItemText(prompt, PROMPT_FIELD, "Export.Lst");
+        press(prompt, DID_OK);
+    });
+    menu(view, CMD_EXPORT_ASCII);
+    EXPECT_EQ(prompt_title, "Calendar Facility");
+    EXPECT_EQ(read_text(dir.file("Export.Lst")), exported());
+    // Print offers LPT1.
+    when_dialog_runs([&](HWND prompt) {
+        preset = window_text(WinWindowFromID(prompt, PROMPT_FIELD));
+        press(prompt, DID_OK);
+    });
+    menu(view, CMD_PRINT);
+    EXPECT_EQ(preset, "LPT1");
+    EXPECT_EQ(read_text(dir.file("printed")), exported());
+    // Cancel writes nothing.
+    when_dialog_runs([&](HWND prompt) {
+        WinSetDlgItemText(prompt, PROMPT_FIELD, "never.txt");
+        press(prompt, DID_CANCEL);
+    });
+    menu(view, CMD_EXPORT_ASCII);
+    EXPECT_FALSE(file_exists(dir.file("never.txt")));
+}
+
 TEST_F(DayListOut, AFileThatCannotBeWrittenSaysWhy)
 {
     pm_test_clear_message_boxes();

@@ -65,17 +65,6 @@ protected:
         for (size_t i = 0; i < texts.size(); ++i)
             WinSetDlgItemText(view, ids[i], texts[i].c_str());
     }
-    static Lines list(HWND view)
-    {
-        Lines out;
-        int count = (int)WinSendDlgItemMsg(view, ENTRY_LIST, LM_QUERYITEMCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            char text[301] = "";
-            WinSendDlgItemMsg(view, ENTRY_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
-            out.push_back(text);
-        }
-        return out;
-    }
     static std::string clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
     static void other_program_copies(const std::string &text)
     {
@@ -182,7 +171,7 @@ protected:
 
 TEST_F(DayListOut, ExportWritesTheTitleAndTheListAsShown)
 {
-    ASSERT_EQ(list(view), shown);
+    ASSERT_EQ(list_lines(view, ENTRY_LIST), shown);
     pm_test_clear_message_boxes();
     save_day_list("Day.Txt", view);
     // The typed name keeps its case.
@@ -317,10 +306,10 @@ TEST_F(DayTimer, AppendsGastomirsLinesBelowTheEntries)
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_EQ(run_commands[0].text(), "gastomir -m3 -d14 -y91 -w4");
     const Lines once = {" 9:00a- 10:00a-15 Dentist", "daily backup", "thursday meeting", "bring slides", "pi party"};
-    EXPECT_EQ(list(view), once);
+    EXPECT_EQ(list_lines(view, ENTRY_LIST), once);
     // Twice lists them twice.
     menu(view, CMD_DAY_TIMER_LIST);
-    EXPECT_EQ(list(view).size(), once.size() + 4);
+    EXPECT_EQ(list_lines(view, ENTRY_LIST).size(), once.size() + 4);
     // The list goes out with the export.
     save_day_list("out.txt", view);
     EXPECT_NE(read_text(dir.file("out.txt")).find("\npi party\ndaily backup\n"), std::string::npos);
@@ -333,13 +322,13 @@ TEST_F(DayTimer, NothingFromAFailedOrMissingGastomir)
     only_stand_ins();
     sounds.clear();
     menu(view, CMD_DAY_TIMER_LIST);
-    EXPECT_EQ(list(view), (Lines{" 9:00a- 10:00a-15 Dentist"}));
+    EXPECT_EQ(list_lines(view, ENTRY_LIST), (Lines{" 9:00a- 10:00a-15 Dentist"}));
     EXPECT_EQ(count_beeps(10000, 100), 1);
     EXPECT_FALSE(file_exists(dir.file("$tovin$.$$$")));
     // A GASTOMIR that fails lists nothing either.
     program("gastomir", "echo 'half a list' > '$tovin$.$$$'\nexit 1\n");
     menu(view, CMD_DAY_TIMER_LIST);
-    EXPECT_EQ(list(view), (Lines{" 9:00a- 10:00a-15 Dentist"}));
+    EXPECT_EQ(list_lines(view, ENTRY_LIST), (Lines{" 9:00a- 10:00a-15 Dentist"}));
     EXPECT_EQ(count_beeps(10000, 100), 2);
 }
 

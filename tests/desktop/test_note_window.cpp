@@ -22,7 +22,8 @@ protected:
     static std::vector<HWND> notes() { return note_windows(); }
     static Lines lines(HWND note)
     {
-        return {window_text(WinWindowFromID(note, NOTE_LINE1_FIELD)), window_text(WinWindowFromID(note, NOTE_LINE2_FIELD)),
+        return {window_text(WinWindowFromID(note, NOTE_LINE1_FIELD)),
+                window_text(WinWindowFromID(note, NOTE_LINE2_FIELD)),
                 window_text(WinWindowFromID(note, NOTE_LINE3_FIELD))};
     }
     static void exit_by_f3(HWND note)
@@ -37,7 +38,10 @@ protected:
             out.push_back(std::to_string(r.time) + " " + r.address1);
         return out;
     }
-    static int32_t midnight(int month, int day, int year) { return sundry_dates_to_time_t(month, day, year - 1900, 0, 0); }
+    static int32_t midnight(int month, int day, int year)
+    {
+        return sundry_dates_to_time_t(month, day, year - 1900, 0, 0);
+    }
     void TearDown() override
     {
         for (HWND note : notes())

@@ -56,17 +56,6 @@ protected:
         select(dialog, RECURRING_UNIT_LIST, 0);
         select(dialog, RECURRING_WEEKDAY_LIST, weekday);
     }
-    static Lines items(HWND dialog, USHORT list)
-    {
-        Lines out;
-        int count = (int)WinSendDlgItemMsg(dialog, list, LM_QUERYITEMCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            char text[200] = "";
-            WinSendDlgItemMsg(dialog, list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
-            out.push_back(text);
-        }
-        return out;
-    }
     struct Stored {
         int32_t time, end_time;
         int alarm, lead;
@@ -86,9 +75,9 @@ TEST_F(RecurringItem, TheDialogAndItsLists)
 {
     run([](HWND dialog) {
         EXPECT_EQ(window_text(dialog), "Recurring Alarm");
-        EXPECT_EQ(items(dialog, RECURRING_MODE_LIST), (Lines{"every", "period"}));
-        EXPECT_EQ(items(dialog, RECURRING_UNIT_LIST), (Lines{"day", "month"}));
-        EXPECT_EQ(items(dialog, RECURRING_WEEKDAY_LIST),
+        EXPECT_EQ(list_lines(dialog, RECURRING_MODE_LIST), (Lines{"every", "period"}));
+        EXPECT_EQ(list_lines(dialog, RECURRING_UNIT_LIST), (Lines{"day", "month"}));
+        EXPECT_EQ(list_lines(dialog, RECURRING_WEEKDAY_LIST),
                   (Lines{"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"}));
         std::string long_text(90, 't');
         WinSetDlgItemText(dialog, RECURRING_TEXT_FIELD, long_text.c_str());
@@ -103,7 +92,7 @@ TEST_F(RecurringItem, AddAndEventMakeSecondsOfTheDayRecords)
         send(dialog, RECURRING_ADD_BUTTON);
         send(dialog, RECURRING_EVENT_BUTTON);
         // The list is not refreshed by Add.
-        EXPECT_TRUE(items(dialog, RECURRING_LIST).empty());
+        EXPECT_TRUE(list_lines(dialog, RECURRING_LIST).empty());
     });
     EXPECT_EQ(stored(MONDAY + 1),
               (std::vector<Stored>{{52200, 0, 1, 0, "Call home"}, {52200, 0, 0, 0, "Call home"}}));
@@ -147,16 +136,17 @@ TEST_F(RecurringItem, ViewListsTheWeekdaysItemsAndDeleteRemovesOne)
         fill(dialog, "2:30p", "Call home", MONDAY);
         send(dialog, RECURRING_ADD_BUTTON);
         send(dialog, RECURRING_ADD_BUTTON);
-        WinSendDlgItemMsg(dialog, RECURRING_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("14:30 -  0:00 -0  Call home"));
+        WinSendDlgItemMsg(dialog, RECURRING_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+                          MPFROMP("14:30 -  0:00 -0  Call home"));
         select(dialog, RECURRING_LIST, 0);
         send(dialog, RECURRING_DELETE_BUTTON);
         send(dialog, RECURRING_VIEW_BUTTON);
-        EXPECT_EQ(items(dialog, RECURRING_LIST),
+        EXPECT_EQ(list_lines(dialog, RECURRING_LIST),
                   (Lines{" 9:05 -  0:00 -0  Stand-up", "14:30 -  0:00 -0  Call home", "14:30 -  0:00 -0  Call home"}));
         // Two equal items, one Delete: one is left.
         select(dialog, RECURRING_LIST, 1);
         send(dialog, RECURRING_DELETE_BUTTON);
-        EXPECT_EQ(items(dialog, RECURRING_LIST), (Lines{" 9:05 -  0:00 -0  Stand-up", "14:30 -  0:00 -0  Call home"}));
+        EXPECT_EQ(list_lines(dialog, RECURRING_LIST), (Lines{" 9:05 -  0:00 -0  Stand-up", "14:30 -  0:00 -0  Call home"}));
     });
     EXPECT_EQ(stored(MONDAY + 1),
               (std::vector<Stored>{{9 * 3600 + 5 * 60, 0, 1, 0, "Stand-up"}, {52200, 0, 1, 0, "Call home"}}));
@@ -181,7 +171,7 @@ TEST_F(RecurringItem, ShortLinesAreNoItemsAndViewNeedsAWeekday)
         WinSendDlgItemMsg(dialog, RECURRING_LIST, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(" 7:00 -  0:00 -0  Nothing"));
         select(dialog, RECURRING_LIST, 0);
         send(dialog, RECURRING_DELETE_BUTTON);
-        EXPECT_EQ(items(dialog, RECURRING_LIST).back(), " 9:00 -  0:00 -0  Stand-up");
+        EXPECT_EQ(list_lines(dialog, RECURRING_LIST).back(), " 9:00 -  0:00 -0  Stand-up");
     });
     EXPECT_EQ(stored(MONDAY + 1).size(), 1u);
 }
@@ -193,7 +183,7 @@ TEST_F(RecurringItem, ADailyViewsWeeklyItemListsAtItsTimeOfDayAndDeletes)
     run([](HWND dialog) {
         select(dialog, RECURRING_WEEKDAY_LIST, MONDAY);
         send(dialog, RECURRING_VIEW_BUTTON);
-        EXPECT_EQ(items(dialog, RECURRING_LIST), (Lines{"18:30 - 19:00 -5  \xE4-Choir"}));
+        EXPECT_EQ(list_lines(dialog, RECURRING_LIST), (Lines{"18:30 - 19:00 -5  \xE4-Choir"}));
         select(dialog, RECURRING_LIST, 0);
         send(dialog, RECURRING_DELETE_BUTTON);
     });
@@ -213,13 +203,7 @@ TEST_F(RecurringItem, TheItemsShowInTheDailyViewAndTheReminderFile)
     EXPECT_EQ(read_text(dir.file("VESPROT.RMD")), "14 30 * * * * *  REMINDER \"Call home\"\n");
     open_daily_view(1, 22, 91);
     settle();
-    HWND view = latest_daily_view;
-    Lines lines;
-    for (int i = 0; i < (int)WinSendDlgItemMsg(view, ENTRY_LIST, LM_QUERYITEMCOUNT, 0, 0); ++i) {
-        char text[200] = "";
-        WinSendDlgItemMsg(view, ENTRY_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
-        lines.push_back(text);
-    }
+    Lines lines = list_lines(latest_daily_view, ENTRY_LIST);
     // The list shows an item without an end as ending at its begin.
     EXPECT_EQ(lines, (Lines{" 9:00a-N 9:00a-0  Quiet hour", " 2:30p-  2:30p-0  Call home"}));
     EXPECT_EQ(count_alarms(), 0);

@@ -146,7 +146,8 @@ TEST_F(RecurringItem, ViewListsTheWeekdaysItemsAndDeleteRemovesOne)
         // Two equal items, one Delete: one is left.
         select(dialog, RECURRING_LIST, 1);
         send(dialog, RECURRING_DELETE_BUTTON);
-        EXPECT_EQ(list_lines(dialog, RECURRING_LIST), (Lines{" 9:05 -  0:00 -0  Stand-up", "14:30 -  0:00 -0  Call home"}));
+        EXPECT_EQ(list_lines(dialog, RECURRING_LIST),
+                  (Lines{" 9:05 -  0:00 -0  Stand-up", "14:30 -  0:00 -0  Call home"}));
     });
     EXPECT_EQ(stored(MONDAY + 1),
               (std::vector<Stored>{{9 * 3600 + 5 * 60, 0, 1, 0, "Stand-up"}, {52200, 0, 1, 0, "Call home"}}));

@@ -52,3 +52,6 @@ void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk);
 bool pm_test_pick_menu(HWND frame, USHORT id);
 // Clicks a push button, check box or radio button as the mouse would.
 bool pm_test_click(HWND button);
+// Moves the pointer onto a control as the mouse would: its dialog gets
+// WM_CONTROLPOINTER with the control's id.
+void pm_test_hover(HWND control);

@@ -1,0 +1,21 @@
+// The two ways TOVINAS tells the user something: the error box (three
+// tones, then a message box titled " TOVINAS ") and the response window
+// (a modeless window with a text that can be copied), which cascades
+// across the screen.
+#pragma once
+#include "platform/pm/pmtypes.h"
+
+#include <string_view>
+#include <vector>
+
+void display_error(std::string_view message);
+
+// Opens a response window owned by `hwnd` showing `buffer` (copied).
+void display_message(std::string_view buffer, HWND hwnd);
+
+MRESULT MsgDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Every response window opened in this run, oldest first (for tests).
+const std::vector<HWND> &response_windows();
+
+void register_message_templates();

@@ -11,6 +11,7 @@
 namespace {
 
 std::vector<HWND> opened;
+std::vector<ShownMessage> shown;
 
 void three_tones() {
     DosBeep(1000, 80);
@@ -35,6 +36,7 @@ void register_message_templates() { pm_register_dialog(DLG_RESPONSE, &response_t
 void display_error(std::string_view message) {
     three_tones();
     std::string text(message);
+    shown.push_back({0, text});
     WinMessageBox(HWND_DESKTOP, Clhwnd, text.c_str(), szClientClass, 0,
                   MB_OK | MB_INFORMATION | MB_APPLMODAL);
 }
@@ -50,10 +52,12 @@ void display_message(std::string_view buffer, HWND hwnd) {
     if (!window)
         return;
     opened.push_back(window);
+    shown.push_back({window, text});
     WinSetWindowPos(window, HWND_TOP, TOVIN_ix, TOVIN_iy, 0, 0, SWP_MOVE | SWP_ZORDER);
 }
 
 const std::vector<HWND> &response_windows() { return opened; }
+const std::vector<ShownMessage> &shown_messages() { return shown; }
 
 MRESULT MsgDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {

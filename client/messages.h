@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/pm/pmtypes.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,14 @@ void display_message(std::string_view buffer, HWND hwnd);
 
 MRESULT MsgDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Every response window opened in this run, oldest first (for tests).
+// Every response window opened in this run, oldest first, and every
+// error box and response window in the order shown (for tests; a box has
+// window 0).
 const std::vector<HWND> &response_windows();
+struct ShownMessage {
+    HWND window;
+    std::string text;
+};
+const std::vector<ShownMessage> &shown_messages();
 
 void register_message_templates();

@@ -2,7 +2,9 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench install clean
+SANITIZE_BUILD ?= build-sanitize
+
+.PHONY: all setup configure build run test test-sanitize bench install clean
 
 all: build
 
@@ -21,6 +23,14 @@ run: build
 test: build
 	@bash scripts/test $(BUILD)
 
+# The suite again under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, in a build folder of its own.
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTOVIN_SANITIZE=ON -DTOVIN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp bash scripts/test $(SANITIZE_BUILD)
+
 bench: build
 	@bash scripts/bench $(BUILD)
 
@@ -28,4 +38,4 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

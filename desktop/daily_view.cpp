@@ -33,13 +33,13 @@ constexpr ULONG entry_style = ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP;
 constexpr ULONG label_style = SS_TEXT | DT_LEFT | DT_VCENTER;
 
 const MenuTemplate daily_view_menu = {
-    {610, "~Edit", MIS_SUBMENU, 0,
-     {{613, "~Copy\tCtrl+Ins"}, {614, "~Paste\tShift+Ins"}, {616, "~Delete All Entries"}}},
-    {680, "E~xport", MIS_SUBMENU, 0, {{681, "~Ascii"}}},
-    {710, "~Icons", MIS_SUBMENU, 0, {{711, "~Art Gallery"}}},
-    {600, "~File", MIS_SUBMENU, 0, {{608, "~Print..."}}},
-    {720, "~Recurring", MIS_SUBMENU, 0, {{721, "~Weekly"}}},
-    {660, "~Alarm", MIS_SUBMENU, 0, {{665, "~Toggle Alarm value\tAlt+T"}}},
+    {MENU_EDIT, "~Edit", MIS_SUBMENU, 0,
+     {{CMD_COPY, "~Copy\tCtrl+Ins"}, {CMD_PASTE, "~Paste\tShift+Ins"}, {CMD_DELETE_ALL_ENTRIES, "~Delete All Entries"}}},
+    {MENU_EXPORT, "E~xport", MIS_SUBMENU, 0, {{CMD_EXPORT_ASCII, "~Ascii"}}},
+    {MENU_ICONS, "~Icons", MIS_SUBMENU, 0, {{CMD_ART_GALLERY, "~Art Gallery"}}},
+    {MENU_FILE, "~File", MIS_SUBMENU, 0, {{CMD_PRINT, "~Print..."}}},
+    {MENU_RECURRING, "~Recurring", MIS_SUBMENU, 0, {{CMD_WEEKLY_ITEM, "~Weekly"}}},
+    {MENU_DAILY_ALARM, "~Alarm", MIS_SUBMENU, 0, {{CMD_TOGGLE_ALARM, "~Toggle Alarm value\tAlt+T"}}},
 };
 
 const DlgTemplate daily_view_template = {
@@ -89,18 +89,11 @@ std::string item_text(HWND list, int index, int max)
     return buf;
 }
 
-std::string without_mark(std::string text)
-{
-    if (text.size() > 1 && text.back() == OVERLAP_MARK)
-        text.pop_back();
-    return text;
-}
 
 void set_field(HWND view, USHORT id, const std::string &text) { WinSetDlgItemText(view, id, text.c_str()); }
 
 // A list line that starts an entry (its second character is a digit of
 // the begin hour), not a continuation or holiday line.
-bool starts_entry(const std::string &line) { return line.size() > 1 && isdigit((unsigned char)line[1]); }
 
 LONG max_baseline_extent(HWND window)
 {
@@ -187,32 +180,25 @@ void copy_selection(HWND view, USHORT list_id)
     if (first == LIT_NONE)
         return;
     if (list_id == TIME_LIST) {
-        set_field(view, BEGIN_FIELD, without_mark(item_text(list, first, 20)));
+        set_field(view, BEGIN_FIELD, without_overlap_mark(item_text(list, first, 20)));
         SHORT next = (SHORT)WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(first), 0);
         if (next != LIT_NONE)
-            set_field(view, END_FIELD, without_mark(item_text(list, next, 20)));
+            set_field(view, END_FIELD, without_overlap_mark(item_text(list, next, 20)));
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(view, LINE1_FIELD));
         return;
     }
     std::string line = item_text(list, first, 100);
-    auto columns = [&](size_t from, size_t count) { return line.size() > from ? line.substr(from, count) : ""; };
-    set_field(view, BEGIN_FIELD, columns(0, 6));
-    set_field(view, END_FIELD, columns(8, 6));
-    set_field(view, LEAD_FIELD, columns(15, 3));
-    line = without_mark(line);
-    size_t text_at = DAY_LINE_TEXT_COLUMN;
-    if (line.size() > DAY_LINE_TEXT_COLUMN && line[DAY_LINE_TEXT_COLUMN] == WEEKLY_MARK)
-        text_at += 2;
-    else if (line.size() > DAY_LINE_TEXT_COLUMN && line[DAY_LINE_TEXT_COLUMN] == ART_MARK)
-        text_at += 1;
-    set_field(view, LINE1_FIELD, columns(text_at, std::string::npos));
+    set_field(view, BEGIN_FIELD, day_line_begin_text(line));
+    set_field(view, END_FIELD, day_line_end_text(line));
+    set_field(view, LEAD_FIELD, day_line_lead_text(line));
+    set_field(view, LINE1_FIELD, day_line_text(without_overlap_mark(line)));
     // The entry's continuation lines, up to the line that starts the next
     // entry.
     int count = (int)WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);
     bool in_entry = true;
     for (int k = 1; k <= 2; ++k) {
         std::string more = first + k < count ? item_text(list, first + k, 100) : "";
-        if (starts_entry(more))
+        if (day_line_starts_entry(more))
             in_entry = false;
         more.erase(0, more.find_first_not_of(' '));
         set_field(view, k == 1 ? LINE2_FIELD : LINE3_FIELD, in_entry ? more : "");
@@ -328,7 +314,7 @@ int16_t open_daily_view(int16_t month, int16_t day, int16_t year_1900)
         WinAssociateHelpInstance(help, view);
     if (!view_resources_loaded) {
         view_resources_loaded = true;
-        view_accelerators = WinLoadAccelTable(0, 0, 1);
+        view_accelerators = WinLoadAccelTable(0, 0, MAIN_ACCEL_TABLE);
         view_icon = WinLoadPointer(HWND_DESKTOP, 0, DAILY_VIEW_POINTER);
     }
     if (view_accelerators)
@@ -358,7 +344,7 @@ int16_t open_daily_view(int16_t month, int16_t day, int16_t year_1900)
     WinSetParent(view, HWND_DESKTOP, FALSE);
     WinSetOwner(view, HWND_DESKTOP);
     WinSetWindowPos(view, 0, daily_view_x, daily_view_y, atoi(width), atoi(length), SWP_MOVE | SWP_SIZE | SWP_SHOW);
-    WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
+    WinSendMsg(view, WM_REFILL, 0, 0);
     return 0;
 }
 
@@ -405,7 +391,7 @@ MRESULT DAYWNDPROC(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     }
-    case WM_REFILL_VIEW:
+    case WM_REFILL:
         return (MRESULT)(USHORT)refresh_day_list(view);
     case WM_LAYOUT_VIEW:
         lay_out(view);

@@ -2,15 +2,15 @@
 // every view shares), the client procedure of class "Arranger", the main
 // command handler and the window's place on the screen.
 #pragma once
+#include "desktop/tovin.h"
 #include "desktop/view_links.h"
 #include "platform/pm/pm.h"
 
 #include <functional>
 
-constexpr ULONG MAIN_WINDOW_TEMPLATE = 1;
-constexpr ULONG MAIN_ACCEL_TABLE = 1;
-constexpr USHORT MAIN_FRAME_ID = 800;
 constexpr const char *MAIN_CLIENT_CLASS = "Arranger";
+// The icon the template names, which start-up replaces.
+constexpr ULONG MAIN_TEMPLATE_ICON = 800;
 // Pointers of the main frame, the weekly view and the monthly view.
 constexpr ULONG MAIN_POINTER = 9000;
 constexpr ULONG WEEKLY_POINTER = 9004;
@@ -23,11 +23,7 @@ extern char find_file_path[256];
 // Dialogs of other parts of the program that main commands open. One
 // that is not connected does nothing.
 struct main_window_calls {
-    // The calendar file dialog on a 260-byte name buffer; non-zero when
-    // it ended with a file.
-    std::function<ULONG(HWND owner, char *file_name)> calendar_file_dialog;
-    std::function<void(HWND owner)> import_dialog, backup_delete_dialog, daily_view_configuration,
-        font_dialog, timer_control_center, monthly_print_dialog, daily_print_dialog;
+    std::function<void(HWND owner)> backup_delete_dialog;
     // The viewer of a text file (the find results).
     std::function<void(HWND owner, const char *path)> viewer;
 };

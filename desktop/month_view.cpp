@@ -7,6 +7,8 @@
 #include "desktop/month_select.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
+#include "desktop/about_dialog.h"
+#include "desktop/daily_view.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/resources.h"
@@ -31,7 +33,6 @@ PFNWP month_replaced_proc = WinDefDlgProc;
 constexpr ULONG UP_ARROW_BITMAP = 35;
 constexpr ULONG DOWN_ARROW_BITMAP = 36;
 
-const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
 const char wide_weekday_header[] = "Sun Mon Tue Wed Thu Fri   Sat";
 constexpr ULONG WIDE_WEEKDAY_STRING = 3006;
 
@@ -96,20 +97,9 @@ void paint_cells(HWND window, int only = -1)
     closefiles(status);
 }
 
-void relayout(HWND window, bool stepped)
-{
-    if (!stepped) {
-        // The first or last month the programs can file: nothing beyond.
-        WinAlarm(HWND_DESKTOP, WA_ERROR);
-        return;
-    }
-    show_month(window, view_month, view_year);
-}
-
 void open_day(int day)
 {
-    if (view_links.open_daily_view)
-        view_links.open_daily_view(view_month, day, view_year - 1900);
+    open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(view_year - 1900));
 }
 
 void day_cell_click(HWND window, int id)
@@ -141,45 +131,10 @@ void select_day_button(HWND window)
 
 MRESULT menu_command(HWND window, USHORT id)
 {
-    switch (id) {
-    case 621:
-    case 622:
-    case 623:
-        search_command(window, id, month_search_text);
-        break;
-    case 624: {
-        calendar_date now = local_date_now();
-        if (view_date_valid(now.month, now.day, now.year) && view_links.open_daily_view)
-            view_links.open_daily_view(now.month, now.day, now.year - 1900);
-        break;
-    }
-    case 632:
-        WinSendMsg(weekly_view, WM_USER + 1, 0, 0);
-        bring_view_forward(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
-        break;
-    case 633:
-        bring_view_forward(monthly_view, monthly_view);
-        break;
-    case 641:
-        if (view_links.preferences_dialog)
-            view_links.preferences_dialog(main_frame);
-        break;
-    case 651:
-        if (WinMessageBox(HWND_DESKTOP, window, exit_question, "", 0, MB_OKCANCEL) == MBID_OK)
-            WinPostMsg(window, WM_QUIT, 0, 0);
-        break;
-    case 661:
-        load_todays_alarms(false);
-        break;
-    case 662:
-        if (view_links.alarm_view)
-            view_links.alarm_view(window);
-        break;
-    case 664:
-        if (view_links.recurring_item_dialog)
-            view_links.recurring_item_dialog(window);
-        break;
-    }
+    if (id == CMD_EXIT)
+        ask_before_exit(window);
+    else
+        view_command(window, id, month_search_text);
     return 0;
 }
 
@@ -223,11 +178,11 @@ MRESULT month_key(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
         return WinDefDlgProc(window, msg, mp1, mp2);
     switch (SHORT2FROMMP(mp2)) {
-    case VK_PAGEUP:
-        relayout(window, previous_month(view_month));
+    case VK_PAGEUP:  // as the previous-month arrow
+        month_arrow(window, PREVIOUS_MONTH_BUTTON);
         return TRUE;
     case VK_PAGEDOWN:
-        relayout(window, next_month(view_month));
+        month_arrow(window, NEXT_MONTH_BUTTON);
         return TRUE;
     case VK_HOME:
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(window, SELECT_DAY_FIELD));
@@ -303,6 +258,35 @@ void show_month(HWND window, int month, int year)
     WinShowWindow(window, TRUE);
 }
 
+void show_step(HWND window, bool stepped)
+{
+    if (!stepped) {
+        // The first or last month the programs can file: nothing beyond.
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        return;
+    }
+    show_month(window, view_month, view_year);
+}
+
+bool month_arrow(HWND window, USHORT id)
+{
+    switch (id) {
+    case PREVIOUS_MONTH_BUTTON:
+        show_step(window, previous_month(view_month));
+        return true;
+    case NEXT_MONTH_BUTTON:
+        show_step(window, next_month(view_month));
+        return true;
+    case PREVIOUS_YEAR_BUTTON:
+        show_step(window, step_view_year(-1));
+        return true;
+    case NEXT_YEAR_BUTTON:
+        show_step(window, step_view_year(1));
+        return true;
+    }
+    return false;
+}
+
 void show_clock_line(HWND window) { WinSetDlgItemText(window, CLOCK_LINE, clock_line_now().c_str()); }
 
 ULONG draw_arrow_button(HPS hps, ULONG hilite, USHORT id, const RECTL *face)
@@ -335,19 +319,9 @@ MRESULT month_command(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CMDSRC_OTHER:
         return 0;
     case CMDSRC_PUSHBUTTON:
+        if (month_arrow(window, id))
+            return 0;
         switch (id) {
-        case PREVIOUS_MONTH_BUTTON:
-            relayout(window, previous_month(view_month));
-            break;
-        case NEXT_MONTH_BUTTON:
-            relayout(window, next_month(view_month));
-            break;
-        case PREVIOUS_YEAR_BUTTON:
-            relayout(window, step_view_year(-1));
-            break;
-        case NEXT_YEAR_BUTTON:
-            relayout(window, step_view_year(1));
-            break;
         case SELECT_DAY_BUTTON:
             select_day_button(window);
             break;
@@ -401,8 +375,7 @@ MRESULT MONTHWNDPROC(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return month_command(window, msg, mp1, mp2);
     case WM_HELP:
-        if (view_links.about_dialog)
-            view_links.about_dialog(window);
+        open_about_dialog(window);
         return 0;
     case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DBLCLK:

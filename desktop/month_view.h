@@ -2,21 +2,11 @@
 // and the year, a Select Day field, a weekday header and a clock line
 // (dialog template 3).
 #pragma once
+#include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
 #include <cstdint>
 
-constexpr ULONG MONTHLY_VIEW_TEMPLATE = 3;
-constexpr USHORT PREVIOUS_MONTH_BUTTON = 2000;
-constexpr USHORT NEXT_MONTH_BUTTON = 2001;
-constexpr USHORT PREVIOUS_YEAR_BUTTON = 8000;
-constexpr USHORT NEXT_YEAR_BUTTON = 8001;
-constexpr USHORT SELECT_DAY_BUTTON = 9996;
-constexpr USHORT SELECT_DAY_FIELD = 19003;
-constexpr USHORT WEEKDAY_HEADER = 9002;
-constexpr USHORT CLOCK_LINE = 9997;
-// Asks the monthly view to repaint one cell from the store; mp1 = cell id.
-constexpr ULONG WM_REPAINT_CELL = WM_USER + 3;
 constexpr ULONG CLOCK_TIMER = 1;
 
 // The monthly view's own search text.
@@ -35,6 +25,13 @@ void subclass_monthly_view(HWND window);
 
 // Lays a month out on the cells of `window` and titles the monthly view.
 void show_month(HWND window, int month, int year);
+// After a step of the shown month or year: shows it in `window`, or sounds
+// the alarm when the step could not be taken (past the years the
+// programs file).
+void show_step(HWND window, bool stepped);
+// The arrows (previous and next month and year): steps and shows the
+// result in `window`. False for any other id.
+bool month_arrow(HWND window, USHORT id);
 void show_clock_line(HWND window);
 // Draws an arrow button's face, at its origin or scaled into `face`: the
 // system bitmap drawn (35 or 36), or 0 for another button.

@@ -2,6 +2,8 @@
 
 #include "desktop/month_select.h"
 #include "desktop/view_links.h"
+#include "desktop/daily_view.h"
+#include "desktop/main_window.h"
 #include "platform/pm/resources.h"
 
 namespace {
@@ -13,9 +15,9 @@ const DlgTemplate select_day_template{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     WS_VISIBLE,
     {
-        {19005, WC_STATIC, 6, 152, AUTO, AUTO, "Month (e.g.,1)", SS_TEXT},
-        {19003, WC_STATIC, 6, 140, AUTO, AUTO, "Day (e.g.,1)", SS_TEXT},
-        {19004, WC_STATIC, 6, 128, AUTO, AUTO, "Year (e.g.,1992)", SS_TEXT},
+        {SELECT_MONTH_LABEL, WC_STATIC, 6, 152, AUTO, AUTO, "Month (e.g.,1)", SS_TEXT},
+        {SELECT_DAY_LABEL, WC_STATIC, 6, 140, AUTO, AUTO, "Day (e.g.,1)", SS_TEXT},
+        {SELECT_YEAR_LABEL, WC_STATIC, 6, 128, AUTO, AUTO, "Year (e.g.,1992)", SS_TEXT},
         {SELECT_MONTH_FIELD, WC_ENTRYFIELD, 85, 152, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
         {SELECT_DAY_OF_MONTH_FIELD, WC_ENTRYFIELD, 85, 140, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
         {SELECT_YEAR_FIELD, WC_ENTRYFIELD, 85, 128, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
@@ -36,8 +38,7 @@ void select_typed_day(HWND dialog)
         WinMessageBox(HWND_DESKTOP, dialog, message.c_str(), date_entry_error_caption, 0, MB_OK | MB_MOVEABLE);
         return;
     }
-    if (view_links.open_daily_view)
-        view_links.open_daily_view(month, day, year - 1900);
+    open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year - 1900));
 }
 
 } // namespace
@@ -55,7 +56,7 @@ MRESULT SELECTWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         case DID_CANCEL:
             return TRUE;  // the dialog stays
         }
-        return view_links.main_command ? view_links.main_command(dialog, msg, mp1, mp2) : 0;
+        return main_command(dialog, msg, mp1, mp2);
     case WM_INITDLG:
         return FALSE;
     }

@@ -3,6 +3,7 @@
 #include "desktop/month_layout.h"
 #include "desktop/view_links.h"
 #include "desktop/weekly_fill.h"
+#include "desktop/main_window.h"
 #include "platform/pm/resources.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
@@ -28,7 +29,8 @@ struct week_list_place {
     LONG x, y;
 };
 constexpr week_list_place list_places[] = {
-    {102, 0, 80}, {103, 0, 40}, {104, 0, 0}, {105, 70, 80}, {106, 70, 40}, {107, 70, 0},
+    {FIRST_WEEK_LIST, 0, 80}, {TUESDAY_LIST, 0, 40}, {WEDNESDAY_LIST, 0, 0},
+    {THURSDAY_LIST, 70, 80},  {FRIDAY_LIST, 70, 40}, {LAST_WEEK_LIST, 70, 0},
 };
 
 void create_lists(HWND client)
@@ -46,7 +48,8 @@ void place_lists(HWND client, LONG cx, LONG cy)
     struct {
         USHORT id;
         LONG x, y;
-    } places[] = {{104, 0, 0}, {103, 0, h}, {102, 0, 2 * h}, {107, w, 0}, {106, w, h}, {105, w, 2 * h}};
+    } places[] = {{WEDNESDAY_LIST, 0, 0}, {TUESDAY_LIST, 0, h}, {FIRST_WEEK_LIST, 0, 2 * h},
+                  {LAST_WEEK_LIST, w, 0},   {FRIDAY_LIST, w, h},  {THURSDAY_LIST, w, 2 * h}};
     for (const auto &p : places)
         WinSetWindowPos(WinWindowFromID(client, p.id), 0, p.x, p.y, w, h, SWP_MOVE | SWP_SIZE | SWP_SHOW);
 }
@@ -89,7 +92,7 @@ MRESULT WEEKWNDPROC(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
         place_lists(client, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
         return 0;
     case WM_COMMAND:
-        return view_links.main_command ? view_links.main_command(client, msg, mp1, mp2) : 0;
+        return main_command(client, msg, mp1, mp2);
     case WM_PAINT: {
         RECTL update{};
         HPS hps = WinBeginPaint(client, 0, &update);

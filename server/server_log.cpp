@@ -27,11 +27,15 @@ std::string text_printf(const char *format, ...) {
 
 namespace {
 
+// Every byte outside printable ASCII: C0 and C1 controls (0x9B starts a
+// terminal sequence as ESC [ does) and the code page's letters alike.
+bool escaped_in_log(unsigned char c) { return c < 0x20 || c >= 0x7F; }
+
 std::string escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
+        if (escaped_in_log(c)) {
             char code[8];
             std::snprintf(code, sizeof code, "\\x%02X", c);
             out += code;
@@ -51,10 +55,9 @@ void log_listing(const char *text) {
     // after every entry, so copies of it would add up.
     static const std::string escaped = [] {
         std::string set;
-        for (int c = 1; c < 0x20; ++c)
-            if (c != '\n' && c != '\t')
+        for (int c = 1; c < 0x100; ++c)
+            if (c != '\n' && c != '\t' && escaped_in_log(static_cast<unsigned char>(c)))
                 set.push_back(static_cast<char>(c));
-        set.push_back(0x7F);
         return set;
     }();
     for (;;) {

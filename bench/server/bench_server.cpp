@@ -3,7 +3,7 @@
 // against the null procedure of the same server in the same run.
 #include "tests/server/server_harness.h"
 
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 #include "store/file_pair.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+
+using namespace tools;
 
 namespace fs = std::filesystem;
 
@@ -28,7 +30,7 @@ const uint32_t loopback = htonl(INADDR_LOOPBACK);
 // asked day (2 March 1992) is one of them.
 void build_calendar() {
     TOVIN_set_data_file((dir->path() + "/tovin.cal").c_str());
-    if (openfiles() != 0) {
+    if (openfiles(open_variant::creating) != 0) {
         std::fprintf(stderr, "cannot create the calendar\n");
         std::exit(1);
     }
@@ -108,8 +110,8 @@ public:
 int main(int argc, char **argv) {
     setenv("TZ", "EST5EDT", 1);
     tzset();
-    if (!ensure_rpcbind()) {
-        std::fprintf(stderr, "bench_server: no port mapper (rpcbind)\n");
+    if (std::string why = ensure_rpcbind(); !why.empty()) {
+        std::fprintf(stderr, "bench_server: %s\n", why.c_str());
         return 1;
     }
     TempDir temp;

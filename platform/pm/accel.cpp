@@ -4,6 +4,7 @@
 // Alt+F4 close); what is left reaches the focus window as WM_CHAR, except
 // keys that a Qt control uses itself (typing in an entry field).
 #include "internal.h"
+#include <QWindow>
 #include <QApplication>
 #include <QKeyEvent>
 #include <map>
@@ -194,11 +195,23 @@ public:
         case QEvent::MouseButtonPress:
             // Without a window manager (VNC, offscreen) a click is what
             // brings a window to the front.
-            if (auto *wd = qobject_cast<QWidget *>(obj))
-                if (QWidget *top = wd->window(); top && win(hwnd_of_widget(top)) && !top->isActiveWindow()) {
+            if (auto *wd = qobject_cast<QWidget *>(obj)) {
+                QWidget *top = wd->window();
+                // A window held by a message box takes no click; its box
+                // comes forward instead.
+                if (top && !top->isEnabled()) {
+                    raise_widget(top);
+                    for (QWidget *t : QApplication::topLevelWidgets())
+                        if (t->isVisible() && t->windowHandle() && top->windowHandle() &&
+                            t->windowHandle()->transientParent() == top->windowHandle())
+                            t->activateWindow();
+                    return true;
+                }
+                if (top && win(hwnd_of_widget(top)) && !top->isActiveWindow()) {
                     raise_widget(top);
                     top->activateWindow();
                 }
+            }
             pointer_input = true;
             return false;
         case QEvent::MouseButtonRelease:
@@ -223,6 +236,8 @@ public:
         auto *wd = qobject_cast<QWidget *>(obj);
         if (!wd)
             return false;
+        if (!wd->window()->isEnabled())
+            return true; // held by a message box
         // Only widgets of windows take part; popup menus are Qt's own.
         Window *w = win(hwnd_of_widget(wd));
         if (!w)
@@ -319,6 +334,19 @@ bool key_input(Window *w, USHORT kc, USHORT ch, USHORT vk, const QKeyEvent *qt_e
             if (Window *f = frame_of(w))
                 WinPostMsg(f->hwnd, WM_HELP, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
             return true;
+        }
+        if ((kc & KC_ALT) && (vk == VK_F5 || vk == VK_F9 || vk == VK_F10)) {
+            // The system menu's keys act on the nearest frame they fit.
+            USHORT sc = vk == VK_F5 ? SC_RESTORE : vk == VK_F9 ? SC_MINIMIZE : SC_MAXIMIZE;
+            for (Window *f = frame_of(w); f; f = frame_of(win(f->parent))) {
+                bool fits = sc == SC_RESTORE    ? (f->minimized || f->maximized)
+                            : sc == SC_MINIMIZE ? (f->fcf & FCF_MINBUTTON) && !f->minimized
+                                                : (f->fcf & FCF_MAXBUTTON) && !f->maximized;
+                if (fits) {
+                    WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+                    return true;
+                }
+            }
         }
         if (vk == VK_F4 && (kc & KC_ALT)) {
             if (Window *f = top_frame(w))

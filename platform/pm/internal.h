@@ -86,7 +86,12 @@ struct Window {
     std::unique_ptr<ControlData> control;
     bool destroyed = false;
     bool minimized = false;
+    bool maximized = false; // stays set while a maximized window is minimized
     bool update_enabled = true;
+    // The size and place that restore returns to, kept while the window is
+    // maximized or minimized.
+    LONG normal_x = 0, normal_y = 0, normal_cx = 0, normal_cy = 0;
+    QPointer<QWidget> icon_widget; // a minimized frame's icon
 
     // Frames.
     ULONG fcf = 0;
@@ -164,6 +169,10 @@ QRect to_qt_rect(const Window &w, const RECTL &r);
 RECTL to_pm_rect(const Window &w, const QRect &r);
 void update_widget_visibility(Window &w);
 void raise_widget(QWidget *widget);
+// A window that must stay in front of another (a message box of its
+// owner): the window system is told, and raising the other raises it too.
+void keep_in_front_of(QWidget *window, QWidget *behind);
+HWND top_level_window(HWND hwnd); // the window below the desktop holding hwnd
 bool is_descendant(HWND hwnd, HWND ancestor);
 Window *frame_of(Window *w); // the nearest frame at or above w
 bool is_frame(const Window *w);
@@ -176,6 +185,10 @@ void frame_create_controls(Window &frame, const MenuTemplate *menu);
 void frame_format(Window &frame);
 void frame_set_title(Window &frame);
 void frame_update_icon(Window &frame);
+// A minimized frame shows as its icon at the bottom of its parent; a
+// double click on it (or Alt+F5) restores it.
+void frame_show_icon(Window &frame, bool show);
+void frame_state_changed(Window &frame);
 HWND frame_client(Window &frame);
 
 // Menus. A menu window with MENU_SYSTEM is a frame's system menu.
@@ -185,6 +198,8 @@ void register_frame_classes();
 QWidget *make_menu_bar(Window &w, QWidget *parent, const MenuTemplate &menu);
 QWidget *make_system_menu(Window &w, QWidget *parent);
 void menu_start_mode(Window &menu, bool show_submenu);
+// The height a frame's menu bar takes at a width, its items in rows.
+int menu_bar_height(Window &menu, LONG width);
 
 // Input: keys become accelerator commands or WM_CHAR, posted to the queue.
 void install_input_filter();
@@ -198,6 +213,7 @@ bool last_input_was_pointer();
 void pointer_over_control(HWND control);
 
 // Dialog font and units.
+constexpr const char *system_font_name = "10.System Proportional";
 bool font_from_name(const std::string &name, QFont &font);
 const QFont &dialog_font(const Window *w);
 int du_x(const Window *w, LONG units);
@@ -228,6 +244,9 @@ QImage bitmap_image(HBITMAP hbm);
 void timers_forget_window(HWND hwnd);
 void help_forget_window(HWND hwnd);
 bool help_route(Window *frame, USHORT id, USHORT source);
+
+// Presentation spaces WinGetPS has handed out (a test seam counts them).
+inline std::atomic<unsigned> presentation_spaces_taken{0};
 
 // Message boxes seam.
 bool message_box_scripted(HWND parent, HWND owner, const std::string &text,

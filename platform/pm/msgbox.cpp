@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include "platform/kernel/sound.h"
+#include <QGuiApplication>
+#include <cstdlib>
 #include <deque>
 
 namespace pm {
@@ -15,6 +17,7 @@ namespace {
 std::vector<MessageBoxRecord> records;
 std::deque<ULONG> script;
 bool scripted = false;
+bool environment_looked = false; // a test's own script comes first
 
 struct ButtonSpec {
     USHORT id;
@@ -87,9 +90,32 @@ MRESULT box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 } // namespace
 
+// A child program that a headless test starts cannot be answered by
+// anyone: on the offscreen platform the test may give its boxes' answers
+// in PM_TEST_MESSAGE_BOX_ANSWERS (MBID numbers, separated by commas).
+void script_from_environment()
+{
+    if (environment_looked)
+        return;
+    environment_looked = true;
+    const char *answers = std::getenv("PM_TEST_MESSAGE_BOX_ANSWERS");
+    if (!answers || !qApp || QGuiApplication::platformName() != "offscreen")
+        return;
+    scripted = true;
+    for (const char *p = answers; *p;) {
+        char *end = nullptr;
+        unsigned long value = std::strtoul(p, &end, 10);
+        if (end == p)
+            break;
+        script.push_back((ULONG)value);
+        p = *end == ',' ? end + 1 : end;
+    }
+}
+
 bool message_box_scripted(HWND parent, HWND owner, const std::string &text, const std::string &caption,
                           ULONG id, ULONG style, ULONG *answer)
 {
+    script_from_environment();
     records.push_back(MessageBoxRecord{parent, owner, text, caption, id, style, 0});
     if (!scripted)
         return false;
@@ -110,6 +136,7 @@ using namespace pm;
 
 void pm_test_script_message_boxes(std::vector<ULONG> answers)
 {
+    environment_looked = true;
     scripted = true;
     script.assign(answers.begin(), answers.end());
 }
@@ -145,6 +172,13 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
     LONG body_h = std::max<LONG>(icon, tr.height());
     LONG cx = body_w + 2 * margin + 2 * b, cy = body_h + bh + 3 * margin + th + 2 * b;
 
+    // The box holds the top-level window of its owner (for a box of the
+    // desktop, the window the user is in): that window takes no input
+    // until the box is answered, and the box stays in front of it. The
+    // program's other windows stay usable.
+    HWND holder = top_level_window(win(owner) ? owner : WinQueryFocus(HWND_DESKTOP));
+    bool hold = holder && WinIsWindowEnabled(holder) && WinIsWindowVisible(holder);
+
     frame_prepare(FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr);
     HWND owner_w = win(owner) ? owner : HWND_DESKTOP;
     HWND box = WinCreateWindow(HWND_DESKTOP, WC_FRAME, c.c_str(), 0, (desktop_width() - cx) / 2,
@@ -177,9 +211,17 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
         x += bw + 6;
     }
     frame_format(*w);
+    if (hold) {
+        WinEnableWindow(holder, FALSE);
+        keep_in_front_of(w->widget, win(holder)->widget);
+    }
     WinSetFocus(HWND_DESKTOP, def_button);
     answer = WinProcessDlg(box);
     WinDestroyWindow(box);
+    if (hold && win(holder)) {
+        WinEnableWindow(holder, TRUE);
+        WinSetActiveWindow(HWND_DESKTOP, holder);
+    }
     return answer;
 }
 

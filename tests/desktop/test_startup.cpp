@@ -177,6 +177,11 @@ TEST_F(Options, DateWordsChooseTheFirstShownDate)
              {{"x", "5", "10", "1979"}, 1, 15, 1991},
              {{"x", "5", "10", "2038"}, 1, 15, 1991},
              {{"x", "May", "10", "1992"}, 1, 15, 1991},
+             // Each word's leading digits: no blanks, no sign.
+             {{"x", "03", "007", "01992"}, 3, 7, 1992},
+             {{"x", " 3", "7", "1992"}, 1, 15, 1991},
+             {{"x", "+3", "7", "1992"}, 1, 15, 1991},
+             {{"x", "3", "7", "1992999999999"}, 1, 15, 1991},
          }) {
         choose_start_date(c.words);
         EXPECT_EQ(view_month, c.month) << testing::PrintToString(c.words);
@@ -233,10 +238,35 @@ TEST_F(Startup, ARecordFileWithoutIndexIsTheFatalFileError)
     // /proc/self/exe of the child is this test program itself.
     EXPECT_EQ(child.wait(), 1);
     EXPECT_EQ(child.out(), "box|Error|A file error has occurred. We will return to the operating system. Please delete "
-                           "TOVIN.CAL and TOVIN.IND and restart TOVIN.|" +
+                           "TOVIN.CAL and TOVIN.IND and restart TOVIN.\nThe index file of tovin.cal is missing|" +
                                std::to_string(MB_CANCEL | MB_CRITICAL | MB_MOVEABLE) + "\n");
     // The program ended before it wrote any reminder.
     EXPECT_FALSE(file_exists(lone + "/VESPROT.RMD"));
+}
+
+TEST_F(Startup, ADamagedIndexIsTheFatalFileErrorAndSaysSo)
+{
+    std::string damaged = dir.make_dir("damaged");
+    FILE *fp = nullptr;
+    index_descriptor ix{};
+    ASSERT_EQ(pair_create((damaged + "/tovin.cal").c_str(), (damaged + "/tovin.ind").c_str(), fp, ix, false),
+              pair_problem::none);
+    calendar_record entry{};
+    for (int i = 0; i < 500; ++i) {
+        entry.date = 700000000 + 86400 * (i % 100);
+        set_record_text(entry.address1, "Entry");
+        pair_append(fp, ix, entry);
+    }
+    ASSERT_TRUE(pair_close(fp, ix));
+    std::string index = read_text(damaged + "/tovin.ind");
+    ASSERT_GT(index.size(), 5120u);
+    std::fill(index.begin() + 4096, index.begin() + 5120, '\xA5');
+    std::ofstream(damaged + "/tovin.ind", std::ios::binary) << index;
+    Child child = spawn({"/proc/self/exe", "--tovin-child"}, damaged, {{"HELP", help_dir()}, {"USER.DATA", damaged}});
+    EXPECT_EQ(child.wait(), 1);
+    EXPECT_NE(child.out().find("restart TOVIN.\nThe index of tovin.cal is damaged|"),
+              std::string::npos)
+        << child.out();
 }
 
 TEST_F(Startup, NoCalendarYetAsksBeforeCreatingOne)
@@ -321,12 +351,33 @@ TEST_F(Startup, BuildsTheWindowsInTheirPlaces)
     EXPECT_EQ(view_year, 1991);
 }
 
+TEST_F(Startup, TheMainWindowShowsItsNineMenusInRows)
+{
+    ASSERT_EQ(start(), -1);
+    auto rows = pm_test_menu_rows(main_frame);
+    std::vector<std::string> shown;
+    for (auto &row : rows)
+        shown.insert(shown.end(), row.begin(), row.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"File", "Search", "Views", "Window", "Options", "Alarm", "Month",
+                                                "Exit", "F1=Help"}));
+    EXPECT_EQ(rows.size(), 2u) << "at the template's width of 142 dialog units";
+}
+
 TEST_F(Startup, OptionSLeavesTheMonthlyViewOutAndMMinimizes)
 {
     ASSERT_EQ(start({"-sm"}), -1);
     EXPECT_EQ(monthly_view, 0u);
     EXPECT_NE(weekly_view, 0u);
     EXPECT_FALSE(WinIsWindowVisible(main_frame));
+    EXPECT_TRUE(pm_test_icon_shown(main_frame)); // as its minimize button leaves it
+    SWP placed;
+    WinQueryWindowPos(main_frame, &placed);
+    WinSetWindowPos(main_frame, 0, 0, 0, 0, 0, SWP_RESTORE);
+    SWP restored;
+    WinQueryWindowPos(main_frame, &restored);
+    EXPECT_TRUE(WinIsWindowVisible(main_frame));
+    EXPECT_EQ(std::vector<LONG>({restored.x, restored.y, restored.cx, restored.cy}),
+              std::vector<LONG>({placed.x, placed.y, placed.cx, placed.cy}));
     // Commands that act on the monthly view do nothing then.
     WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(731), MPFROM2SHORT(CMDSRC_MENU, 0));
     settle();

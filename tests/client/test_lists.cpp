@@ -10,6 +10,7 @@
 #include "client/selection.h"
 #include "client/tovinas.h"
 #include "platform/pm/pm.h"
+#include "platform/pm/pm_testing.h"
 
 #include <filesystem>
 
@@ -259,6 +260,23 @@ TEST_F(Selection, OkTakesTheFieldsInOrderAndCancelRestores) {
     EXPECT_EQ(num_names, 4);
     WinSendMsg(panel, WM_COMMAND, MPFROMSHORT(SELECT_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     EXPECT_EQ(slots(), (V{"a@h1", "c@h3", "e@h5"}));
+}
+
+TEST_F(Selection, AnAddressBeingEditedLeavesTheSelectionUntilItsFieldIsLeft) {
+    choose({"a@h1", "b@h2", "c@h3"});
+    open("a@h1\n");
+    WinShowWindow(panel, TRUE);
+    WinSetActiveWindow(HWND_DESKTOP, panel);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(panel, SELECT_FIRST_FIELD + 1));
+    pm_test_dispatch_pending();
+    if (WinQueryFocus(HWND_DESKTOP) != WinWindowFromID(panel, SELECT_FIRST_FIELD + 1))
+        GTEST_SKIP() << "this platform gives no focus to an offscreen window";
+    EXPECT_EQ(slots(), (V{"a@h1", "c@h3"}));
+    WinSetDlgItemText(panel, SELECT_FIRST_FIELD + 1, "b@h9");
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(panel, SELECT_LIST));
+    pm_test_dispatch_pending();
+    // Back, changed, behind the others: the slots follow the order fields were left.
+    EXPECT_EQ(slots(), (V{"a@h1", "c@h3", "b@h9"}));
 }
 
 TEST_F(Selection, TheServersOfTheChosenAddresses) {

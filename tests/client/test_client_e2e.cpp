@@ -30,12 +30,6 @@ const std::string mode = env("E2E_MODE");
 const std::string server_dir = env("E2E_SERVER_DIR");
 const std::string server_host = env("E2E_SERVER_HOST");
 
-std::string text_of(HWND dialog, USHORT id) {
-    char t[300];
-    WinQueryDlgItemText(dialog, id, sizeof t, t);
-    return t;
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     size_t seen = 0;

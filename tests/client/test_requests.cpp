@@ -61,8 +61,9 @@ TEST(Validation, TimesDatesAndYears) {
         auto error = validate_request_fields({v.begin, v.end, v.month, v.day, v.year}, true);
         std::string what = v.begin + " " + v.end + " " + v.month + "/" + v.day + "/" + v.year;
         EXPECT_EQ(error.value_or(""), v.expected) << what;
-        if (!v.date.empty())
+        if (!v.date.empty()) {
             EXPECT_EQ(datestring, v.date) << what;
+        }
         if (!v.begin_wire.empty()) {
             EXPECT_EQ(begintime, v.begin_wire) << what;
             EXPECT_EQ(endtime, v.end_wire) << what;

@@ -100,6 +100,13 @@ TEST_F(ListFiles, TheAuthorizationEditor) {
     auto press = [&](USHORT id) { WinSendMsg(panel, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0)); };
     EXPECT_EQ(items(), (std::vector<std::string>{"ann/READ-WRITE", "bob/READ-WRITE", "carl/READ-ONLY"}));
     EXPECT_TRUE(WinSendDlgItemMsg(panel, AUTH_READ_ONLY_BUTTON, BM_QUERYCHECK, 0, 0));
+    // The help line follows the pointer; a control without a text leaves it.
+    pm_test_hover(WinWindowFromID(panel, AUTH_ADD));
+    EXPECT_EQ(text_of(panel, AUTH_HELP_LINE), "Add the name in box below to list");
+    pm_test_hover(WinWindowFromID(panel, 9876));
+    EXPECT_EQ(text_of(panel, AUTH_HELP_LINE), "Add the name in box below to list");
+    pm_test_hover(WinWindowFromID(panel, AUTH_READ_WRITE_BUTTON));
+    EXPECT_EQ(text_of(panel, AUTH_HELP_LINE), "Click to give read-write access");
     // Selecting bob puts bob alone into the field.
     WinSendDlgItemMsg(panel, AUTH_LIST, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
     EXPECT_EQ(text_of(panel, AUTH_USERID), "bob");

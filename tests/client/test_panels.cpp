@@ -4,7 +4,9 @@
 
 #include "client/client_state.h"
 #include "client/main_window.h"
+#include "client/list_panels.h"
 #include "client/messages.h"
+#include "client/select_panels.h"
 #include "client/tovinas.h"
 #include "platform/kernel/localtime.h"
 #include "platform/pm/pm.h"
@@ -285,6 +287,21 @@ TEST_F(Panels, PicturesOfTheMainWindowAndAResponseWindow) {
     display_message("Entries for host:'beta'\r\n10:00-11:00 Review\r\n14:30-15:05 Budget\r\n", main_window);
     EXPECT_TRUE(pm_test_grab_png(response_windows().back(),
                                  std::string(TOVIN_SCREENSHOT_DIR) + "/tovinas_response.png"));
+    write_file(dir + "/auth.cal", "bob w\nann w\ncarl o\n");
+    struct Shot {
+        USHORT id;
+        PFNWP proc;
+        const char *name;
+    };
+    for (const Shot &shot : {Shot{DLG_AUTH, AuthDlgProc, "auth"}, Shot{DLG_NAMES, NameDlgProc, "names"},
+                             Shot{DLG_SELECT, NConnDlgProc, "select"}, Shot{DLG_ACCESS, ActQauthDlgProc, "access"}}) {
+        auto [id, proc, name] = shot;
+        _WINDATA windata;
+        HWND panel = WinLoadDlg(HWND_DESKTOP, main_window, proc, 0, id, &windata);
+        EXPECT_TRUE(pm_test_grab_png(panel, std::string(TOVIN_SCREENSHOT_DIR) + "/tovinas_" + name + ".png"));
+        WinDestroyWindow(panel);
+        select_names = 0;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "client/main_window.h"
 #include "client/list_panels.h"
 #include "client/messages.h"
+#include "client/request_panels.h"
 #include "client/select_panels.h"
 #include "client/tovinas.h"
 #include "platform/kernel/localtime.h"
@@ -218,6 +219,18 @@ TEST_F(Panels, ResponseWindowsCascadeAndCopy) {
     press(w, RESPONSE_OK);
     pm_test_dispatch_pending();
     EXPECT_FALSE(WinIsWindow(0, w));
+}
+
+TEST_F(Panels, ResponseWindowsOutliveTheirPanel) {
+    _WINDATA windata;
+    HWND panel = WinLoadDlg(HWND_DESKTOP, main_window, ActQdateDlgProc, 0, DLG_QUERY_DATE, &windata);
+    display_message("\tNo entries\n", panel);
+    HWND w = response_windows().back();
+    WinDestroyWindow(panel);
+    pm_test_dispatch_pending();
+    EXPECT_TRUE(WinIsWindow(0, w));
+    EXPECT_TRUE(WinIsWindowVisible(w));
+    EXPECT_EQ(text_of(w, RESPONSE_TEXT), "\tNo entries\n");
 }
 
 TEST_F(Panels, MainHelpIsAHelpWindow) {

@@ -2,6 +2,7 @@
 // frame and the request bodies.
 #pragma once
 #include "platform/bolvante/bolvante.h"
+#include "protocol/calfiles.h"
 #include "protocol/calx.h"
 
 #include <cstdarg>
@@ -13,8 +14,6 @@
 constexpr size_t OWNER_USERID_SIZE = 10;
 constexpr size_t SERVER_HOST_NAME_SIZE = 100;
 constexpr size_t CALENDAR_DIRECTORY_MAX = 340;
-// The longest user id an auth.cal line can hold.
-constexpr size_t AUTH_USERID_MAX = 11;
 // The reply text and its NUL.
 constexpr size_t SEND_BUFFER_SIZE = 8192;
 // auth.cal paths of the request longer than this are cut.

@@ -208,6 +208,9 @@ void post_command(HWND to, USHORT id, USHORT source, bool pointer);
 // A control's notice to its owner (WM_CONTROL), sent at once.
 void notify_owner(HWND control, USHORT code);
 bool last_input_was_pointer();
+// The pointer came over a control of a dialog: WM_CONTROLPOINTER (mp1 the
+// control's id, mp2 the pointer) goes to its owner, as PM sends it.
+void pointer_over_control(HWND control);
 
 // Dialog font and units.
 constexpr const char *system_font_name = "10.System Proportional";

@@ -64,6 +64,7 @@ void make_application()
         snprintf(name, sizeof name, "%s", s.c_str());
     }
     new QApplication(argc, argv);
+    QApplication::setStyle(new_layer_style());
 }
 
 } // namespace

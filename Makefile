@@ -1,6 +1,8 @@
 # The two commands a user needs: `make run` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# The benchmarks build apart: optimised, without the tests.
+BENCH_BUILD ?= $(BUILD)-bench
 
 .PHONY: all setup configure build run test bench install clean
 
@@ -21,11 +23,13 @@ run: build
 test: build
 	@bash scripts/test $(BUILD)
 
-bench: build
-	@bash scripts/bench $(BUILD)
+bench: setup
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIN_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@bash scripts/bench $(BENCH_BUILD)
 
 install: build
 	@cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD)

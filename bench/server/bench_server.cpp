@@ -1,152 +1,354 @@
-// Requests per second of the request server on loopback: the day query on
-// a day of 10 entries in a 100,000-entry calendar and a booking, each
-// against the null procedure of the same server in the same run.
-#include "tests/server/server_harness.h"
-
-#include "server/server_store.h"
-#include "store/file_pair.h"
+// Requests per second of the request server on loopback, each server
+// pinned to one CPU: the day query on a day of 10 entries in a
+// 100,000-entry calendar written in random order, and a booking, against
+// the barest ONC RPC server answering its null procedure (at least 0.5
+// and 0.3 of its rate). The servers and their own port mapper run in a
+// private network namespace, never on the machine's port mapper.
+#include "bench/common/bench_calendar.h"
+#include "protocol/calstubs.h"
+#include "store/calendob.h"
 
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-TempDir *dir;
-ServerProcess *server;
-CLIENT *client;
-const uint32_t loopback = htonl(INADDR_LOOPBACK);
+// The bare server's program: one of the numbers left to users.
+constexpr unsigned long NULL_PROG = 0x34122199, NULL_VERS = 1;
+constexpr int days = 10000, day_entries = 10;
 
-// 10,000 days of 10 entries each, written in one open of the pair; the
-// asked day (2 March 1992) is one of them.
-void build_calendar() {
-    TOVIN_set_data_file((dir->path() + "/tovin.cal").c_str());
-    if (openfiles() != 0) {
-        std::fprintf(stderr, "cannot create the calendar\n");
-        std::exit(1);
-    }
-    int32_t first_day = local_time(1992, 3, 2) - 5000 * 86400;
-    for (int day = 0; day < 10000; ++day) {
-        int32_t midnight = first_day + day * 86400;
-        for (int e = 0; e < 10; ++e) {
-            calendar_record r{};
-            r.date = midnight;
-            r.time = midnight + (8 + e) * 3600;
-            r.end_time = r.time + 1800;
-            set_record_text(r.address1, "Meeting about the quarterly figures");
-            set_record_text(r.address2, "Room 4");
-            person = r;
-            addrecord();
-        }
-    }
-    closefiles(0);
+CLIENT *bare_client, *server_client;
+std::vector<pid_t> started;
+
+// A network of its own (only loopback) and a /run of its own, where the
+// port mapper keeps its socket: nothing here reaches the machine's.
+std::string enter_private_network()
+{
+    if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
+        return std::string("no private network namespace: ") + std::strerror(errno);
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tovin-bench-run", "/run", "tmpfs", 0, nullptr) != 0)
+        return std::string("no private /run: ") + std::strerror(errno);
+    mkdir("/run/rpcbind", 0755);
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq lo{};
+    std::strcpy(lo.ifr_name, "lo");
+    bool up = s >= 0 && ioctl(s, SIOCGIFFLAGS, &lo) == 0 && (lo.ifr_flags |= IFF_UP, ioctl(s, SIOCSIFFLAGS, &lo) == 0);
+    if (s >= 0)
+        close(s);
+    return up ? "" : "loopback does not come up";
 }
 
-void BM_NullProcedure(benchmark::State &state) {
-    timeval timeout{25, 0};
+// Starts a program in a session of its own that dies with this process;
+// `cpu` >= 0 pins it to that CPU.
+pid_t start(const std::vector<std::string> &args, const std::string &dir, const std::string &in,
+            const std::string &out, int cpu, const std::map<std::string, std::string> &env = {})
+{
+    pid_t pid = fork();
+    if (pid != 0) {
+        if (pid > 0)
+            started.push_back(pid);
+        return pid;
+    }
+    setsid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (cpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    if (chdir(dir.c_str()) != 0)
+        _exit(126);
+    for (auto &[name, value] : env)
+        setenv(name.c_str(), value.c_str(), 1);
+    int i = open(in.c_str(), O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(i, 0);
+    dup2(o, 1);
+    dup2(o, 2);
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void stop_started()
+{
+    for (pid_t pid : started) {
+        kill(-pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    started.clear();
+}
+
+bool port_mapper_answers()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(111);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+// A UDP client of a program registered on loopback, waiting for it to
+// register; null when it does not.
+CLIENT *client_of(unsigned long program, unsigned long version)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 200 && a.sin_port == 0; ++i) {
+        a.sin_port = htons(pmap_getport(&a, program, version, IPPROTO_UDP));
+        if (a.sin_port == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (a.sin_port == 0)
+        return nullptr;
+    int sock = RPC_ANYSOCK;
+    timeval wait{1, 0};
+    return clntudp_create(&a, program, version, wait, &sock);
+}
+
+int32_t midnight_of(int day) // days from 1 January 1980
+{
+    struct tm t = {};
+    t.tm_year = 80;
+    t.tm_mday = 1 + day;
+    t.tm_isdst = -1;
+    return static_cast<int32_t>(mktime(&t));
+}
+
+// 10,000 days of 10 entries each from 1 January 1980 (to May 2007), in
+// random order; the asked day (2 March 1992) is one of them.
+void build_calendar(const std::string &dir)
+{
+    write_bench_calendar(
+        dir, days * day_entries,
+        [] {
+            for (int n : entry_order(days * day_entries, true)) {
+                int32_t midnight = midnight_of(n / day_entries);
+                person = calendar_record{};
+                person.date = midnight;
+                person.time = midnight + (8 + n % day_entries) * 3600;
+                person.end_time = person.time + 1800;
+                set_record_text(person.address1, "Meeting about the quarterly figures");
+                set_record_text(person.address2, "Room 4");
+                addrecord1();
+            }
+        },
+        "tovin.cal");
+}
+
+args request(requestype type)
+{
+    static char user[] = "ann", host[] = "localhost";
+    args a{};
+    a.clnt_username = user;
+    a.clnt_passwd = user;
+    a.clnt_host_name = host;
+    a.request_sent_to_srv = type;
+    return a;
+}
+
+void null_call(benchmark::State &state, CLIENT *client)
+{
+    timeval timeout{TIMEOUT, 0};
     auto none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
     for (auto _ : state)
-        if (clnt_call(client, 0, none, nullptr, none, nullptr, timeout) != RPC_SUCCESS)
+        if (clnt_call(client, NULLPROC, none, nullptr, none, nullptr, timeout) != RPC_SUCCESS) {
             state.SkipWithError("null call failed");
-    state.SetItemsProcessed(state.iterations());
+            break;
+        }
 }
 
-void BM_DayQuery(benchmark::State &state) {
+void BM_BareNullServer(benchmark::State &state) { null_call(state, bare_client); }
+
+void BM_ServerNullProcedure(benchmark::State &state) { null_call(state, server_client); }
+
+void BM_DayQuery(benchmark::State &state)
+{
+    args a = request(QUERY_IF_FREE_DATE);
+    static char date[] = "3/2/92";
+    a.arg_data.dtype = S_TRING;
+    a.arg_data.data_u.stringdata = date;
     for (auto _ : state) {
-        Reply r = query_day(client, "3/2/92");
-        if (r.error != NO_ERROR)
+        res *r = calproc_query_if_free_date_4(&a, server_client);
+        if (!r || r->error != NO_ERROR) {
             state.SkipWithError("day query failed");
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Booking(benchmark::State &state) {
+void BM_Booking(benchmark::State &state)
+{
     static int next = 0;
+    args a = request(QUERY_AND_SET);
+    static char line1[] = "Booked from far away", empty[] = "";
     for (auto _ : state) {
-        // A free slot every time: the calendar's days end in 2005, the
+        // A free slot every time: the calendar's days end in 2007, the
         // bookings go to 2010 and on, many to a day (from 4:00, clear of
         // the daylight-saving switch).
         int n = next++;
         char date[16], begin[16], end[16];
-        std::snprintf(date, sizeof date, "%d/%d/%02d", n % 12 + 1, n / 12 % 28 + 1,
-                      n / 336 / 20 % 28 + 10);
+        std::snprintf(date, sizeof date, "%d/%d/%02d", n % 12 + 1, n / 12 % 28 + 1, n / 336 / 20 % 28 + 10);
         std::snprintf(begin, sizeof begin, "%d:0", 4 + n / 336 % 20);
         std::snprintf(end, sizeof end, "%d:59", 4 + n / 336 % 20);
-        Reply r = book(client, date, begin, end, "Booked from far away");
-        if (r.error != NO_ERROR)
-            state.SkipWithError(("booking failed with status " + std::to_string(r.error)).c_str());
+        a.arg_data.dtype = CAL_S_TRUCT;
+        a.arg_data.data_u.cal_structdata = {date, begin, end, line1, empty, empty, 0, 0};
+        res *r = calproc_query_and_set_4(&a, server_client);
+        if (!r || r->error != NO_ERROR) {
+            state.SkipWithError(("booking failed with status " + std::to_string(r ? r->error : -1)).c_str());
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_NullProcedure)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_BareNullServer)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ServerNullProcedure)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_DayQuery)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Booking)->MinTime(1.0)->UseRealTime();
 
 class RateReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run> &runs) override {
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
         for (const Run &run : runs)
-            if (run.iterations > 0)
-                rate[run.benchmark_name()] =
-                    run.iterations / (run.GetAdjustedRealTime() * run.iterations /
-                                      benchmark::GetTimeUnitMultiplier(run.time_unit));
+            if (run.iterations > 0 && !run.error_occurred)
+                rate[run.run_name.function_name] =
+                    benchmark::GetTimeUnitMultiplier(run.time_unit) / run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
+// Two CPUs of this process: one for the servers, one for the client.
+std::pair<int, int> pick_cpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    int server = -1, client = -1;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+        if (CPU_ISSET(cpu, &set)) {
+            if (server < 0)
+                server = cpu;
+            else if (client < 0)
+                client = cpu;
+        }
+    return {server, client};
+}
+
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     setenv("TZ", "EST5EDT", 1);
     tzset();
-    if (!ensure_rpcbind()) {
-        std::fprintf(stderr, "bench_server: no port mapper (rpcbind)\n");
-        return 1;
+    if (std::string why = enter_private_network(); !why.empty()) {
+        std::printf("server benchmarks not measured: %s (they need root)\n", why.c_str());
+        return 0;
     }
-    TempDir temp;
-    dir = &temp;
-    fs::create_directories(temp.path() + "/cal");
-    fs::create_directories(temp.path() + "/run");
-    build_calendar();
-    pmap_unset(CAL_PROG, CAL_VERS);
-    ServerProcess process;
-    server = &process;
-    ServerOptions o;
-    o.args = {"-t"};
-    o.typed = "ann\n";
-    o.directory = temp.path();
-    o.env = {{"HOSTNAME", "localhost"},
-             {"TOVIN_DIR", temp.path() + "/cal"},
-             {"XDG_RUNTIME_DIR", temp.path() + "/run"},
-             {"TZ", "EST5EDT"}};
-    process.start(o, temp.path());
-    if (!process.wait_registered() || !(client = calendar_client(loopback))) {
-        std::fprintf(stderr, "bench_server: the server did not start\n%s", process.err().c_str());
+    char pattern[] = "/tmp/tovin-bench-server-XXXXXX";
+    if (!mkdtemp(pattern))
         return 1;
+    std::string dir = pattern;
+    fs::create_directories(dir + "/cal");
+    fs::create_directories(dir + "/run");
+    fs::permissions(dir + "/run", fs::perms::owner_all, fs::perm_options::replace);
+    {
+        FILE *typed = std::fopen((dir + "/typed").c_str(), "w");
+        std::fputs("ann\n", typed);
+        std::fclose(typed);
     }
+    build_calendar(dir);
+    closefiles(0);
 
-    benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double null_rate = reporter.rate["BM_NullProcedure/min_time:1.000/real_time"];
-    if (null_rate > 0) {
-        for (auto [name, target] : {std::pair{"BM_DayQuery", 0.5}, std::pair{"BM_Booking", 0.3}}) {
-            double r = reporter.rate[std::string(name) + "/min_time:1.000/real_time"];
-            std::printf("%-12s %8.0f requests/s, %.2f of the null procedure's %.0f (target %.1f)\n",
-                        name + 3, r, r / null_rate, null_rate, target);
+    auto [server_cpu, client_cpu] = pick_cpus();
+    int status = 1;
+    start({"rpcbind", "-f"}, dir, "/dev/null", dir + "/rpcbind.out", -1);
+    for (int i = 0; i < 200 && !port_mapper_answers(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    start({BENCH_NULL_SERVER, std::to_string(NULL_PROG), std::to_string(NULL_VERS)}, dir, "/dev/null",
+          dir + "/null.out", server_cpu);
+    start({TOVIN_BIN_DIR "/vazivar", "-t"}, dir, dir + "/typed", dir + "/server.out", server_cpu,
+          {{"HOSTNAME", "localhost"},
+           {"TOVIN_DIR", dir + "/cal"},
+           {"XDG_RUNTIME_DIR", dir + "/run"},
+           {"TZ", "EST5EDT"}});
+    if (!port_mapper_answers())
+        std::fprintf(stderr, "bench_server: the port mapper did not start\n");
+    else if (!(bare_client = client_of(NULL_PROG, NULL_VERS)))
+        std::fprintf(stderr, "bench_server: the bare null server did not start\n");
+    else if (!(server_client = client_of(CAL_PROG, CAL_VERS)))
+        std::fprintf(stderr, "bench_server: the server did not start\n");
+    else {
+        if (client_cpu >= 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(client_cpu, &set);
+            sched_setaffinity(0, sizeof set, &set);
+        }
+        benchmark::Initialize(&argc, argv);
+        RateReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        double bare = reporter.rate["BM_BareNullServer"];
+        std::printf("\nServer against a bare null server (same run, each pinned to CPU %d): %.0f requests/s = 1.00\n",
+                    server_cpu, bare);
+        status = 0;
+        for (auto [name, what, target] :
+             {std::tuple{"BM_ServerNullProcedure", "the server's own null procedure", 0.0},
+              std::tuple{"BM_DayQuery", "day query, 10 of 100,000 entries", 0.5},
+              std::tuple{"BM_Booking", "booking", 0.3}}) {
+            double r = reporter.rate[name];
+            if (bare <= 0 || r <= 0) {
+                std::printf("%-40s  not measured\n", what);
+                continue;
+            }
+            bool ok = r / bare >= target;
+            if (target > 0)
+                std::printf("%-40s %8.0f requests/s  %5.2f  (target at least %.1f)  %s\n", what, r, r / bare, target,
+                            ok ? "ok" : "UNDER");
+            else
+                std::printf("%-40s %8.0f requests/s  %5.2f\n", what, r, r / bare);
         }
     }
-    clnt_destroy(client);
-    process.stop();
-    pmap_unset(CAL_PROG, CAL_VERS);
-    return 0;
+    if (bare_client)
+        clnt_destroy(bare_client);
+    if (server_client)
+        clnt_destroy(server_client);
+    stop_started();
+    fs::remove_all(dir);
+    return status;
 }

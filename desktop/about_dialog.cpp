@@ -7,16 +7,16 @@
 namespace {
 
 const DlgTemplate about_template{
-    808,
+    ABOUT_FRAME,
     "About",
     77, 26, 320, 150,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
-        {9999, WC_STATIC, 6, 38, 300, 8, "TOVIN for Linux 1.0, the personal appointment calendar",
+        {ABOUT_TEXT, WC_STATIC, 6, 38, 300, 8, "TOVIN for Linux 1.0, the personal appointment calendar",
          SS_TEXT | DT_CENTER},
-        {9999, WC_STATIC, 6, 28, 300, 8, "Copyright (C) the TOVIN for Linux developers", SS_TEXT | DT_CENTER},
-        {9999, WC_STATIC, 6, 18, 300, 8, "Use F1 to receive context sensitive help.", SS_TEXT | DT_CENTER},
+        {ABOUT_TEXT, WC_STATIC, 6, 28, 300, 8, "Copyright (C) the TOVIN for Linux developers", SS_TEXT | DT_CENTER},
+        {ABOUT_TEXT, WC_STATIC, 6, 18, 300, 8, "Use F1 to receive context sensitive help.", SS_TEXT | DT_CENTER},
         {DID_OK, WC_BUTTON, 6, 3, 32, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {LOGO_BUTTON, WC_BUTTON, 120, 48, 30, 30, "go", BS_USERBUTTON | BS_NOPOINTERFOCUS},
     },

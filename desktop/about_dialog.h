@@ -1,10 +1,9 @@
 // The About dialog (template 9) with the program's logo on a user-drawn
 // button.
 #pragma once
+#include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
-constexpr ULONG ABOUT_TEMPLATE = 9;
-constexpr USHORT LOGO_BUTTON = 2002;
 // The logo bitmaps: 9010 for a small screen, 9011 for a wide one.
 constexpr ULONG LOGO_BITMAP = 9010;
 constexpr ULONG WIDE_LOGO_BITMAP = 9011;

@@ -15,10 +15,8 @@ namespace {
 constexpr USHORT focus_targets[] = {BEGIN_FIELD, END_FIELD,  LEAD_FIELD,    LINE1_FIELD,   LINE2_FIELD,
                                     LINE3_FIELD, ADD_BUTTON, DELETE_BUTTON, CANCEL_BUTTON, NOTES_BUTTON};
 constexpr USHORT clear_targets[] = {BEGIN_FIELD, END_FIELD, LEAD_FIELD, LINE1_FIELD, LINE2_FIELD, LINE3_FIELD};
-constexpr ULONG FOCUS_END = WM_FOCUS_BEGIN + sizeof focus_targets / sizeof *focus_targets;
-constexpr ULONG CLEAR_END = WM_CLEAR_BEGIN + sizeof clear_targets / sizeof *clear_targets;
-
-constexpr USHORT COPY_COMMAND = 613, PASTE_COMMAND = 614;
+static_assert(sizeof focus_targets / sizeof *focus_targets == WM_FOCUS_NOTES - WM_FOCUS_BEGIN + 1);
+static_assert(sizeof clear_targets / sizeof *clear_targets == WM_CLEAR_LINE3 - WM_CLEAR_BEGIN + 1);
 
 HWND open_daily_view_window()
 {
@@ -36,7 +34,7 @@ void show_month_of(int month, int year)
 
 bool is_control_message(ULONG msg)
 {
-    return msg >= WM_OPEN_DAY && msg <= WM_ONE_DAY_OFF && msg != WM_USER + 7;
+    return msg >= WM_OPEN_DAY && msg <= WM_ONE_DAY_OFF && msg != WM_NOT_CONTROL;
 }
 
 MRESULT control_message(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -65,7 +63,7 @@ MRESULT control_message(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case WM_COPY_FIELDS:
     case WM_PASTE_FIELDS:
-        WinSendMsg(view, WM_COMMAND, MPFROMSHORT(msg == WM_COPY_FIELDS ? COPY_COMMAND : PASTE_COMMAND),
+        WinSendMsg(view, WM_COMMAND, MPFROMSHORT(msg == WM_COPY_FIELDS ? CMD_COPY : CMD_PASTE),
                    MPFROM2SHORT(CMDSRC_MENU, TRUE));
         return 0;
     case WM_ONE_DAY_ON:
@@ -73,9 +71,9 @@ MRESULT control_message(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
         one_day_mode = msg == WM_ONE_DAY_ON;
         return 0;
     }
-    if (msg >= WM_FOCUS_BEGIN && msg < FOCUS_END && view)
+    if (msg >= WM_FOCUS_BEGIN && msg <= WM_FOCUS_NOTES && view)
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(view, focus_targets[msg - WM_FOCUS_BEGIN]));
-    else if (msg >= WM_CLEAR_BEGIN && msg < CLEAR_END && view)
+    else if (msg >= WM_CLEAR_BEGIN && msg <= WM_CLEAR_LINE3 && view)
         WinSetDlgItemText(view, clear_targets[msg - WM_CLEAR_BEGIN], "");
     return 0;
 }

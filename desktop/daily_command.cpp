@@ -70,7 +70,7 @@ SHORT selected_line(HWND view)
 void repaint_day_cell(const view_date &date)
 {
     if (monthly_view)
-        WinSendMsg(monthly_view, WM_USER + 3, MPFROMSHORT(first_cell + date.day - 1), 0);
+        WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(first_cell + date.day - 1), 0);
 }
 
 void rewrite_if_today(const view_date &date)
@@ -112,7 +112,7 @@ void add_command(HWND view)
         return;
     rewrite_if_today(date);
     repaint_day_cell(date);
-    WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
+    WinSendMsg(view, WM_REFILL, 0, 0);
     // A failed save keeps what the user typed.
     if (outcome == command_outcome::done)
         clear_day_fields(view);
@@ -179,7 +179,7 @@ void toggle_command(HWND view)
         return;
     repaint_day_cell(date);
     rewrite_if_today(date);
-    WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
+    WinSendMsg(view, WM_REFILL, 0, 0);
     clear_day_fields(view);
 }
 
@@ -195,18 +195,20 @@ void weekly_command(HWND view)
     repaint_day_cell(date);
     if (latest_daily_view) {
         WinInvalidateRect(WinWindowFromID(latest_daily_view, TIME_LIST), nullptr, FALSE);
-        WinSendMsg(latest_daily_view, WM_REFILL_VIEW, 0, 0);
-        WinPostMsg(latest_daily_view, WM_REFILL_VIEW, 0, 0);
+        WinSendMsg(latest_daily_view, WM_REFILL, 0, 0);
+        WinPostMsg(latest_daily_view, WM_REFILL, 0, 0);
     }
-    WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
+    WinSendMsg(view, WM_REFILL, 0, 0);
     write_reminder_file();
 }
 
 void delete_all_command(HWND view)
 {
     short_tone();
+    // At most ten go per use; the refill shows what is left rather than
+    // an empty list that looks like a finished job.
     if (delete_day_entries(title_of(view), date_of(view)) == command_outcome::done)
-        WinSendDlgItemMsg(view, ENTRY_LIST, LM_DELETEALL, 0, 0);
+        WinSendMsg(view, WM_REFILL, 0, 0);
 }
 
 void remember_command(HWND view)
@@ -291,43 +293,43 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
     } else if (source == CMDSRC_MENU || source == CMDSRC_ACCELERATOR) {
         switch (id) {
-        case 608:
+        case CMD_PRINT:
             call(daily_links.print_day_list, view);
             return 0;
-        case 613:
+        case CMD_COPY:
             short_tone();
             call(daily_links.copy_fields, view);
             return 0;
-        case 614:
+        case CMD_PASTE:
             short_tone();
             call(daily_links.paste_fields, view);
             return 0;
-        case 616:
+        case CMD_DELETE_ALL_ENTRIES:
             delete_all_command(view);
             return 0;
-        case 665:
+        case CMD_TOGGLE_ALARM:
             toggle_command(view);
             return 0;
-        case 681:
+        case CMD_EXPORT_ASCII:
             call(daily_links.save_day_list, view);
             return 0;
-        case 691:
+        case CMD_DAY_TIMER_LIST:
             call(daily_links.list_timed_entries, view);
             return 0;
-        case 711:
+        case CMD_ART_GALLERY:
             call(view_links.art_gallery, view);
             return 0;
-        case 721:
+        case CMD_WEEKLY_ITEM:
             weekly_command(view);
             return 0;
-        case 501:
-        case 651:
+        case CMD_CLOSE_OWNER:
+        case CMD_EXIT:
             // The view's owner is the desktop, which is not destroyed.
             short_tone();
             return 0;
-        case 611:
-        case 612:
-        case 615:
+        case CMD_EDIT_SPARE_1:
+        case CMD_EDIT_SPARE_2:
+        case CMD_EDIT_SPARE_3:
             short_tone();
             return 0;
         }

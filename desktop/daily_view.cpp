@@ -33,13 +33,13 @@ constexpr ULONG entry_style = ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP;
 constexpr ULONG label_style = SS_TEXT | DT_LEFT | DT_VCENTER;
 
 const MenuTemplate daily_view_menu = {
-    {610, "~Edit", MIS_SUBMENU, 0,
-     {{613, "~Copy\tCtrl+Ins"}, {614, "~Paste\tShift+Ins"}, {616, "~Delete All Entries"}}},
-    {680, "E~xport", MIS_SUBMENU, 0, {{681, "~Ascii"}}},
-    {710, "~Icons", MIS_SUBMENU, 0, {{711, "~Art Gallery"}}},
-    {600, "~File", MIS_SUBMENU, 0, {{608, "~Print..."}}},
-    {720, "~Recurring", MIS_SUBMENU, 0, {{721, "~Weekly"}}},
-    {660, "~Alarm", MIS_SUBMENU, 0, {{665, "~Toggle Alarm value\tAlt+T"}}},
+    {MENU_EDIT, "~Edit", MIS_SUBMENU, 0,
+     {{CMD_COPY, "~Copy\tCtrl+Ins"}, {CMD_PASTE, "~Paste\tShift+Ins"}, {CMD_DELETE_ALL_ENTRIES, "~Delete All Entries"}}},
+    {MENU_EXPORT, "E~xport", MIS_SUBMENU, 0, {{CMD_EXPORT_ASCII, "~Ascii"}}},
+    {MENU_ICONS, "~Icons", MIS_SUBMENU, 0, {{CMD_ART_GALLERY, "~Art Gallery"}}},
+    {MENU_FILE, "~File", MIS_SUBMENU, 0, {{CMD_PRINT, "~Print..."}}},
+    {MENU_RECURRING, "~Recurring", MIS_SUBMENU, 0, {{CMD_WEEKLY_ITEM, "~Weekly"}}},
+    {MENU_DAILY_ALARM, "~Alarm", MIS_SUBMENU, 0, {{CMD_TOGGLE_ALARM, "~Toggle Alarm value\tAlt+T"}}},
 };
 
 const DlgTemplate daily_view_template = {
@@ -328,7 +328,7 @@ int16_t open_daily_view(int16_t month, int16_t day, int16_t year_1900)
         WinAssociateHelpInstance(help, view);
     if (!view_resources_loaded) {
         view_resources_loaded = true;
-        view_accelerators = WinLoadAccelTable(0, 0, 1);
+        view_accelerators = WinLoadAccelTable(0, 0, MAIN_ACCEL_TABLE);
         view_icon = WinLoadPointer(HWND_DESKTOP, 0, DAILY_VIEW_POINTER);
     }
     if (view_accelerators)
@@ -358,7 +358,7 @@ int16_t open_daily_view(int16_t month, int16_t day, int16_t year_1900)
     WinSetParent(view, HWND_DESKTOP, FALSE);
     WinSetOwner(view, HWND_DESKTOP);
     WinSetWindowPos(view, 0, daily_view_x, daily_view_y, atoi(width), atoi(length), SWP_MOVE | SWP_SIZE | SWP_SHOW);
-    WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
+    WinSendMsg(view, WM_REFILL, 0, 0);
     return 0;
 }
 
@@ -405,7 +405,7 @@ MRESULT DAYWNDPROC(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     }
-    case WM_REFILL_VIEW:
+    case WM_REFILL:
         return (MRESULT)(USHORT)refresh_day_list(view);
     case WM_LAYOUT_VIEW:
         lay_out(view);

@@ -4,24 +4,14 @@
 // words (month, day, year less 1900 at 0, 2, 4) and names its calendar
 // file in its title.
 #pragma once
+#include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
 #include <cstdint>
 #include <functional>
 
-constexpr ULONG DAILY_VIEW_TEMPLATE = 2;
-constexpr USHORT DAILY_VIEW_FRAME = 804;
-constexpr USHORT BEGIN_LABEL = 19003, END_LABEL = 19004, LEAD_LABEL = 19005, ENTRY_LABEL = 19006;
-constexpr USHORT BEGIN_FIELD = 201, END_FIELD = 202, LINE1_FIELD = 203, LINE2_FIELD = 204, LINE3_FIELD = 205,
-                 LEAD_FIELD = 206;
-constexpr USHORT ENTRY_LIST = 101, TIME_LIST = 109;
-constexpr USHORT ADD_BUTTON = 965, CANCEL_BUTTON = 966, DELETE_BUTTON = 967, REMEMBER_COMMAND = 968,
-                 NOTES_BUTTON = 2900;
 constexpr ULONG DAILY_VIEW_POINTER = 162;
 constexpr ULONG UNSAVED_TEXT_STRING = 3001;
-// Refill the entry list (the answer is the refill's); lay the view out.
-constexpr ULONG WM_REFILL_VIEW = WM_USER + 1;
-constexpr ULONG WM_LAYOUT_VIEW = WM_USER + 2;
 
 // Shared by all views.
 extern HWND latest_daily_view;

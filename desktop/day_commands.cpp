@@ -8,6 +8,7 @@
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+#include "store/date_key.h"
 
 #include <string>
 #include <strings.h>
@@ -31,7 +32,7 @@ bool line_is_weekly(std::string_view line)
 
 int32_t weekday_key(const view_date &date)
 {
-    return day_of_week(date.month, date.day, date.year_1900 + 1900) + 1;
+    return ::weekday_key(date.month, date.day, date.year_1900 + 1900);
 }
 
 int32_t at_time(const view_date &date, int hour, int minute)

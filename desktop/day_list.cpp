@@ -10,6 +10,7 @@
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+#include "store/date_key.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -60,9 +61,8 @@ day_listing collect_day_list(int month, int day, int year_1900)
     day_listing out;
     out.filled = true;
     std::vector<collected_entry> entries;
-    int32_t midnight = sundry_dates_to_time_t(month, day, year_1900, 0, 0);
-    int weekday_key = day_of_week(month, day, year_1900 + 1900) + 1;
-    if (!collect_key(midnight, false, entries) || !collect_key(weekday_key, true, entries)) {
+    int32_t midnight = midnight_key(month, day, year_1900);
+    if (!collect_key(midnight, false, entries) || !collect_key(weekday_key(month, day, year_1900 + 1900), true, entries)) {
         kernel_sound({SoundKind::alarm_error, 0, 0});
         out.failed = true;
         return out;

@@ -1,6 +1,7 @@
 #include "desktop/entry_input.h"
 
-#include <cctype>
+#include "store/decimal.h"
+
 #include <climits>
 
 bool twelve_hour_times = true;
@@ -17,24 +18,10 @@ std::function<void()> &time_warning()
 // Values beyond int are held at its limits rather than wrapped.
 bool read_number(const char *&p, int &value)
 {
-    const char *q = p;
-    while (isspace((unsigned char)*q))
-        ++q;
-    bool negative = false;
-    if (*q == '+' || *q == '-')
-        negative = *q++ == '-';
-    if (!isdigit((unsigned char)*q))
+    decimal_number number;
+    if (!scan_decimal(p, {.skip_blanks = true, .sign = true}, number))
         return false;
-    long long v = 0;
-    while (isdigit((unsigned char)*q)) {
-        if (v <= INT_MAX)
-            v = v * 10 + (*q - '0');
-        ++q;
-    }
-    if (negative)
-        v = -v;
-    value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
-    p = q;
+    value = static_cast<int>(clamp_decimal(number, INT_MIN, INT_MAX));
     return true;
 }
 

@@ -17,5 +17,6 @@ bool walk_key_records(int32_t key, const std::function<bool(const calendar_recor
         }
         return visit(rec);
     });
-    return readable;
+    // A damaged index ends a walk early: what it gave is not the day.
+    return readable && !pair_index_failed(nameindex);
 }

@@ -4,6 +4,7 @@
 #include "desktop/alarm_loader.h"
 #include "desktop/control_messages.h"
 #include "desktop/daily_view.h"
+#include "desktop/dlgdir.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
@@ -23,6 +24,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -32,50 +34,48 @@ main_window_calls main_links;
 
 namespace {
 
-constexpr USHORT SEPARATOR = 9999;
-
 const MenuTemplate main_menu = {
-    {600, "~File", MIS_SUBMENU, 0,
+    {MENU_FILE, "~File", MIS_SUBMENU, 0,
      {
-         {602, "~Open..."},
-         {603, "~Save"},
-         {699, "R~emote", MIS_SUBMENU, 0,
-          {{798, "Start Calendar ~Server"}, {797, "~Access/Authorize Remote Calendar"}}},
-         {697, "~Authorize"},
-         {698, "Start Year Browser"},
-         {SEPARATOR, "", MIS_SEPARATOR},
-         {810, "~Delete", MIS_SUBMENU, 0, {{609, "Delete ~Notes,Icons..."}, {811, "Delete All ~Icons"}}},
-         {789, "~Postscript Print", MIS_SUBMENU, 0, {{799, "~Monthly..."}, {788, "~Daily..."}}},
-         {SEPARATOR, "", MIS_SEPARATOR},
-         {SEPARATOR, "", MIS_SEPARATOR},
-         {606, "~About"},
+         {CMD_OPEN, "~Open..."},
+         {CMD_SAVE, "~Save"},
+         {CMD_REMOTE, "R~emote", MIS_SUBMENU, 0,
+          {{CMD_START_SERVER, "Start Calendar ~Server"}, {CMD_REMOTE_CLIENT, "~Access/Authorize Remote Calendar"}}},
+         {CMD_AUTHORIZE, "~Authorize"},
+         {CMD_YEAR_BROWSER, "Start Year Browser"},
+         {MENU_SEPARATOR, "", MIS_SEPARATOR},
+         {MENU_DELETE, "~Delete", MIS_SUBMENU, 0, {{CMD_DELETE_NOTES_ICONS, "Delete ~Notes,Icons..."}, {CMD_DELETE_ALL_ICONS, "Delete All ~Icons"}}},
+         {MENU_POSTSCRIPT_PRINT, "~Postscript Print", MIS_SUBMENU, 0, {{CMD_PRINT_MONTHLY, "~Monthly..."}, {CMD_PRINT_DAILY, "~Daily..."}}},
+         {MENU_SEPARATOR, "", MIS_SEPARATOR},
+         {MENU_SEPARATOR, "", MIS_SEPARATOR},
+         {CMD_ABOUT, "~About"},
      }},
-    {620, "~Search", MIS_SUBMENU, 0,
-     {{624, "Find ~Today\tAlt+T"}, {625, "Find ~All..."}, {626, "Find C~urrent Month\tAlt+U"}}},
-    {630, "~Views", MIS_SUBMENU, 0, {{631, "~Daily\tAlt+D"}, {632, "~Weekly\tAlt+W"}, {633, "~Monthly\tAlt+M"}}},
-    {800, "~Window", MIS_SUBMENU, 0, {{2101, "~Refresh\tAlt+R"}, {2102, "~Go to Select Day \tHome"}}},
-    {640, "~Options", MIS_SUBMENU, 0,
-     {{641, "~Configuration...\tAlt+K"}, {642, "~Daily View..."}, {3334, "~Select fonts..."}}},
-    {670, "~Alarm", MIS_SUBMENU, 0, {{671, "~Control Center..."}}},
-    {729, "~Month", MIS_SUBMENU, 0,
+    {MENU_SEARCH, "~Search", MIS_SUBMENU, 0,
+     {{CMD_FIND_TODAY, "Find ~Today\tAlt+T"}, {CMD_FIND_ALL, "Find ~All..."}, {CMD_FIND_CURRENT_MONTH, "Find C~urrent Month\tAlt+U"}}},
+    {MENU_VIEWS, "~Views", MIS_SUBMENU, 0, {{CMD_DAILY, "~Daily\tAlt+D"}, {CMD_WEEKLY, "~Weekly\tAlt+W"}, {CMD_MONTHLY, "~Monthly\tAlt+M"}}},
+    {MENU_WINDOW, "~Window", MIS_SUBMENU, 0, {{CMD_REFRESH, "~Refresh\tAlt+R"}, {CMD_GO_TO_SELECT_DAY, "~Go to Select Day \tHome"}}},
+    {MENU_OPTIONS, "~Options", MIS_SUBMENU, 0,
+     {{CMD_CONFIGURATION, "~Configuration...\tAlt+K"}, {CMD_DAILY_VIEW_CONFIGURATION, "~Daily View..."}, {CMD_SELECT_FONTS, "~Select fonts..."}}},
+    {MENU_ALARM, "~Alarm", MIS_SUBMENU, 0, {{CMD_CONTROL_CENTER, "~Control Center..."}}},
+    {MENU_MONTH, "~Month", MIS_SUBMENU, 0,
      {
-         {730, "Previous Month\tPgUp"},
-         {731, "Next Month\tPgDn"},
-         {732, "January"},
-         {733, "February"},
-         {734, "March"},
-         {735, "April"},
-         {736, "May"},
-         {737, "June"},
-         {738, "July"},
-         {739, "August"},
-         {740, "September"},
-         {741, "October"},
-         {742, "November"},
-         {743, "December"},
+         {CMD_PREVIOUS_MONTH, "Previous Month\tPgUp"},
+         {CMD_NEXT_MONTH, "Next Month\tPgDn"},
+         {CMD_JANUARY, "January"},
+         {CMD_JANUARY + 1, "February"},
+         {CMD_JANUARY + 2, "March"},
+         {CMD_JANUARY + 3, "April"},
+         {CMD_JANUARY + 4, "May"},
+         {CMD_JANUARY + 5, "June"},
+         {CMD_JANUARY + 6, "July"},
+         {CMD_JANUARY + 7, "August"},
+         {CMD_JANUARY + 8, "September"},
+         {CMD_JANUARY + 9, "October"},
+         {CMD_JANUARY + 10, "November"},
+         {CMD_DECEMBER, "December"},
      }},
-    {650, "E~xit", MIS_SUBMENU, 0, {{651, "E~xit\tF3"}, {652, "~Resume"}}},
-    {2020, "F1=Help", MIS_HELP | MIS_BUTTONSEPARATOR},
+    {MENU_EXIT, "E~xit", MIS_SUBMENU, 0, {{CMD_EXIT, "E~xit\tF3"}, {CMD_RESUME, "~Resume"}}},
+    {CMD_HELP_ITEM, "F1=Help", MIS_HELP | MIS_BUTTONSEPARATOR},
 };
 
 const DlgTemplate main_window_template{
@@ -86,7 +86,7 @@ const DlgTemplate main_window_template{
     WS_VISIBLE | FS_SIZEBORDER,
     {{FID_CLIENT, MAIN_CLIENT_CLASS, 0, 0, 142, 142, ""}},
     &main_menu,
-    800,
+    MAIN_TEMPLATE_ICON,
 };
 
 constexpr USHORT ALT_CHAR = AF_CHAR | AF_ALT;
@@ -95,36 +95,35 @@ constexpr USHORT CTRL_CHAR = AF_CHAR | AF_CONTROL;
 // In table order: a key bound twice takes its first entry, so Alt+T is
 // the daily view's Toggle Alarm and never Find Today.
 const AccelTemplate accel_table = {
-    {AF_VIRTUALKEY, VK_F3, 651},
-    {ALT_CHAR, 'r', 2101},
-    {ALT_CHAR, 'R', 2101},
-    {ALT_CHAR, 'd', 631},
-    {ALT_CHAR, 'w', 632},
-    {ALT_CHAR, 'm', 633},
-    {ALT_CHAR, 'D', 631},
-    {ALT_CHAR, 'W', 632},
-    {ALT_CHAR, 'M', 633},
-    {CTRL_CHAR, 'F', 622},
-    {CTRL_CHAR, 'f', 622},
-    {ALT_CHAR, 'p', 614},
-    {ALT_CHAR, 'P', 614},
-    {ALT_CHAR, 'c', 613},
-    {ALT_CHAR, 'C', 613},
-    {ALT_CHAR, 'k', 641},
-    {ALT_CHAR, 'K', 641},
-    {ALT_CHAR, 't', 665},
-    {ALT_CHAR, 'T', 665},
-    {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, 614},
-    {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, 613},
-    {ALT_CHAR, 'G', 623},
-    {ALT_CHAR, 'g', 623},
-    {ALT_CHAR, 'T', 624},
-    {ALT_CHAR, 't', 624},
-    {ALT_CHAR, 'U', 626},
-    {ALT_CHAR, 'u', 626},
+    {AF_VIRTUALKEY, VK_F3, CMD_EXIT},
+    {ALT_CHAR, 'r', CMD_REFRESH},
+    {ALT_CHAR, 'R', CMD_REFRESH},
+    {ALT_CHAR, 'd', CMD_DAILY},
+    {ALT_CHAR, 'w', CMD_WEEKLY},
+    {ALT_CHAR, 'm', CMD_MONTHLY},
+    {ALT_CHAR, 'D', CMD_DAILY},
+    {ALT_CHAR, 'W', CMD_WEEKLY},
+    {ALT_CHAR, 'M', CMD_MONTHLY},
+    {CTRL_CHAR, 'F', CMD_FIND_NEXT},
+    {CTRL_CHAR, 'f', CMD_FIND_NEXT},
+    {ALT_CHAR, 'p', CMD_PASTE},
+    {ALT_CHAR, 'P', CMD_PASTE},
+    {ALT_CHAR, 'c', CMD_COPY},
+    {ALT_CHAR, 'C', CMD_COPY},
+    {ALT_CHAR, 'k', CMD_CONFIGURATION},
+    {ALT_CHAR, 'K', CMD_CONFIGURATION},
+    {ALT_CHAR, 't', CMD_TOGGLE_ALARM},
+    {ALT_CHAR, 'T', CMD_TOGGLE_ALARM},
+    {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, CMD_PASTE},
+    {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, CMD_COPY},
+    {ALT_CHAR, 'G', CMD_SET_SEARCH_TEXT},
+    {ALT_CHAR, 'g', CMD_SET_SEARCH_TEXT},
+    {ALT_CHAR, 'T', CMD_FIND_TODAY},
+    {ALT_CHAR, 't', CMD_FIND_TODAY},
+    {ALT_CHAR, 'U', CMD_FIND_CURRENT_MONTH},
+    {ALT_CHAR, 'u', CMD_FIND_CURRENT_MONTH},
 };
 
-const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
 const char delete_icons_question[] = "This function will delete all the Monthly View icons. To proceed, press 'Ok'. "
                                      "To cancel, press 'Cancel'. ";
 const char missing_file_text[] =
@@ -185,7 +184,8 @@ void open_calendar_file(HWND window)
 {
     if (!main_links.calendar_file_dialog)
         return;
-    char name[TOVIN_FILE_NAME_SIZE] = "*.CAL";
+    char name[TOVIN_FILE_NAME_SIZE];
+    std::strcpy(name, CALENDAR_FILE_PATTERN);
     HWND client = WinWindowFromID(main_frame, FID_CLIENT);
     if (main_links.calendar_file_dialog(window, name)) {
         WinSetFocus(HWND_DESKTOP, client);
@@ -255,120 +255,90 @@ void show_select_day_field()
 MRESULT menu_command(HWND window, USHORT id)
 {
     switch (id) {
-    case 34:
-    case 606:
-    case 2020:
+    case CMD_ABOUT_KEY:
+    case CMD_ABOUT:
+    case CMD_HELP_ITEM:
         open_about_dialog(window);
         break;
-    case 602:
+    case CMD_OPEN:
         open_calendar_file(window);
         break;
-    case 603:
+    case CMD_SAVE:
         closefiles(TOVIN_readonly_status);
         TOVIN_readonly_status = openfiles();
         DosBeep(10000, 10);
         break;
-    case 607:
+    case CMD_IMPORT:
         call(main_links.import_dialog, window);
         break;
-    case 609:
-    case 812:
+    case CMD_DELETE_NOTES_ICONS:
+    case CMD_BACKUP_DELETE:
         if (main_links.backup_delete_dialog) {
             closefiles(TOVIN_readonly_status);
             main_links.backup_delete_dialog(window);
             TOVIN_readonly_status = openfiles();
         }
         break;
-    case 621:
-    case 622:
-    case 623:
-        search_command(window, id, main_search_text);
-        break;
-    case 624: {
-        calendar_date now = local_date_now();
-        if (view_date_valid(now.month, now.day, now.year))
-            open_daily_view(static_cast<int16_t>(now.month), static_cast<int16_t>(now.day),
-                            static_cast<int16_t>(now.year - 1900));
-        break;
-    }
-    case 625:
+    case CMD_FIND_ALL:
         find_all(window);
         break;
-    case 632:
-        WinSendMsg(weekly_view, WM_REFILL, 0, 0);
-        bring_view_forward(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
-        break;
-    case 633:
-        bring_view_forward(monthly_view, monthly_view);
-        break;
-    case 641:
-        if (view_links.preferences_dialog)
-            view_links.preferences_dialog(main_frame);
-        break;
-    case 642:
+    case CMD_DAILY_VIEW_CONFIGURATION:
         call(main_links.daily_view_configuration, main_frame);
         break;
-    case 651:
+    case CMD_EXIT:
         WinPostMsg(window, WM_QUIT, 0, 0);
         break;
-    case 661:
-        load_todays_alarms(false);
-        break;
-    case 662:
-        call(view_links.alarm_view, window);
-        break;
-    case 664:
-        call(view_links.recurring_item_dialog, window);
-        break;
-    case 671:
+    case CMD_CONTROL_CENTER:
         call(main_links.timer_control_center, window);
         break;
-    case 672:
+    case CMD_REWRITE_REMINDERS:
         write_reminder_file();
         break;
-    case 697:
+    case CMD_AUTHORIZE:
         run("start  /c \"Shared Calendar Administration\" kavrino");
         break;
-    case 698:
+    case CMD_YEAR_BROWSER:
         run("start /c \"Year Browser\" tessam");
         break;
-    case 699:
+    case CMD_REMOTE:
         run("start \"Remote Calendar\" calendar");
         break;
-    case 730:
+    case CMD_PREVIOUS_MONTH:
         after_step(previous_month(view_month));
         break;
-    case 731:
+    case CMD_NEXT_MONTH:
         after_step(next_month(view_month));
         break;
-    case 788:
+    case CMD_PRINT_DAILY:
         call(main_links.daily_print_dialog, window);
         break;
-    case 797:
+    case CMD_REMOTE_CLIENT:
         run("start  /c \"Remote Calendar Client\" druvell");
         break;
-    case 798:
+    case CMD_START_SERVER:
         run("start  /c \"Remote Calendar Server\" yorbelt");
         break;
-    case 799:
+    case CMD_PRINT_MONTHLY:
         call(main_links.monthly_print_dialog, window);
         break;
-    case 811:
+    case CMD_DELETE_ALL_ICONS:
         delete_all_icons(window);
         break;
-    case 2101:
+    case CMD_REFRESH:
         show_shown_month();
         WinInvalidateRect(monthly_view, nullptr, TRUE);
         break;
-    case 2102:
+    case CMD_GO_TO_SELECT_DAY:
         show_select_day_field();
         break;
-    case 3334:
+    case CMD_SELECT_FONTS:
         call(main_links.font_dialog, main_frame);
         break;
     default:
-        if (id >= 732 && id <= 743) {
-            view_month = static_cast<int16_t>(id - 731);
+        if (view_command(window, id, main_search_text))
+            break;
+        if (id >= CMD_JANUARY && id <= CMD_DECEMBER) {
+            view_month = static_cast<int16_t>(id - CMD_JANUARY + 1);
             show_shown_month();
         }
     }
@@ -380,8 +350,7 @@ MRESULT client_key(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     USHORT flags = SHORT1FROMMP(mp1);
     if (!(flags & KC_KEYUP) && (flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_F3) {
-        if (WinMessageBox(HWND_DESKTOP, client, exit_question, "", 0, MB_OKCANCEL) == MBID_OK)
-            WinPostMsg(client, WM_QUIT, 0, 0);
+        ask_before_exit(client);
         return TRUE;
     }
     return WinDefWindowProc(client, msg, mp1, mp2);

@@ -2,15 +2,15 @@
 // every view shares), the client procedure of class "Arranger", the main
 // command handler and the window's place on the screen.
 #pragma once
+#include "desktop/tovin.h"
 #include "desktop/view_links.h"
 #include "platform/pm/pm.h"
 
 #include <functional>
 
-constexpr ULONG MAIN_WINDOW_TEMPLATE = 1;
-constexpr ULONG MAIN_ACCEL_TABLE = 1;
-constexpr USHORT MAIN_FRAME_ID = 800;
 constexpr const char *MAIN_CLIENT_CLASS = "Arranger";
+// The icon the template names, which start-up replaces.
+constexpr ULONG MAIN_TEMPLATE_ICON = 800;
 // Pointers of the main frame, the weekly view and the monthly view.
 constexpr ULONG MAIN_POINTER = 9000;
 constexpr ULONG WEEKLY_POINTER = 9004;

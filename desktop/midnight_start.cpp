@@ -1,18 +1,17 @@
 #include "desktop/midnight_start.h"
 
+#include "desktop/tovin.h"
 #include "desktop/view_links.h"
 #include "platform/pm/pm.h"
 
 #include <pthread.h>
 #include <sched.h>
 
-constexpr USHORT REWRITE_REMINDERS_COMMAND = 672;
-
 std::thread start_midnight_thread(midnight_hooks hooks)
 {
     if (!hooks.send_rewrite)
         hooks.send_rewrite = [] {
-            WinSendMsg(main_frame, WM_COMMAND, MPFROMSHORT(REWRITE_REMINDERS_COMMAND),
+            WinSendMsg(main_frame, WM_COMMAND, MPFROMSHORT(CMD_REWRITE_REMINDERS),
                        MPFROM2SHORT(CMDSRC_MENU, TRUE));
         };
     return std::thread([hooks = std::move(hooks)] {

@@ -7,6 +7,7 @@
 #include "store/calendob.h"
 #include "store/dates.h"
 #include "store/index_walk.h"
+#include "store/date_key.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,8 +21,7 @@ namespace {
 // (its entries could only sit under the refused value's key).
 bool day_key(int month, int day, int year_1900, char key[DATE_KEY_SIZE])
 {
-    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(month), static_cast<int16_t>(day),
-                                              static_cast<int16_t>(year_1900), 0, 0);
+    int32_t midnight = midnight_key(month, day, year_1900);
     if (midnight < FIRST_DATED_KEY)
         return false;
     make_date_key(midnight, key);
@@ -87,7 +87,7 @@ cell_face read_cell_face(int day, bool full, int16_t open_result, const calendar
         return face;
     face.entry_count = count_day_entries(view_month, day, view_year - 1900);
     face.has_entries = face.entry_count > 0;
-    face.weekly = key_exists(day_of_week(view_month, day, view_year) + 1);
+    face.weekly = key_exists(weekday_key(view_month, day, view_year));
     return face;
 }
 

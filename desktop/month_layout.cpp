@@ -1,6 +1,7 @@
 #include "desktop/month_layout.h"
 
 #include "store/calendar_arith.h"
+#include "store/decimal.h"
 
 #include <cstdio>
 
@@ -24,13 +25,11 @@ std::string cell_text(int day) { return std::to_string(day); }
 
 int day_of_cell_text(const char *text)
 {
-    if (text == nullptr || *text < '0' || *text > '9')
-        return 0;
-    int day = 0;
     // A cell text is at most a few digits; stop before it could overflow.
-    for (; *text >= '0' && *text <= '9' && day < 100000; ++text)
-        day = day * 10 + (*text - '0');
-    return day;
+    decimal_number number;
+    if (text == nullptr || !scan_decimal(text, {.stop_above = 99999}, number))
+        return 0;
+    return static_cast<int>(number.magnitude);
 }
 
 bool view_month_valid(int month, int year)

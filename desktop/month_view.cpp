@@ -31,7 +31,6 @@ PFNWP month_replaced_proc = WinDefDlgProc;
 constexpr ULONG UP_ARROW_BITMAP = 35;
 constexpr ULONG DOWN_ARROW_BITMAP = 36;
 
-const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
 const char wide_weekday_header[] = "Sun Mon Tue Wed Thu Fri   Sat";
 constexpr ULONG WIDE_WEEKDAY_STRING = 3006;
 
@@ -141,45 +140,10 @@ void select_day_button(HWND window)
 
 MRESULT menu_command(HWND window, USHORT id)
 {
-    switch (id) {
-    case 621:
-    case 622:
-    case 623:
-        search_command(window, id, month_search_text);
-        break;
-    case 624: {
-        calendar_date now = local_date_now();
-        if (view_date_valid(now.month, now.day, now.year) && view_links.open_daily_view)
-            view_links.open_daily_view(now.month, now.day, now.year - 1900);
-        break;
-    }
-    case 632:
-        WinSendMsg(weekly_view, WM_USER + 1, 0, 0);
-        bring_view_forward(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
-        break;
-    case 633:
-        bring_view_forward(monthly_view, monthly_view);
-        break;
-    case 641:
-        if (view_links.preferences_dialog)
-            view_links.preferences_dialog(main_frame);
-        break;
-    case 651:
-        if (WinMessageBox(HWND_DESKTOP, window, exit_question, "", 0, MB_OKCANCEL) == MBID_OK)
-            WinPostMsg(window, WM_QUIT, 0, 0);
-        break;
-    case 661:
-        load_todays_alarms(false);
-        break;
-    case 662:
-        if (view_links.alarm_view)
-            view_links.alarm_view(window);
-        break;
-    case 664:
-        if (view_links.recurring_item_dialog)
-            view_links.recurring_item_dialog(window);
-        break;
-    }
+    if (id == CMD_EXIT)
+        ask_before_exit(window);
+    else
+        view_command(window, id, month_search_text);
     return 0;
 }
 

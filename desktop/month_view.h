@@ -2,21 +2,11 @@
 // and the year, a Select Day field, a weekday header and a clock line
 // (dialog template 3).
 #pragma once
+#include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
 #include <cstdint>
 
-constexpr ULONG MONTHLY_VIEW_TEMPLATE = 3;
-constexpr USHORT PREVIOUS_MONTH_BUTTON = 2000;
-constexpr USHORT NEXT_MONTH_BUTTON = 2001;
-constexpr USHORT PREVIOUS_YEAR_BUTTON = 8000;
-constexpr USHORT NEXT_YEAR_BUTTON = 8001;
-constexpr USHORT SELECT_DAY_BUTTON = 9996;
-constexpr USHORT SELECT_DAY_FIELD = 19003;
-constexpr USHORT WEEKDAY_HEADER = 9002;
-constexpr USHORT CLOCK_LINE = 9997;
-// Asks the monthly view to repaint one cell from the store; mp1 = cell id.
-constexpr ULONG WM_REPAINT_CELL = WM_USER + 3;
 constexpr ULONG CLOCK_TIMER = 1;
 
 // The monthly view's own search text.

@@ -8,6 +8,7 @@
 #include "desktop/view_links.h"
 #include "platform/pm/pm.h"
 #include "store/calendob.h"
+#include "store/decimal.h"
 
 #include <cctype>
 #include <cstdio>
@@ -34,16 +35,15 @@ char take_sign(const char *&p)
     return 0;
 }
 
-// The decimal value of a word's leading digits, 0 when it has none.
+// The decimal value of a word's leading digits, 0 when it has none; the
+// digits past 100000 are not read.
 int leading_number(const std::string &word)
 {
-    long value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9' || value > 100000)
-            break;
-        value = value * 10 + (c - '0');
-    }
-    return static_cast<int>(value);
+    const char *p = word.c_str();
+    decimal_number number;
+    if (!scan_decimal(p, {.stop_above = 100000}, number))
+        return 0;
+    return static_cast<int>(number.magnitude);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/kernel/sound.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+#include "store/date_key.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,7 @@ std::string reminder_lines()
 
     // Every entry of today gets a line, whatever its alarm. A record that
     // cannot be read ends the writing.
-    int32_t midnight = sundry_dates_to_time_t(today.tm_mon + 1, today.tm_mday, today.tm_year, 0, 0);
+    int32_t midnight = midnight_key(today.tm_mon + 1, today.tm_mday, today.tm_year);
     bool readable = walk_key_records(midnight, [&](const calendar_record &rec) {
         struct tm moment;
         if (reminder_moment(rec, false, moment))
@@ -58,7 +59,7 @@ std::string reminder_lines()
     // Weekly items of today's weekday, with their alarm on. A damaged
     // record sounds the alarm and ends the writing.
     bool intact = true;
-    readable = walk_key_records(today.tm_wday + 1, [&](const calendar_record &rec) {
+    readable = walk_key_records(weekday_key(today.tm_wday), [&](const calendar_record &rec) {
         entry_clock clock;
         struct tm moment;
         if (!entry_clock_times(rec, true, clock) || !reminder_moment(rec, true, moment))

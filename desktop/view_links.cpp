@@ -1,6 +1,9 @@
 #include "desktop/view_links.h"
 
+#include "desktop/month_cells.h"
+#include "desktop/month_layout.h"
 #include "desktop/today.h"
+#include "desktop/tovin.h"
 #include "platform/kernel/sound.h"
 #include "store/date_key.h"
 #include "store/dates.h"
@@ -36,24 +39,68 @@ std::string upper_case(const char *text)
 
 } // namespace
 
-bool search_command(HWND window, USHORT id, char *search_text)
+namespace {
+
+const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
+
+void call(const std::function<void(HWND)> &dialog, HWND owner)
+{
+    if (dialog)
+        dialog(owner);
+}
+
+} // namespace
+
+bool view_command(HWND window, USHORT id, char *search_text)
 {
     switch (id) {
-    case 621:
+    case CMD_FIND:
         if (view_links.search_prompt && view_links.search_prompt(window, search_text) && view_links.find_text)
             view_links.find_text("00000000", upper_case(search_text).c_str(), 1);
         return true;
-    case 622:
+    case CMD_FIND_NEXT:
         if (view_links.find_text && view_links.last_hit_key)
             view_links.find_text(view_links.last_hit_key().c_str(), upper_case(search_text).c_str(), 0);
         DosBeep(20000, 10);
         return true;
-    case 623:
+    case CMD_SET_SEARCH_TEXT:
         if (view_links.search_prompt)
             view_links.search_prompt(window, search_text);
         return true;
+    case CMD_FIND_TODAY: {
+        calendar_date now = local_date_now();
+        if (view_date_valid(now.month, now.day, now.year) && view_links.open_daily_view)
+            view_links.open_daily_view(now.month, now.day, now.year - 1900);
+        return true;
+    }
+    case CMD_WEEKLY:
+        WinSendMsg(weekly_view, WM_REFILL, 0, 0);
+        bring_view_forward(weekly_view, WinWindowFromID(weekly_view, FID_CLIENT));
+        return true;
+    case CMD_MONTHLY:
+        bring_view_forward(monthly_view, monthly_view);
+        return true;
+    case CMD_CONFIGURATION:
+        // The settings dialogs belong to the main frame, whoever asks.
+        call(view_links.preferences_dialog, main_frame);
+        return true;
+    case CMD_RELOAD_ALARMS:
+        load_todays_alarms(false);
+        return true;
+    case CMD_ALARM_VIEW:
+        call(view_links.alarm_view, window);
+        return true;
+    case CMD_RECURRING_ITEMS:
+        call(view_links.recurring_item_dialog, window);
+        return true;
     }
     return false;
+}
+
+void ask_before_exit(HWND window)
+{
+    if (WinMessageBox(HWND_DESKTOP, window, exit_question, "", 0, MB_OKCANCEL) == MBID_OK)
+        WinPostMsg(window, WM_QUIT, 0, 0);
 }
 
 void load_todays_alarms(bool notes)
@@ -62,11 +109,9 @@ void load_todays_alarms(bool notes)
         return;
     // A clock that cannot be read keeps the day we had.
     refresh_today();
-    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(today.tm_mon + 1),
-                                              static_cast<int16_t>(today.tm_mday),
-                                              static_cast<int16_t>(today.tm_year), 0, 0);
+    int32_t midnight = midnight_key(today.tm_mon + 1, today.tm_mday, today.tm_year);
     view_links.load_alarms(date_key(midnight).c_str());
-    view_links.load_alarms(date_key(today.tm_wday + 1).c_str());
+    view_links.load_alarms(date_key(weekday_key(today.tm_wday)).c_str());
     if (notes)
         view_links.load_alarms(date_key(REMEMBER_KEY).c_str());
 }

@@ -46,11 +46,16 @@ extern view_calls view_links;
 // restored to its normal size.
 void bring_view_forward(HWND frame, HWND focus);
 
-// The search commands a window shares with the main window: 621 (prompt,
-// then search from the start), 622 (search on from the last hit) and 623
-// (prompt only), on that window's own 256-byte search text. False for
-// any other id.
-bool search_command(HWND window, USHORT id, char *search_text);
+// The menu and accelerator commands that the main window and the
+// monthly view share, run for `window` on its own 256-byte search text:
+// Find, Find next, set search text, Find Today, Weekly, Monthly,
+// Configuration, reload alarms, alarm view and recurring items. False
+// for any other id: the window's own switch has it.
+bool view_command(HWND window, USHORT id, char *search_text);
+
+// Asks whether to end the program; on Ok posts the quit message to
+// `window`.
+void ask_before_exit(HWND window);
 
 // Loads today's alarms (the date key, then the weekday key) after taking
 // the clock; with `notes` also the Remember notes of key 100.

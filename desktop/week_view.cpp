@@ -28,7 +28,8 @@ struct week_list_place {
     LONG x, y;
 };
 constexpr week_list_place list_places[] = {
-    {102, 0, 80}, {103, 0, 40}, {104, 0, 0}, {105, 70, 80}, {106, 70, 40}, {107, 70, 0},
+    {FIRST_WEEK_LIST, 0, 80}, {TUESDAY_LIST, 0, 40}, {WEDNESDAY_LIST, 0, 0},
+    {THURSDAY_LIST, 70, 80},  {FRIDAY_LIST, 70, 40}, {LAST_WEEK_LIST, 70, 0},
 };
 
 void create_lists(HWND client)
@@ -46,7 +47,8 @@ void place_lists(HWND client, LONG cx, LONG cy)
     struct {
         USHORT id;
         LONG x, y;
-    } places[] = {{104, 0, 0}, {103, 0, h}, {102, 0, 2 * h}, {107, w, 0}, {106, w, h}, {105, w, 2 * h}};
+    } places[] = {{WEDNESDAY_LIST, 0, 0}, {TUESDAY_LIST, 0, h}, {FIRST_WEEK_LIST, 0, 2 * h},
+                  {LAST_WEEK_LIST, w, 0},   {FRIDAY_LIST, w, h},  {THURSDAY_LIST, w, 2 * h}};
     for (const auto &p : places)
         WinSetWindowPos(WinWindowFromID(client, p.id), 0, p.x, p.y, w, h, SWP_MOVE | SWP_SIZE | SWP_SHOW);
 }

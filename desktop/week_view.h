@@ -2,11 +2,9 @@
 // out like the two facing pages of a week planner (template 4, client
 // class "WeekProcedure").
 #pragma once
+#include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
-constexpr ULONG WEEKLY_VIEW_TEMPLATE = 4;
-// Refills the lists from the store.
-constexpr ULONG WM_REFILL = WM_USER + 1;
 
 void register_week_view_resources();
 

@@ -6,6 +6,7 @@
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+#include "store/date_key.h"
 
 #include <cstdio>
 #include <string>
@@ -64,7 +65,7 @@ week_fill collect_week(int month, int day, int year, int16_t open_result)
         lines.sorted = !sunday;
         lines.lines.push_back(week_day_heading(date.month, date.day, date.year));
 
-        int32_t midnight = sundry_dates_to_time_t(date.month, date.day, static_cast<int16_t>(date.year - 1900), 0, 0);
+        int32_t midnight = midnight_key(date.month, date.day, date.year - 1900);
         if (midnight < FIRST_DATED_KEY)
             continue;  // a day the local time cannot file holds no entries
         bool readable = walk_key_records(midnight, [&](const calendar_record &rec) {

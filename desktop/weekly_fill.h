@@ -4,12 +4,11 @@
 // last one, Saturday's lines sorted, then Sunday's appended in index
 // order.
 #pragma once
+#include "desktop/tovin.h"
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int FIRST_WEEK_LIST = 102;  // Monday
-constexpr int LAST_WEEK_LIST = 107;   // Saturday and Sunday
 
 struct week_day_fill {
     int clear_list;   // the list emptied before the day (108, which does not exist, for Sunday)

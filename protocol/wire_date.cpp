@@ -1,8 +1,8 @@
 #include "protocol/wire_date.h"
 
 #include "store/dates.h"
+#include "store/decimal.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 
@@ -11,10 +11,8 @@ namespace calx {
 int year_since_1900(long year) {
     if (year < 0)
         return -1;
-    if (year < 80)
-        return static_cast<int>(year + 100);
     if (year < 1900)
-        return static_cast<int>(year);
+        return static_cast<int>(two_digit_year(year));
     if (year > INT_MAX)
         return INT_MAX - 1900;
     return static_cast<int>(year - 1900);
@@ -52,27 +50,10 @@ int scan_numbers(const char *text, char separator, long values[], int count) {
                 return n;
             ++p;
         }
-        while (std::isspace(static_cast<unsigned char>(*p)))
-            ++p;
-        bool negative = false;
-        if (*p == '+' || *p == '-')
-            negative = *p++ == '-';
-        if (!std::isdigit(static_cast<unsigned char>(*p)))
+        decimal_number number;
+        if (!scan_decimal(p, {.skip_blanks = true, .sign = true}, number))
             return n;
-        long value = 0;
-        bool overflow = false;
-        for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-            int digit = *p - '0';
-            if (value > (LONG_MAX - digit) / 10)
-                overflow = true;
-            else
-                value = value * 10 + digit;
-        }
-        if (overflow)
-            value = negative ? LONG_MIN : LONG_MAX;
-        else if (negative)
-            value = -value;
-        values[n] = value;
+        values[n] = static_cast<long>(clamp_decimal(number, LONG_MIN, LONG_MAX));
     }
     return count;
 }

@@ -2,12 +2,14 @@
 // first dated entry that collides with a slot.
 #include "server/server.h"
 
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 #include "store/calendar_record.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
 
 #include <cstring>
+
+using namespace tools;
 
 namespace {
 
@@ -46,6 +48,10 @@ int16_t add_entry(const cal_structtype *request) {
     walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
         return !(taken = times_overlap(entry, begin, end) == 1);
     });
+    if (pair_index_failed(nameindex)) {
+        server_log("Unsuccessful.  Entry not added\n");
+        return TRY_LATER;
+    }
     if (taken) {
         server_log("Unsuccessful.  Time not free\n");
         relist_day(request->date_str);
@@ -87,6 +93,8 @@ int16_t delete_entry(const cal_structtype *request) {
         status = open_result == 0 && delete_key(&entry, &nameindex) == 1 ? NO_ERROR : TRY_LATER;
         return false;
     });
+    if (status == NO_ERROR && pair_index_failed(nameindex))
+        status = TRY_LATER;
     if (status == NO_ERROR) {
         if (!closefiles(0))
             status = TRY_LATER;

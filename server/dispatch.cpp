@@ -2,11 +2,13 @@
 // caller, run the body, send the reply, close the pair.
 #include "server/server.h"
 
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+using namespace tools;
 
 char *send_buffer = nullptr;
 SVCXPRT *caller_transport = nullptr;
@@ -57,14 +59,22 @@ int16_t run_frame(const handler_spec &spec, const args *request, res &reply, Bod
     return allowed;
 }
 
-// The bodies that read or write the calendar run only on an open pair.
+// The bodies that read or write the calendar run only on an open pair,
+// and an answer read from a damaged index is no answer.
 template <typename Body>
 int16_t with_store(Body body) {
     if (open_result == 2) {
         server_log("Calendar files not available\n");
+        server_log("%s", pair_problem_line("tovin.cal", store_last_problem).c_str());
         return TRY_LATER;
     }
-    return body();
+    int16_t status = body();
+    if (open_result != 2 && pair_index_failed(nameindex)) {
+        server_log("%s", pair_problem_line("tovin.cal", pair_problem::damaged_index).c_str());
+        send_buffer_set("\n");
+        return TRY_LATER;
+    }
+    return status;
 }
 
 const handler_spec query_date_spec{"\nQUERY_IF_FREE_DATE request \n", QUERY_IF_FREE_DATE,
@@ -189,7 +199,7 @@ void cal_dispatch(svc_req *call, SVCXPRT *transport) {
 
 void cal_prog_4(svc_req *call, SVCXPRT *transport) {
     TOVIN_set_data_file("tovin.cal");
-    open_result = openfiles();
+    open_result = openfiles(open_variant::creating);
     caller_transport = transport;
     if (!send_buffer)
         send_buffer = static_cast<char *>(std::calloc(SEND_BUFFER_SIZE, 1));

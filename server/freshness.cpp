@@ -6,7 +6,7 @@
 
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/paths.h"
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace tools;
 
 namespace {
 

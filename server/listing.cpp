@@ -4,7 +4,7 @@
 
 #include "platform/kernel/localtime.h"
 #include "protocol/wire_date.h"
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 #include "store/calendar_arith.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+using namespace tools;
 
 namespace {
 
@@ -172,8 +174,8 @@ std::string weekday_key_of(const asked_date &date) {
     // 1 January 1992), the same day the day key and the listing name.
     struct tm t;
     if (!os2_localtime(date.midnight, &t))
-        return date_key(day_of_week(date.month, date.day, date.full_year) + 1);
-    return date_key(day_of_week(t.tm_mon + 1, t.tm_mday, t.tm_year + 1900) + 1);
+        return date_key(weekday_key(date.month, date.day, date.full_year));
+    return date_key(weekday_key(t.tm_mon + 1, t.tm_mday, t.tm_year + 1900));
 }
 
 int32_t minutes_of_day(int32_t value) {
@@ -250,7 +252,7 @@ int16_t list_day_entries(const char *text) {
 
 void relist_day(const char *text) {
     closefiles(0);
-    open_result = openfiles();
+    open_result = openfiles(open_variant::creating);
     send_buffer_set("\n");
     if (open_result != 2)
         list_day_entries(text);

@@ -5,10 +5,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/sound.h"
-
-#include <stdio_ext.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "store/pair.h"
 
 #include <climits>
 #include <cstring>
@@ -54,11 +51,6 @@ bool is_relative(const char *name)
     return !native.empty() && native[0] != '/';
 }
 
-std::string index_path()
-{
-    return kernel_resolve_path(TOVIN_index_file_name);
-}
-
 void forget_record_file()
 {
     if (namefile)
@@ -66,92 +58,94 @@ void forget_record_file()
     namefile = nullptr;
 }
 
-// Closes the record file first, so that a record it holds is in the file
-// before the index entry that points at it is committed. False when the
-// index changes did not reach the file.
 bool close_pair()
 {
-    forget_record_file();
-    if (nameindex.handle)
-        return close_index(&nameindex) == 1;
-    return true;
+    return pair_close(namefile, nameindex);
 }
 
-// Steps after the record file opened: no index, 2; not a calendar, the
-// record file is closed again and -1 (the create prompt follows);
-// otherwise the index opened for writing, 0.
+// The open result of a finished open, with what it found noted.
+int16_t opened(int16_t result, pair_problem problem)
+{
+    store_last_problem = problem;
+    return result;
+}
+
+// The read-only open beside a program that holds the record file (or of
+// a record file this user may only read): 1, or 2 when that fails too.
+int16_t open_read_only(pair_problem why)
+{
+    forget_record_file();
+    pair_problem problem = pair_open_read_only(TOVIN_data_file_name, TOVIN_index_file_name, namefile, nameindex);
+    if (problem != pair_problem::none)
+        return opened(2, problem);
+    return opened(1, why);
+}
+
+// Steps after the record file opened: no index or a damaged one, 2; not
+// a calendar, the record file is closed again and -1 (the create prompt
+// follows); otherwise the index open for writing, 0.
 int16_t check_opened_pair()
 {
-    std::string index = index_path();
-    struct stat st;
-    if (::stat(index.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return 2;
-    if (!record_file_is_calendar(namefile)) {
+    pair_problem problem = pair_open_index(namefile, TOVIN_index_file_name, nameindex, false);
+    if (problem == pair_problem::not_calendar) {
         forget_record_file();
+        store_last_problem = problem;
         return -1;
     }
-    // A damaged index, or a file that is not one, is no calendar pair.
-    return open_index(index.c_str(), &nameindex, 1, 0) == 1 ? 0 : 2;
+    return opened(problem == pair_problem::none ? 0 : 2, problem);
 }
 
-// The record file found along DPATH, when the name is one to search for.
-int16_t open_along_dpath()
+// The record file in the current directory (or TOVIN.DIR) did not open:
+// a file there that is held, or that this user may not write, opens for
+// reading only; only a missing one is looked for along DPATH. -1 when
+// the create prompt follows.
+int16_t open_elsewhere(pair_problem why)
 {
+    if (why != pair_problem::missing)
+        return open_read_only(why);
+    store_last_problem = why;
     if (!is_relative(TOVIN_data_file_name))
         return -1;
     auto dpath = kernel_getenv("DPATH");
     std::string found;
     if (!dpath || !DosSearchPath(*dpath, TOVIN_data_file_name, found) || found.size() >= search_buffer_size)
         return -1;
-    namefile = TOVIN_fopen(found.c_str(), "rb+", 1);
-    if (!namefile)
-        return -1;
     TOVIN_set_data_file(found.c_str());
-    return check_opened_pair();
+    namefile = pair_open_record(TOVIN_data_file_name, why);
+    if (namefile)
+        return check_opened_pair();
+    return why == pair_problem::missing ? -1 : open_read_only(why);
 }
 
-// A copy of an existing file in the current directory; true when the
-// file does not exist or was copied.
+// A copy of an existing file; true when the file does not exist or was
+// copied. A pair that holds no entries never replaces an earlier backup.
 bool back_up(const char *name, const char *backup)
 {
     if (!kernel_is_regular_file(name))
+        return true;
+    if (pair_holds_no_entries(TOVIN_data_file_name) && kernel_path_exists(backup))
         return true;
     return kernel_system(kernel_command({"copy", name, backup})) == 0;
 }
 
 // The create path: the prompt, the backups, then a new pair holding only
-// the header record, or the read-only open when the record file is held
-// by another program.
+// the header record. Only a missing record file or one that is no
+// calendar comes here, never one that another program holds.
 int16_t create_pair()
 {
     if (!create_prompt || create_prompt(TOVIN_create_prompt_text) != CREATE_PROMPT_OK)
-        return 2;
-    // Nothing is truncated that could not be backed up first.
+        return opened(2, store_last_problem);
+    // Nothing is replaced that could not be backed up first.
     if (!back_up(TOVIN_data_file_name, "tovinbk.cal") || !back_up(TOVIN_index_file_name, "tovinbk.ind"))
-        return 2;
+        return opened(2, pair_problem::cannot_create);
 
-    // Truncates only when no other program holds the file.
-    namefile = kernel_fopen_truncate_locked(TOVIN_data_file_name);
-    if (namefile) {
-        if (make_index(index_path().c_str(), &nameindex, 1, 0) != 1)
-            return 2;
-        // The header goes through `person`; the caller's record (an add
-        // that found the pair gone) is put back afterwards.
-        calendar_record callers = person;
-        build_header_record(person);
-        save_CALENDOB_close_file_at_wri = CALENDOB_close_file_at_write;
-        CALENDOB_close_file_at_write = 0;
-        int16_t added = addrecord1();
-        CALENDOB_close_file_at_write = save_CALENDOB_close_file_at_wri;
-        person = callers;
-        return added == 1 ? 0 : 2;
-    }
-
-    namefile = kernel_fopen(TOVIN_data_file_name, "rb");
-    if (namefile && kernel_is_regular_file(TOVIN_index_file_name) &&
-        open_index(index_path().c_str(), &nameindex, 1, 1) == 1)
-        return 1;
-    return 2;
+    bool replace = kernel_path_exists(TOVIN_data_file_name);
+    pair_problem problem = pair_create(TOVIN_data_file_name, TOVIN_index_file_name, namefile, nameindex, replace);
+    if (problem == pair_problem::none)
+        return opened(0, problem);
+    if (problem == pair_problem::held)
+        return open_read_only(problem);
+    return opened(2, problem);
 }
 
 bool same_text_ignoring_case(std::string_view a, std::string_view b)
@@ -234,6 +228,12 @@ int16_t openfiles()
         return 0;
     first = 0;
     TOVIN_readonly_status = openfiles1();
+    // The first open reads the whole index once: a damaged one is a failed
+    // open, not a calendar with fewer entries.
+    if (TOVIN_readonly_status != 2 && check_index(&nameindex) != 1) {
+        store_last_problem = pair_problem::damaged_index;
+        TOVIN_readonly_status = 2;
+    }
     closefiles(TOVIN_readonly_status);
     return TOVIN_readonly_status;
 }
@@ -242,7 +242,7 @@ int16_t openfiles1()
 {
     BOLVANTE_initialization();
     if (TOVIN_data_file_name[0] == '\0')
-        return 2;
+        return opened(2, pair_problem::missing);
 
     if (is_relative(TOVIN_data_file_name)) {
         if (auto dir = kernel_getenv("TOVIN.DIR")) {
@@ -252,12 +252,9 @@ int16_t openfiles1()
         }
     }
 
-    int16_t result = -1;
-    namefile = TOVIN_fopen(TOVIN_data_file_name, "rb+", 1);
-    if (namefile)
-        result = check_opened_pair();
-    else
-        result = open_along_dpath();
+    pair_problem why;
+    namefile = pair_open_record(TOVIN_data_file_name, why);
+    int16_t result = namefile ? check_opened_pair() : open_elsewhere(why);
     if (result >= 0)
         return result;
     return create_pair();
@@ -283,37 +280,22 @@ int16_t addrecord()
 
 int16_t addrecord1()
 {
-    if (!namefile || std::fseek(namefile, 0, SEEK_END) != 0) {
+    switch (pair_append(namefile, nameindex, person)) {
+    case append_outcome::added:
+        break;
+    case append_outcome::seek_failed:
         beep();
         beep();
         return 0;
-    }
-    index_entry entry{};
-    make_date_key(person.date, entry.key);
-    long where = std::ftell(namefile);
-    if (where < 0 || where > INT32_MAX) {
+    case append_outcome::position_failed:
+    case append_outcome::index_failed:
         beep();
         return 0;
-    }
-    entry.recptr = static_cast<int32_t>(where);
-    if (add_key(&entry, &nameindex) != 1) {
-        beep();
+    case append_outcome::write_failed:
+        close_after_write();
         return 0;
     }
-    int16_t result = 1;
-    if (!write_record(namefile, person) || std::fflush(namefile) != 0) {
-        // No entry may point past the end of the record file: take it out
-        // again, and the bytes that did get written with it.
-        delete_key(&entry, &nameindex);
-        __fpurge(namefile);
-        std::clearerr(namefile);
-        if (::ftruncate(fileno(namefile), where) == 0)
-            std::fseek(namefile, where, SEEK_SET);
-        result = 0;
-    }
-    if (!close_after_write())
-        result = 0;
-    return result;
+    return close_after_write() ? 1 : 0;
 }
 
 void deleterecord()

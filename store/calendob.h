@@ -12,6 +12,7 @@
 #include "store/calendar_record.h"
 #include "store/date_key.h"
 #include "store/file_pair.h"
+#include "store/pair.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,12 +56,18 @@ void store_set_create_prompt(create_prompt_fn prompt);
 // both names empty, so that every open fails.
 void TOVIN_set_data_file(const char *file);
 
-// The first call tests the pair (creating it when the user agrees),
-// stores the result in TOVIN_readonly_status, closes the pair and returns
-// the result; every later call returns 0 and touches nothing.
+// The first call tests the pair (creating it when the user agrees, and
+// reading the whole index once: a damaged index fails the open), stores
+// the result in TOVIN_readonly_status, closes the pair and returns the
+// result; every later call returns 0 and touches nothing.
 int16_t openfiles();
 
-// Opens the pair and leaves it open as the result says.
+// Opens the pair and leaves it open as the result says. A record file
+// that another program holds (after a short wait) or that this user may
+// only read opens read-only (1): it is never offered for creation. Only a
+// missing record file, or one that is no calendar, brings the create
+// prompt; the new pair is built under temporary names and renamed into
+// place. store_last_problem says what a failed open found.
 int16_t openfiles1();
 
 // Closes what an open left open. The index is committed when it was

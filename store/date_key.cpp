@@ -1,5 +1,8 @@
 #include "store/date_key.h"
 
+#include "store/calendar_arith.h"
+#include "store/dates.h"
+
 #include <cstdio>
 
 void make_date_key(int32_t date, char *key)
@@ -13,3 +16,11 @@ std::string date_key(int32_t date)
     make_date_key(date, key);
     return key;
 }
+
+int32_t midnight_key(int month, int day, int year_1900)
+{
+    return sundry_dates_to_time_t(static_cast<int16_t>(month), static_cast<int16_t>(day),
+                                  static_cast<int16_t>(year_1900), 0, 0);
+}
+
+int32_t weekday_key(int month, int day, int full_year) { return weekday_key(day_of_week(month, day, full_year)); }

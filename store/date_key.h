@@ -19,3 +19,12 @@ constexpr int32_t LAST_WEEKLY_KEY = 7;
 constexpr int32_t REMEMBER_KEY = 100;
 constexpr int32_t ICON_KEY_BASE = 200;  // plus the day number
 constexpr int32_t FIRST_DATED_KEY = 3000;
+
+// The key of a date's dated entries: the local-time value of its midnight
+// (month 1-12, year less 1900); below FIRST_DATED_KEY (-1) for a date the
+// local time cannot file.
+int32_t midnight_key(int month, int day, int year_1900);
+// The key of the weekly items of a weekday (0 Sunday to 6 Saturday) or of
+// a date's weekday (full year): Sunday 1 to Saturday 7.
+constexpr int32_t weekday_key(int weekday) { return FIRST_WEEKLY_KEY + weekday; }
+int32_t weekday_key(int month, int day, int full_year);

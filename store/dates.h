@@ -27,3 +27,8 @@ int32_t julian(const date_t *dp);
 
 // The date of a Julian Day Number (0 and above); inverts julian.
 void nailuj(int32_t jdate, date_t *dp);
+
+// The two-digit-year rule: 0 to 79 are 2000 to 2079, 80 to 99 are 1980 to
+// 1999, as years since 1900. Any other value is returned as it is, for the
+// reader's own rule.
+constexpr long two_digit_year(long year) { return year >= 0 && year < 80 ? year + 100 : year; }

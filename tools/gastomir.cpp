@@ -7,6 +7,8 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
 #include "tools/schedule_syntax.h"
+#include "store/dates.h"
+#include "store/decimal.h"
 
 #include <cctype>
 #include <cstdint>
@@ -27,14 +29,14 @@ const char GASTOMIR_file_name[] = "$tovin$.$$$";
 
 schedule_list VESPROT;
 
-// The digits at the start of an option's number, 0 when there are none.
+// The digits at the start of an option's number, 0 when there are none,
+// held at 32767.
 int16_t option_number(const char *text)
 {
-    long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (value < INT16_MAX)
-            value = value * 10 + (*text - '0');
-    return static_cast<int16_t>(value < INT16_MAX ? value : INT16_MAX);
+    decimal_number number;
+    if (!scan_decimal(text, {.hold_at = INT16_MAX}, number))
+        return 0;
+    return static_cast<int16_t>(number.magnitude);
 }
 
 // 0 with the name itself when such a file exists, else with its DPATH hit;
@@ -108,8 +110,7 @@ int main(int argc, char **argv)
             GASTOMIR_day = value;
             break;
         case 'y':
-            // Two digits below 80 are years from 2000 on.
-            GASTOMIR_year = value < 80 ? static_cast<int16_t>(value + 100) : value;
+            GASTOMIR_year = static_cast<int16_t>(two_digit_year(value));
             break;
         case 'w':
             GASTOMIR_week = value;

@@ -2,6 +2,7 @@
 // export to a calendar file pair (quelm.cal unless -c names another),
 // echoing what it reads.
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 
 #include "platform/kernel/files.h"
@@ -122,7 +123,7 @@ void QUELM_event(const char *line)
     date_t first{static_cast<int16_t>(year), 1, 1};
     date_t day;
     nailuj(julian(&first) + day_of_year - 1, &day);
-    int32_t midnight = sundry_dates_to_time_t(day.month, day.day, static_cast<int16_t>(day.year - 1900), 0, 0);
+    int32_t midnight = midnight_key(day.month, day.day, day.year - 1900);
     if (midnight == -1)
         date_error();
 
@@ -188,8 +189,12 @@ int main(int argc, char **argv)
     const char *input_name = arg < argc ? argv[arg] : nullptr;
 
     store_set_create_prompt(console_create_prompt);
-    if (openfiles() != 0)
-        output_error();
+    if (openfiles() != 0) {
+        // Stopped before anything was added, and the message says why.
+        std::fprintf(stderr, "error writing '%s'\n%sNothing was added.\n", TOVIN_data_file_name,
+                     pair_problem_line(TOVIN_data_file_name, store_last_problem).c_str());
+        return 1;
+    }
 
     FILE *input = input_name ? kernel_fopen(input_name, "r") : nullptr;
     if (!input) {

@@ -3,6 +3,7 @@
 #include "tools/tools_store.h"
 
 #include "store/index_walk.h"
+#include "store/date_key.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,7 @@ void set_key_from_date(const char *text, char *key)
     int month, day, year;
     if (!scan_date_text(text, month, day, year))
         date_error();
-    int32_t midnight = sundry_dates_to_time_t(static_cast<int16_t>(month), static_cast<int16_t>(day),
-                                              static_cast<int16_t>(tool_year_since_1900(year)), 0, 0);
+    int32_t midnight = midnight_key(month, day, tool_year_since_1900(year));
     if (midnight == -1)
         date_error();
     make_date_key(midnight, key);
@@ -79,7 +79,7 @@ void deletename(range_tool tool)
     for (int pass = 0; deleted != 0 && pass < 100; ++pass) {
         std::printf("attempts:%d\n", pass);
         deleted = 0;
-        walk_all(&nameindex, [&](index_entry &entry) {
+        walk_all_or_end([&](index_entry &entry) {
             if (std::strcmp(entry.key, saveee) < 0 || std::strcmp(entry.key, saveeeend) > 0)
                 return true;
             if (tool == range_tool::skelborn && std::strcmp(entry.key, threshold_key) <= 0)

@@ -1,5 +1,8 @@
 #include "tools/schedule_syntax.h"
 
+#include "store/dates.h"
+#include "store/decimal.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -192,27 +195,26 @@ int number(schedule_reader &in, int first, bool in_year)
         return hash_table[slot];
     }
 
-    long value = 0;
-    bool too_long = false;
+    // The reader gives a character at a time: the digits are read whole
+    // first.
+    std::string digits;
     int c = first;
     while (is_digit(c)) {
-        value = value * 10 + (c - '0');
-        if (value > number_max) {
-            too_long = true;
-            value = number_max;
-        }
+        digits += static_cast<char>(c);
         c = in.get();
     }
     in.unget();
-    if (too_long)
+    const char *p = digits.c_str();
+    decimal_number number;  // no digits: 0
+    scan_decimal(p, {.hold_at = number_max + 1}, number);
+    if (number.magnitude > static_cast<uint64_t>(number_max))
         return -1;
+    long value = static_cast<long>(number.magnitude);
     if (value >= 1900)
         return static_cast<int>(value - 1900);
     if (value >= 100)
         return -1;
-    if (in_year && value < 80)
-        return static_cast<int>(value + 100);
-    return static_cast<int>(value);
+    return static_cast<int>(in_year ? two_digit_year(value) : value);
 }
 
 // Compiles one line into `out`. On failure the line end (if reached) is

@@ -1,7 +1,8 @@
 #include "tools/tool_text.h"
+#include "store/dates.h"
+#include "store/decimal.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -56,20 +57,11 @@ namespace {
 // a long row of digits cannot overflow; `p` is left after the digits.
 bool scan_number(const char *&p, bool skip_blanks, int64_t limit, int64_t &value)
 {
-    while (skip_blanks && std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    if (!std::isdigit(static_cast<unsigned char>(*p)))
+    decimal_number number;
+    if (!scan_decimal(p, {.skip_blanks = skip_blanks, .sign = true, .hold_at = static_cast<uint64_t>(limit) + 1},
+                      number))
         return false;
-    int64_t v = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        v = v * 10 + (*p++ - '0');
-        if (v > limit)
-            v = limit + 1;
-    }
-    value = negative ? -v : v;
+    value = clamp_decimal(number, -limit - 1, limit + 1);
     return true;
 }
 
@@ -100,7 +92,7 @@ bool scan_date_text(const char *text, int &month, int &day, int &year)
 
 int tool_year_since_1900(int year)
 {
-    return year >= 0 && year < 80 ? year + 100 : year;
+    return static_cast<int>(two_digit_year(year));
 }
 
 int32_t read_decimal(const char *text)

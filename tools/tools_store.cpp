@@ -6,11 +6,10 @@
 #include "platform/kernel/sound.h"
 #include "store/file_pair.h"
 #include "store/index_walk.h"
+#include "store/pair.h"
 #include "tools/tool_text.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -30,79 +29,71 @@ namespace {
 
 std::unique_ptr<record_reader> reader;
 
-std::string index_path()
+int16_t opened(int16_t result, pair_problem problem)
 {
-    return kernel_resolve_path(TOVIN_index_file_name);
+    store_last_problem = problem;
+    return result;
 }
 
-bool index_exists()
+// The steps after the record file opened: no index, not a calendar or a
+// damaged index, 2 (the record file stays open until closefiles); else
+// the index open for writing, 0.
+int16_t check_opened_pair()
 {
-    return kernel_is_regular_file(TOVIN_index_file_name);
+    pair_problem problem = pair_open_index(namefile, TOVIN_index_file_name, nameindex, false);
+    return opened(problem == pair_problem::none ? 0 : 2, problem);
+}
+
+// Beside a program that holds the record file: 1 read-only, or 2.
+int16_t open_read_only_fallback(pair_problem why)
+{
+    pair_problem problem = pair_open_read_only(TOVIN_data_file_name, TOVIN_index_file_name, namefile, nameindex);
+    return problem == pair_problem::none ? opened(1, why) : opened(2, problem);
 }
 
 // A plain open for update. It takes no share mode of its own, but like
 // any open for writing it fails while another program denies writes.
-FILE *fopen_shared_update(const char *name)
+FILE *fopen_shared_update(const char *name, pair_problem &why)
 {
-    FILE *fp = kernel_fopen(name, "rb+");
-    if (!fp)
-        return nullptr;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    if (::fcntl(fileno(fp), F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK) {
-        std::fclose(fp);
+    if (kernel_write_denied(name)) {
+        why = pair_problem::held;
         return nullptr;
     }
+    FILE *fp = kernel_fopen(name, "rb+");
+    why = fp ? pair_problem::none : errno == ENOENT ? pair_problem::missing : pair_problem::no_access;
     return fp;
-}
-
-// The steps after the record file opened: no index, or not a calendar,
-// 2 (the record file stays open until closefiles); else the index opened
-// for writing, 0. A damaged index is no calendar pair either.
-int16_t check_opened_pair()
-{
-    if (!index_exists() || !record_file_is_calendar(namefile))
-        return 2;
-    return open_index(index_path().c_str(), &nameindex, 1, 0) == 1 ? 0 : 2;
-}
-
-// A new pair holding only the header record, on a record file opened
-// with "wb+" (which truncates only a file nobody else holds).
-int16_t create_pair()
-{
-    if (make_index(index_path().c_str(), &nameindex, 1, 0) != 1)
-        return 2;
-    build_header_record(person);
-    return addrecord() == 1 ? 0 : 2;
-}
-
-int16_t open_read_only_fallback()
-{
-    namefile = kernel_fopen(TOVIN_data_file_name, "rb");
-    if (namefile && index_exists() && open_index(index_path().c_str(), &nameindex, 1, 1) == 1)
-        return 1;
-    return 2;
 }
 
 int16_t open_creating(bool deny_write)
 {
-    namefile = deny_write ? TOVIN_fopen(TOVIN_data_file_name, "rb+", 1) : fopen_shared_update(TOVIN_data_file_name);
+    pair_problem why;
+    namefile = deny_write ? pair_open_record(TOVIN_data_file_name, why)
+                          : fopen_shared_update(TOVIN_data_file_name, why);
     if (namefile)
         return check_opened_pair();
-    namefile = kernel_fopen_truncate_locked(TOVIN_data_file_name);
-    if (namefile)
-        return create_pair();
-    return open_read_only_fallback();
+    // Only a missing record file is created; one that exists and is held
+    // is in use, never made again.
+    if (why != pair_problem::missing)
+        return open_read_only_fallback(why);
+    pair_problem made = pair_create(TOVIN_data_file_name, TOVIN_index_file_name, namefile, nameindex, false);
+    if (made == pair_problem::none)
+        return opened(0, made);
+    if (made == pair_problem::held)
+        return open_read_only_fallback(made);
+    return opened(2, made);
 }
 
 int16_t open_read_only()
 {
-    namefile = TOVIN_fopen(TOVIN_data_file_name, "rb+", 1);
+    pair_problem why;
+    namefile = pair_open_record(TOVIN_data_file_name, why);
     if (namefile)
         return check_opened_pair();
-
-    // DPATH is searched for a relative name only.
+    // A record file that is there but held is in use; only a missing one
+    // is looked for along DPATH, and only for a relative name.
+    if (why != pair_problem::missing)
+        return opened(2, why);
+    store_last_problem = why;
     std::string native = kernel_native_path(TOVIN_data_file_name);
     if (native.empty() || native[0] == '/')
         return 2;
@@ -110,13 +101,26 @@ int16_t open_read_only()
     std::string found;
     if (!dpath || !DosSearchPath(*dpath, TOVIN_data_file_name, found) || found.size() >= TOOLS_FILE_NAME_SIZE)
         return 2;
-    namefile = TOVIN_fopen(found.c_str(), "rb+", 1);
+    namefile = pair_open_record(found.c_str(), why);
     if (!namefile) {
         std::fputs("Error database files are not found\n", stdout);
+        std::fputs(pair_problem_line(found.c_str(), why).c_str(), stdout);
         std::exit(1);
     }
     TOVIN_set_data_file(found.c_str());
     return check_opened_pair();
+}
+
+// A walk that met a damaged index printed only part of the calendar:
+// that is a failure of the tool, said and ended with exit code 1.
+void end_if_index_damaged()
+{
+    if (!pair_index_failed(nameindex))
+        return;
+    std::fflush(stdout);
+    std::fputs(pair_problem_line(TOVIN_data_file_name, pair_problem::damaged_index).c_str(), stdout);
+    closefiles(0);
+    std::exit(1);
 }
 
 } // namespace
@@ -146,48 +150,41 @@ int16_t openfiles(open_variant variant)
     return 2;
 }
 
-void closefiles(int16_t read_only_status)
+bool closefiles(int16_t read_only_status)
 {
-    // The record file goes first, so that a record it holds is in the file
-    // before the index entry pointing at it is committed; the index is
-    // released whatever the caller passed.
+    // The index is released with the record file whatever the caller
+    // passed.
     (void)read_only_status;
     reader.reset();
-    if (namefile)
-        std::fclose(namefile);
-    namefile = nullptr;
-    if (nameindex.handle)
-        close_index(&nameindex);
+    return pair_close(namefile, nameindex);
 }
 
 int16_t addrecord()
 {
-    if (std::fseek(namefile, 0, SEEK_END) != 0) {
+    switch (pair_append(namefile, nameindex, person)) {
+    case append_outcome::added:
+        return 1;
+    case append_outcome::seek_failed:
         DosBeep(20000, 100);
         return 0;
-    }
-    index_entry entry{};
-    make_date_key(person.date, entry.key);
-    long where = std::ftell(namefile);
-    if (where < 0 || where > INT32_MAX)
-        return 0;
-    entry.recptr = static_cast<int32_t>(where);
-    if (add_key(&entry, &nameindex) != 1)
-        return 0;
-    if (!write_record(namefile, person) || std::fflush(namefile) != 0) {
-        // No entry may point past the end of the record file.
-        delete_key(&entry, &nameindex);
+    default:
         return 0;
     }
-    return 1;
 }
 
 bool open_for_walk(open_variant variant)
 {
     int16_t status = openfiles(variant);
+    // Every tool walks the whole index: it is read once first, so that a
+    // damaged one prints nothing but the failure.
+    if (status == 0 && check_index(&nameindex) != 1) {
+        store_last_problem = pair_problem::damaged_index;
+        status = 2;
+    }
     if (status == 0)
         return true;
     print_in_use_report();
+    std::fputs(pair_problem_line(TOVIN_data_file_name, store_last_problem).c_str(), stdout);
     closefiles(status);
     return false;
 }
@@ -212,6 +209,13 @@ void listnames(void (*printname)(index_entry *entry))
         printname(&entry);
         return true;
     });
+    end_if_index_damaged();
+}
+
+void walk_all_or_end(const entry_visitor &visit)
+{
+    walk_all(&nameindex, visit);
+    end_if_index_damaged();
 }
 
 } // namespace tools

@@ -8,6 +8,8 @@
 #include "store/calendar_record.h"
 #include "store/date_key.h"
 #include "store/dates.h"
+#include "store/index_walk.h"
+#include "store/pair.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,18 +35,23 @@ enum class open_variant {
 // name that does not fit is refused: the tool says so and ends (exit 1).
 void TOVIN_set_data_file(const char *file);
 
-// Opens the pair for the run: 0 read and write, 1 read only, 2 failed.
+// Opens the pair for the run: 0 read and write, 1 read only, 2 failed
+// (store_last_problem says what was found). Only a missing record file
+// is created (never one that another program holds), atomically, with
+// no prompt and no backup.
 int16_t openfiles(open_variant variant);
 
-// Closes the record file and the index; the index changes reach the file.
-void closefiles(int16_t read_only_status);
+// Closes the record file and the index: true when the index changes
+// reached the file.
+bool closefiles(int16_t read_only_status);
 
 // Appends `person` under its date key on the open pair: 1 added, 0 not.
 int16_t addrecord();
 
 // openfiles for a tool's walk: true when the pair opened for reading and
-// writing; otherwise the "in use" report is printed, whatever the open
-// left open is closed, and false.
+// writing and its index is sound; otherwise the "in use" report is
+// printed with a line that says what was found, whatever the open left
+// open is closed, and false.
 bool open_for_walk(open_variant variant);
 
 // Reads the record of an index entry into `person`, with the record
@@ -53,7 +60,10 @@ bool open_for_walk(open_variant variant);
 // prints "Seek error - data file" and gives false.
 bool read_entry_record(const index_entry &entry);
 
-// Hands every index entry, in key order, to the tool's printname.
+// Hands every index entry, in key order, to the tool's printname. A walk
+// that meets a damaged index says so and ends the tool (exit code 1).
 void listnames(void (*printname)(index_entry *entry));
+// The same for a walk of the tool's own.
+void walk_all_or_end(const entry_visitor &visit);
 
 } // namespace tools

@@ -87,6 +87,7 @@ struct bolvante_index {
     bool read_only = false;
     bool duplicate = true;
     bool in_transaction = false;
+    bool failed = false;  // a database error met in this open
     // The last entry returned (or the position first_key/find_key set):
     // the next entry is the first one above (pos_key, pos_seq).
     std::string pos_key;
@@ -179,7 +180,9 @@ bolvante_index *unpark(const std::string &path, const struct stat &st, bool need
             parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        bool same_file = ix->dev == st.st_dev && ix->ino == st.st_ino;
+        // A connection is kept for the name it was opened under: its
+        // journal is named after it.
+        bool same_file = ix->dev == st.st_dev && ix->ino == st.st_ino && ix->path == path;
         if (!found && same_file && (ix->writable || !need_writable)) {
             found = ix;
             parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
@@ -191,8 +194,19 @@ bolvante_index *unpark(const std::string &path, const struct stat &st, bool need
     return found;
 }
 
+void close_parked_at_exit()
+{
+    std::lock_guard<std::mutex> lock(parked_mutex);
+    for (bolvante_index *ix : parked)
+        destroy(ix);
+    parked.clear();
+}
+
 void park(bolvante_index *ix)
 {
+    // Connections kept for reuse are closed when the program ends.
+    static const bool closes_at_exit = (std::atexit(close_parked_at_exit), true);
+    (void)closes_at_exit;
     struct stat st;
     if (::stat(ix->path.c_str(), &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino) {
         destroy(ix);
@@ -253,7 +267,12 @@ bool fill_ahead(bolvante_index *ix)
     sqlite3_reset(st);
     if (ix->batch < k_max_batch)
         ix->batch *= 2;
-    return rc == SQLITE_DONE;
+    if (rc != SQLITE_DONE) {
+        ix->ahead.clear();
+        ix->failed = true;
+        return false;
+    }
+    return true;
 }
 
 void copy_out(const row &r, index_entry *entry)
@@ -298,6 +317,8 @@ void bind_key(sqlite3_stmt *st, int slot, const index_entry *entry)
 bool change_one(bolvante_index *ix, sqlite3_stmt *st)
 {
     int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE)
+        ix->failed = true;
     sqlite3_reset(st);
     return rc == SQLITE_DONE && sqlite3_changes(ix->db) == 1;
 }
@@ -354,6 +375,7 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
     ix->read_only = read_only != 0;
     ix->duplicate = duplicate != 0;
     ix->in_transaction = false;
+    ix->failed = false;
     ix->pos_key.clear();
     ix->pos_seq = 0;
     drop_ahead(ix);
@@ -401,7 +423,9 @@ int16_t make_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
     return open_index(name, ixd, duplicate, read_only);
 }
 
-int16_t close_index(index_descriptor *ixd)
+namespace {
+
+int16_t close_with(index_descriptor *ixd, bool keep)
 {
     if (!ixd || !ixd->handle)
         return 0;
@@ -413,10 +437,42 @@ int16_t close_index(index_descriptor *ixd)
         ok = false;
     }
     ix->in_transaction = false;
-    if (sqlite3_get_autocommit(ix->db))
+    if (keep && sqlite3_get_autocommit(ix->db))
         park(ix);
     else
         destroy(ix);
+    return ok ? 1 : 0;
+}
+
+} // namespace
+
+int16_t close_index(index_descriptor *ixd)
+{
+    return close_with(ixd, true);
+}
+
+int16_t close_index_and_release(index_descriptor *ixd)
+{
+    return close_with(ixd, false);
+}
+
+int16_t index_failed(const index_descriptor *ixd)
+{
+    return ixd && ixd->handle && ixd->handle->failed ? 1 : 0;
+}
+
+int16_t check_index(index_descriptor *ixd)
+{
+    if (!ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(ix->db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW &&
+              std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
+    sqlite3_finalize(st);
+    if (!ok)
+        ix->failed = true;
     return ok ? 1 : 0;
 }
 
@@ -470,10 +526,13 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
     bind_key(st, 1, entry);
     sqlite3_bind_int64(st, 2, entry->recptr);
     sqlite3_bind_int(st, 3, ix->duplicate ? 1 : 0);
-    bool added = sqlite3_step(st) == SQLITE_ROW;
+    int rc = sqlite3_step(st);
+    bool added = rc == SQLITE_ROW;
     int64_t seq = added ? sqlite3_column_int64(st, 0) : 0;
-    if (added && sqlite3_step(st) != SQLITE_DONE)
+    if (added && (rc = sqlite3_step(st)) != SQLITE_DONE)
         added = false;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        ix->failed = true;
     sqlite3_reset(st);
     if (!added)
         return 0;

@@ -41,6 +41,18 @@ int16_t make_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
 // changes are then rolled back). Works for a read-only open too.
 int16_t close_index(index_descriptor *ixd);
 
+// As close_index, but the connection is closed too instead of being kept
+// for the next open (for an index about to be renamed).
+int16_t close_index_and_release(index_descriptor *ixd);
+
+// 1 when a call of this open met a database error (a damaged or cut
+// file): the walk or lookup it ended was not the whole answer. 0 else.
+int16_t index_failed(const index_descriptor *ixd);
+
+// Reads the whole index once: 1 when it is sound, 0 when it is damaged.
+// For callers that are about to walk all of it anyway.
+int16_t check_index(index_descriptor *ixd);
+
 // Positions before the first entry. 1, or 0 when the index is not open.
 int16_t first_key(index_descriptor *ixd);
 

@@ -2,22 +2,51 @@
 #include "platform/kernel/paths.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace {
 
-bool lock_deny_write(int fd)
+std::atomic<long> deny_write_wait_ms{KERNEL_DENY_WRITE_WAIT.count()};
+
+// Retries `attempt` while it reports the file busy, with short sleeps,
+// until the bounded wait is over. The first attempt costs nothing more.
+template <typename Attempt>
+bool with_bounded_wait(Attempt attempt)
+{
+    if (attempt())
+        return true;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deny_write_wait_ms.load());
+    auto pause = std::chrono::microseconds(200);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(pause);
+        if (attempt())
+            return true;
+        if (pause < std::chrono::milliseconds(2))
+            pause *= 2;
+    }
+    return false;
+}
+
+bool try_lock(int fd, short type, int command)
 {
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+    return ::fcntl(fd, command, &fl) == 0;
+}
+
+bool lock_deny_write(int fd)
+{
+    return with_bounded_wait([fd] { return try_lock(fd, F_WRLCK, F_OFD_SETLK); });
 }
 
 FILE *wrap(int fd, const char *mode)
@@ -103,6 +132,16 @@ bool replace_file(const std::string &target, int source_fd, std::string_view con
 
 } // namespace
 
+void kernel_set_deny_write_wait(std::chrono::milliseconds wait)
+{
+    deny_write_wait_ms = wait.count();
+}
+
+bool kernel_lock_deny_write(int fd)
+{
+    return lock_deny_write(fd);
+}
+
 FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must_exist)
 {
     std::string path = kernel_resolve_path(name);
@@ -111,9 +150,45 @@ FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must
         return nullptr;
     if (!lock_deny_write(fd)) {
         ::close(fd);
+        errno = EBUSY;
         return nullptr;
     }
     return wrap(fd, mode);
+}
+
+bool kernel_write_denied(std::string_view name)
+{
+    std::string path = kernel_resolve_path(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool free = with_bounded_wait([fd] {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+    });
+    ::close(fd);
+    return !free;
+}
+
+kernel_directory_lock::kernel_directory_lock(std::string_view directory)
+{
+    std::string path = kernel_resolve_path(directory.empty() ? std::string_view(".") : directory);
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (!with_bounded_wait([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; })) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+kernel_directory_lock::~kernel_directory_lock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 FILE *kernel_fopen_truncate_locked(std::string_view name)

@@ -1,17 +1,50 @@
 // File opens with the share modes the calendar programs rely on.
 //
-// Deny-write is an exclusive open-file-description lock taken without
-// waiting: a second deny-write open fails, in another process and in the
-// same one, while plain opens take no lock and succeed.
+// Deny-write is an exclusive open-file-description lock: a second
+// deny-write open waits a short bounded time for the holder (long enough
+// for another program's single operation, short enough for a paint) and
+// then fails, in another process and in the same one, while plain opens
+// take no lock and succeed.
 #pragma once
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+// How long a deny-write open waits for a holder; a free file costs no
+// wait at all. Tests shorten it.
+constexpr std::chrono::milliseconds KERNEL_DENY_WRITE_WAIT{300};
+void kernel_set_deny_write_wait(std::chrono::milliseconds wait);
+
 // Opens for reading and writing with writes by others denied. With
 // `must_exist` a missing file fails; otherwise it is created. Returns a
-// stream in `mode` ("rb+") or null, and reports nothing.
+// stream in `mode` ("rb+") or null, and reports nothing; errno then says
+// why: ENOENT missing, EBUSY held by another deny-write open after the
+// wait, anything else the open's own failure.
 FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must_exist);
+
+// True when another open holds `name` with writes denied, after the same
+// bounded wait (an open for writing that takes no lock of its own fails
+// then, as on the platform).
+bool kernel_write_denied(std::string_view name);
+
+// Takes the deny-write lock on an open descriptor, with the bounded wait.
+bool kernel_lock_deny_write(int fd);
+
+// Holds a directory for the moment of creating a file pair in it, so that
+// two programs never create one pair at once; waits as long as a
+// deny-write open. Released by the destructor.
+class kernel_directory_lock {
+public:
+    explicit kernel_directory_lock(std::string_view directory);
+    ~kernel_directory_lock();
+    kernel_directory_lock(const kernel_directory_lock &) = delete;
+    kernel_directory_lock &operator=(const kernel_directory_lock &) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 
 // The "wb+" open of a file that may be in use: opens or creates without
 // truncating, takes the deny-write lock, and truncates only when it got

@@ -9,16 +9,21 @@ namespace {
 std::mutex sink_mutex;
 std::function<void(const SoundEvent &)> sink;
 
-void console_bell(const SoundEvent &)
+void console_bell(const SoundEvent &event)
 {
     // Never on standard output: that carries the programs' data.
-    if (::isatty(STDERR_FILENO)) {
+    if (sound_is_audible(event) && ::isatty(STDERR_FILENO)) {
         ssize_t ignored = ::write(STDERR_FILENO, "\a", 1);
         (void)ignored;
     }
 }
 
 } // namespace
+
+bool sound_is_audible(const SoundEvent &event)
+{
+    return event.kind != SoundKind::beep || event.frequency <= 20000;
+}
 
 void kernel_sound(const SoundEvent &event)
 {

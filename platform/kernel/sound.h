@@ -15,6 +15,11 @@ struct SoundEvent {
 // a terminal; the window programs install the window system's bell.
 void DosBeep(uint32_t frequency, uint32_t duration);
 
+// Whether a sound is meant to be heard: a tone above 20000 Hz is not (the
+// daily view's size-change tick), so the real sinks stay silent for it;
+// a recording sink still sees it.
+bool sound_is_audible(const SoundEvent &event);
+
 // Sounds the alarm of the given kind through the same sink.
 void kernel_sound(const SoundEvent &event);
 

@@ -302,6 +302,19 @@ bool key_input(Window *w, USHORT kc, USHORT ch, USHORT vk, const QKeyEvent *qt_e
                 WinPostMsg(f->hwnd, WM_HELP, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
             return true;
         }
+        if ((kc & KC_ALT) && (vk == VK_F5 || vk == VK_F9 || vk == VK_F10)) {
+            // The system menu's keys act on the nearest frame they fit.
+            USHORT sc = vk == VK_F5 ? SC_RESTORE : vk == VK_F9 ? SC_MINIMIZE : SC_MAXIMIZE;
+            for (Window *f = frame_of(w); f; f = frame_of(win(f->parent))) {
+                bool fits = sc == SC_RESTORE    ? (f->minimized || f->maximized)
+                            : sc == SC_MINIMIZE ? (f->fcf & FCF_MINBUTTON) && !f->minimized
+                                                : (f->fcf & FCF_MAXBUTTON) && !f->maximized;
+                if (fits) {
+                    WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+                    return true;
+                }
+            }
+        }
         if (vk == VK_F4 && (kc & KC_ALT)) {
             if (Window *f = top_frame(w))
                 WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));

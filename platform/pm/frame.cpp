@@ -3,6 +3,7 @@
 // itself (top-level frames are frameless Qt windows), so a frame looks and
 // measures the same under any window manager, under VNC and offscreen.
 #include "internal.h"
+#include "pm_testing.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,20 @@ public:
     TitleBar(HWND h, QWidget *parent) : QWidget(parent), hwnd(h) { tag_widget(this, h); }
     HWND hwnd;
 
+    // A title that does not fit shows its beginning, cut at the end.
+    QString shown_title() const
+    {
+        Window *w = win(hwnd);
+        QString t = w ? qs(w->text) : QString();
+        return QFontMetrics(dialog_font(nullptr)).elidedText(t, Qt::ElideRight, std::max(width() - 4, 0));
+    }
+    Qt::Alignment title_alignment() const
+    {
+        Window *w = win(hwnd);
+        bool fits = !w || QFontMetrics(dialog_font(nullptr)).horizontalAdvance(qs(w->text)) <= width() - 4;
+        return Qt::AlignVCenter | (fits ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -38,7 +53,7 @@ protected:
         p.setPen(Qt::white);
         Window *w = win(hwnd);
         p.setFont(dialog_font(nullptr));
-        p.drawText(rect(), Qt::AlignCenter, w ? qs(w->text) : QString());
+        p.drawText(rect().adjusted(2, 0, -2, 0), title_alignment(), shown_title());
     }
     void mousePressEvent(QMouseEvent *e) override
     {
@@ -89,13 +104,13 @@ public:
             QObject::connect(b, &QToolButton::clicked, [this, sc] {
                 Window *w = win(hwnd);
                 if (Window *f = w ? win(w->parent) : nullptr) {
-                    USHORT cmd = sc;
-                    if (sc == SC_MAXIMIZE && maximized_)
-                        cmd = SC_RESTORE;
-                    maximized_ = (cmd == SC_MAXIMIZE);
+                    // The maximize button of a maximized frame restores it.
+                    USHORT cmd = (sc == SC_MAXIMIZE && f->maximized) ? SC_RESTORE : sc;
                     WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
                 }
             });
+            if (sc == SC_MAXIMIZE)
+                max_button_ = b;
             buttons_.push_back(b);
         };
         if (fcf & FCF_MINBUTTON)
@@ -104,6 +119,19 @@ public:
             add("\u25a1", SC_MAXIMIZE);
     }
     HWND hwnd;
+
+    void state_changed(bool maximized)
+    {
+        if (max_button_)
+            max_button_->setText(maximized ? "\u2750" : "\u25a1");
+    }
+    void click(USHORT sc)
+    {
+        if (sc == SC_MINIMIZE && !buttons_.empty() && buttons_[0] != max_button_)
+            buttons_[0]->click();
+        else if (sc != SC_MINIMIZE && max_button_)
+            max_button_->click();
+    }
 
 protected:
     void resizeEvent(QResizeEvent *) override
@@ -115,7 +143,47 @@ protected:
 
 private:
     std::vector<QToolButton *> buttons_;
-    bool maximized_ = false;
+    QToolButton *max_button_ = nullptr;
+};
+
+// A minimized frame: its icon with its title below, at the bottom left of
+// its parent, as PM shows it.
+class FrameIcon : public QWidget {
+public:
+    static constexpr int cell_cx = 76, cell_cy = 60;
+    FrameIcon(HWND h, QWidget *parent) : QWidget(parent, parent ? Qt::WindowFlags() : Qt::Window | Qt::FramelessWindowHint), hwnd(h)
+    {
+        tag_widget(this, h);
+        setFocusPolicy(Qt::StrongFocus);
+        resize(cell_cx, cell_cy);
+        if (Window *f = win(h))
+            setWindowTitle(qs(f->text));
+    }
+    HWND hwnd;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xcc, 0xcc, 0xcc));
+        Window *f = win(hwnd);
+        if (!f)
+            return;
+        QImage img = pointer_image(f->icon);
+        if (!img.isNull())
+            p.drawImage(QRect((width() - 32) / 2, 4, 32, 32), img);
+        p.setFont(dialog_font(nullptr));
+        QFontMetrics fm(p.font());
+        p.setPen(Qt::black);
+        p.drawText(QRect(2, 38, width() - 4, height() - 38), Qt::AlignHCenter | Qt::AlignTop,
+                   fm.elidedText(qs(f->text), Qt::ElideRight, width() - 4));
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+    }
+    void mousePressEvent(QMouseEvent *) override { setFocus(); }
 };
 
 // The frame's own widget: its surface is drawn by the frame procedure
@@ -262,6 +330,40 @@ void frame_format(Window &f)
                         SWP_MOVE | SWP_SIZE);
 }
 
+void frame_show_icon(Window &f, bool show)
+{
+    if (!show) {
+        if (f.icon_widget)
+            f.icon_widget->hide();
+        return;
+    }
+    if (!f.widget)
+        return;
+    QWidget *parent = f.widget->isWindow() ? nullptr : f.widget->parentWidget();
+    if (!f.icon_widget)
+        f.icon_widget = new FrameIcon(f.hwnd, parent);
+    // The first free place along the bottom of the parent.
+    int ph = parent ? parent->height() : (int)desktop_height();
+    std::vector<int> taken;
+    for (QWidget *o : parent ? parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)
+                             : QApplication::topLevelWidgets())
+        if (auto *i = dynamic_cast<FrameIcon *>(o); i && i != f.icon_widget && i->isVisible())
+            taken.push_back(i->x() / FrameIcon::cell_cx);
+    int slot = 0;
+    while (std::find(taken.begin(), taken.end(), slot) != taken.end())
+        ++slot;
+    f.icon_widget->move(slot * FrameIcon::cell_cx, ph - FrameIcon::cell_cy);
+    f.icon_widget->setVisible((f.style & WS_VISIBLE) && f.parent != HWND_OBJECT);
+    f.icon_widget->raise();
+}
+
+void frame_state_changed(Window &f)
+{
+    if (auto *m = win(WinWindowFromID(f.hwnd, FID_MINMAX)))
+        if (auto *mm = dynamic_cast<MinMax *>(m->widget.data()))
+            mm->state_changed(f.maximized);
+}
+
 void frame_update_icon(Window &f)
 {
     QImage img = pointer_image(f.icon);
@@ -372,6 +474,29 @@ void register_frame_classes()
 } // namespace pm
 
 using namespace pm;
+
+bool pm_test_click_minmax(HWND frame, USHORT sc)
+{
+    Window *m = win(WinWindowFromID(frame, FID_MINMAX));
+    auto *mm = m ? dynamic_cast<MinMax *>(m->widget.data()) : nullptr;
+    if (!mm)
+        return false;
+    mm->click(sc);
+    return true;
+}
+
+bool pm_test_icon_shown(HWND frame)
+{
+    Window *f = win(frame);
+    return f && f->icon_widget && !f->icon_widget->isHidden();
+}
+
+std::string pm_test_shown_title(HWND frame)
+{
+    Window *t = win(WinWindowFromID(frame, FID_TITLEBAR));
+    auto *bar = t ? dynamic_cast<TitleBar *>(t->widget.data()) : nullptr;
+    return bar ? cp(bar->shown_title().replace(QChar(0x2026), "...")) : std::string();
+}
 
 HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG *fcf, PCSZ client_class,
                         PCSZ title, ULONG client_style, HMODULE hmod, ULONG resource_id,

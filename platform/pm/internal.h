@@ -86,7 +86,12 @@ struct Window {
     std::unique_ptr<ControlData> control;
     bool destroyed = false;
     bool minimized = false;
+    bool maximized = false; // stays set while a maximized window is minimized
     bool update_enabled = true;
+    // The size and place that restore returns to, kept while the window is
+    // maximized or minimized.
+    LONG normal_x = 0, normal_y = 0, normal_cx = 0, normal_cy = 0;
+    QPointer<QWidget> icon_widget; // a minimized frame's icon
 
     // Frames.
     ULONG fcf = 0;
@@ -164,6 +169,10 @@ QRect to_qt_rect(const Window &w, const RECTL &r);
 RECTL to_pm_rect(const Window &w, const QRect &r);
 void update_widget_visibility(Window &w);
 void raise_widget(QWidget *widget);
+// A window that must stay in front of another (a message box of its
+// owner): the window system is told, and raising the other raises it too.
+void keep_in_front_of(QWidget *window, QWidget *behind);
+HWND top_level_window(HWND hwnd); // the window below the desktop holding hwnd
 bool is_descendant(HWND hwnd, HWND ancestor);
 Window *frame_of(Window *w); // the nearest frame at or above w
 bool is_frame(const Window *w);
@@ -176,6 +185,10 @@ void frame_create_controls(Window &frame, const MenuTemplate *menu);
 void frame_format(Window &frame);
 void frame_set_title(Window &frame);
 void frame_update_icon(Window &frame);
+// A minimized frame shows as its icon at the bottom of its parent; a
+// double click on it (or Alt+F5) restores it.
+void frame_show_icon(Window &frame, bool show);
+void frame_state_changed(Window &frame);
 HWND frame_client(Window &frame);
 
 // Menus. A menu window with MENU_SYSTEM is a frame's system menu.

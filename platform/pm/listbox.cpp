@@ -106,6 +106,27 @@ QWidget *make_listbox(Window &w, QWidget *parent)
     return l;
 }
 
+// Qt moves the current row to a neighbour and, in single selection, selects
+// it; on PM the other items keep their states, so a list that loses its
+// selected item has no selection left.
+void delete_item(ListBox *l, int index)
+{
+    QSignalBlocker quiet(l);
+    std::vector<bool> selected;
+    for (int i = 0; i < l->count(); ++i)
+        if (i != index)
+            selected.push_back(l->item(i)->isSelected());
+    delete l->takeItem(index);
+    QItemSelectionModel *sm = l->selectionModel();
+    QSignalBlocker quiet_model(sm);
+    for (int i = 0; i < l->count(); ++i)
+        l->item(i)->setSelected(selected[(size_t)i]);
+    if (l->count() > 0) {
+        QModelIndex current = l->model()->index(std::min(index, l->count() - 1), 0);
+        sm->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    }
+}
+
 MRESULT list_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     Window *w = win(hwnd);
@@ -147,14 +168,13 @@ MRESULT list_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return (MRESULT)(USHORT)at;
     }
     case LM_DELETEITEM:
-        if (valid(index)) {
-            QSignalBlocker quiet(l);
-            delete l->takeItem(index);
-        }
+        if (valid(index))
+            delete_item(l, index);
         return (MRESULT)l->count();
     case LM_DELETEALL: {
         QSignalBlocker quiet(l);
         l->clear();
+        l->selectionModel()->clear();
         return TRUE;
     }
     case LM_SELECTITEM: {

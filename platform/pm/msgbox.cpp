@@ -145,6 +145,13 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
     LONG body_h = std::max<LONG>(icon, tr.height());
     LONG cx = body_w + 2 * margin + 2 * b, cy = body_h + bh + 3 * margin + th + 2 * b;
 
+    // The box holds the top-level window of its owner (for a box of the
+    // desktop, the window the user is in): that window takes no input
+    // until the box is answered, and the box stays in front of it. The
+    // program's other windows stay usable.
+    HWND holder = top_level_window(win(owner) ? owner : WinQueryFocus(HWND_DESKTOP));
+    bool hold = holder && WinIsWindowEnabled(holder) && WinIsWindowVisible(holder);
+
     frame_prepare(FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr);
     HWND owner_w = win(owner) ? owner : HWND_DESKTOP;
     HWND box = WinCreateWindow(HWND_DESKTOP, WC_FRAME, c.c_str(), 0, (desktop_width() - cx) / 2,
@@ -177,9 +184,17 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
         x += bw + 6;
     }
     frame_format(*w);
+    if (hold) {
+        WinEnableWindow(holder, FALSE);
+        keep_in_front_of(w->widget, win(holder)->widget);
+    }
     WinSetFocus(HWND_DESKTOP, def_button);
     answer = WinProcessDlg(box);
     WinDestroyWindow(box);
+    if (hold && win(holder)) {
+        WinEnableWindow(holder, TRUE);
+        WinSetActiveWindow(HWND_DESKTOP, holder);
+    }
     return answer;
 }
 

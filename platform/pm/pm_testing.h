@@ -45,6 +45,22 @@ bool pm_test_grab_png(HWND hwnd, const std::string &path);
 USHORT pm_test_help_panel_shown();
 std::string pm_test_help_title_shown();
 
+// Puts back the window system's bell as the sound sink (WinInitialize
+// installs it; a test may have replaced it) and counts its rings.
+void pm_test_use_window_bell();
+int pm_test_bells_rung();
+
+// Clicks a frame's minimize (SC_MINIMIZE) or maximize/restore button.
+bool pm_test_click_minmax(HWND frame, USHORT sc);
+// Whether a minimized frame shows its icon.
+bool pm_test_icon_shown(HWND frame);
+
+// Whether the window system keeps window in front of behind's window.
+bool pm_test_in_front_of(HWND window, HWND behind);
+
+// The title as the frame's title bar shows it (cut to what fits).
+std::string pm_test_shown_title(HWND frame);
+
 // Sends a key to the window as the keyboard would (accelerators first).
 // vk is a VK_* key or 0 with ch a character; kc holds KC_SHIFT/CTRL/ALT.
 void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk);

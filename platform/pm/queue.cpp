@@ -184,9 +184,22 @@ void pump(Queue &q, bool wait)
 
 } // namespace
 
+int bells_rung = 0;
+
+void window_bell(const SoundEvent &event)
+{
+    if (!sound_is_audible(event))
+        return;
+    ++bells_rung;
+    QApplication::beep();
+}
+
 } // namespace pm
 
 using namespace pm;
+
+void pm_test_use_window_bell() { kernel_set_sound_sink(window_bell); }
+int pm_test_bells_rung() { return bells_rung; }
 
 HAB WinInitialize(ULONG)
 {
@@ -205,7 +218,7 @@ HAB WinInitialize(ULONG)
         static bool once = false;
         if (!once) {
             once = true;
-            kernel_set_sound_sink([](const SoundEvent &) { QApplication::beep(); });
+            kernel_set_sound_sink(window_bell);
             // The session ends: every frame on the desktop may save itself.
             QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager &) {
                 for (Window *w : windows_of_queue(current_queue().get()))

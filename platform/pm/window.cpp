@@ -2,6 +2,7 @@
 // geometry in the layer's coordinates (origin at the lower left, y up),
 // visibility, texts and focus.
 #include "internal.h"
+#include <QWindow>
 #include "pm_testing.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -185,6 +186,8 @@ void update_widget_visibility(Window &w)
     bool show = shown_on_screen(w);
     if (w.widget->isHidden() == show)
         w.widget->setVisible(show);
+    if (w.icon_widget)
+        w.icon_widget->setVisible(w.minimized && (w.style & WS_VISIBLE) && w.parent != HWND_OBJECT);
 }
 
 bool is_descendant(HWND hwnd, HWND ancestor)
@@ -211,8 +214,34 @@ void set_focus_record(HWND hwnd) { focus_hwnd = hwnd; }
 // top-level windows and says so on every try.
 void raise_widget(QWidget *w)
 {
-    if (!w->isWindow() || QGuiApplication::platformName() != "offscreen")
-        w->raise();
+    if (w->isWindow() && QGuiApplication::platformName() == "offscreen")
+        return;
+    w->raise();
+    // Without a window manager nothing else keeps a transient in front.
+    if (w->isWindow() && w->windowHandle())
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != w && t->isVisible() && t->windowHandle() &&
+                t->windowHandle()->transientParent() == w->windowHandle())
+                raise_widget(t);
+}
+
+void keep_in_front_of(QWidget *window, QWidget *behind)
+{
+    if (!window || !behind || !window->isWindow())
+        return;
+    QWidget *top = behind->window();
+    window->winId();
+    top->winId();
+    if (window->windowHandle() && top->windowHandle())
+        window->windowHandle()->setTransientParent(top->windowHandle());
+}
+
+HWND top_level_window(HWND hwnd)
+{
+    Window *w = win(hwnd);
+    while (w && !is_top_level(*w))
+        w = win(w->parent);
+    return w && w->parent == HWND_DESKTOP ? w->hwnd : 0;
 }
 
 // The generic widget.
@@ -318,6 +347,14 @@ void PmWidget::closeEvent(QCloseEvent *e)
 
 using namespace pm;
 
+bool pm_test_in_front_of(HWND window, HWND behind)
+{
+    Window *a = win(window), *b = win(behind);
+    if (!a || !b || !a->widget || !b->widget || !a->widget->windowHandle())
+        return false;
+    return a->widget->windowHandle()->transientParent() == b->widget->window()->windowHandle();
+}
+
 void pm_test_set_screen_size(LONG cx, LONG cy)
 {
     test_screen_cx = cx;
@@ -405,6 +442,10 @@ static void destroy_tree(Window *w, bool top)
     help_forget_window(h);
     if (focus_hwnd == h)
         focus_hwnd = 0;
+    if (w->icon_widget) {
+        w->icon_widget->hide();
+        bury(w->icon_widget);
+    }
     if (top && w->widget) {
         w->widget->hide();
         bury(w->widget);
@@ -565,27 +606,51 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
     Window *w = win(hwnd);
     if (!w)
         return FALSE;
-    if (fl & SWP_MINIMIZE) {
-        w->minimized = true;
-        if (w->widget && w->widget->isWindow() && w->parent != HWND_OBJECT && (w->style & WS_VISIBLE))
-            w->widget->showMinimized();
-        else
-            update_widget_visibility(*w);
-    }
-    if (fl & (SWP_RESTORE | SWP_MAXIMIZE)) {
-        bool was = w->minimized;
+    auto keep_normal = [](Window &k) {
+        k.normal_x = k.x, k.normal_y = k.y, k.normal_cx = k.cx, k.normal_cy = k.cy;
+    };
+    auto to_normal = [&] {
+        x = w->normal_x, y = w->normal_y, cx = w->normal_cx, cy = w->normal_cy;
+        fl |= SWP_MOVE | SWP_SIZE;
+    };
+    auto unminimize = [&] {
         w->minimized = false;
-        if (w->widget && w->widget->isWindow() && was)
-            w->widget->showNormal();
+        frame_show_icon(*w, false);
         update_widget_visibility(*w);
-        if (was)
-            WinInvalidateRect(hwnd, nullptr, TRUE);
-    }
-    if (fl & SWP_MAXIMIZE) {
+        WinInvalidateRect(hwnd, nullptr, TRUE);
+    };
+    bool state_changed = false;
+    if (fl & SWP_MINIMIZE) {
+        if (!w->minimized) {
+            if (!w->maximized)
+                keep_normal(*w);
+            w->minimized = true;
+            update_widget_visibility(*w);
+            frame_show_icon(*w, true);
+            state_changed = true;
+        }
+    } else if (fl & SWP_MAXIMIZE) {
+        if (w->minimized)
+            unminimize();
+        if (!w->maximized)
+            keep_normal(*w);
+        w->maximized = true;
+        state_changed = true;
         LONG ph = parent_height(*w);
         LONG pw = is_top_level(*w) ? desktop_width() : (win(w->parent) ? win(w->parent)->cx : 0);
         x = 0, y = 0, cx = pw, cy = ph;
         fl |= SWP_MOVE | SWP_SIZE;
+    } else if (fl & SWP_RESTORE) {
+        // From an icon back to what the window was; from full size back to
+        // the size and place it had before.
+        if (w->minimized) {
+            unminimize();
+            state_changed = true;
+        } else if (w->maximized) {
+            w->maximized = false;
+            to_normal();
+            state_changed = true;
+        }
     }
     LONG oldcx = w->cx, oldcy = w->cy;
     if (fl & SWP_MOVE) {
@@ -633,6 +698,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
         WinShowWindow(hwnd, FALSE);
     if (fl & SWP_SHOW)
         WinShowWindow(hwnd, TRUE);
+    if ((w = win(hwnd)) && state_changed)
+        frame_state_changed(*w);
     if ((w = win(hwnd)) && (fl & SWP_ACTIVATE))
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
     return TRUE;
@@ -643,7 +710,8 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP *swp)
     Window *w = win(hwnd);
     if (!w || !swp)
         return FALSE;
-    swp->fl = (w->minimized ? SWP_MINIMIZE : 0) | ((w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE);
+    swp->fl = (w->minimized ? SWP_MINIMIZE : w->maximized ? SWP_MAXIMIZE : 0) |
+              ((w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE);
     swp->x = w->x;
     swp->y = w->y;
     swp->cx = w->cx;

@@ -414,6 +414,15 @@ TEST_F(DailyView, DeleteRemovesTheSelectedEntryAndItsLines)
     EXPECT_EQ(left[0].time, local_moment(1991, 3, 14, 11, 0));
     EXPECT_EQ(read_text(dir.file("VESPROT.RMD")), "10 50 * * 3 14 91 REMINDER \"Same\"\n");
     EXPECT_EQ(field(view, BEGIN_FIELD), "");
+
+    // The neighbour that took the deleted line's place is not chosen: a
+    // second Delete only sounds the alarm.
+    EXPECT_EQ((SHORT)WinSendDlgItemMsg(view, ENTRY_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0), LIT_NONE);
+    sounds.clear();
+    click(view, DELETE_BUTTON);
+    EXPECT_EQ(alarms(), 1);
+    EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0)).size(), 1u);
+    EXPECT_EQ(items(view, ENTRY_LIST), (Lines{"11:00a- 12:00p-10 Same"}));
 }
 
 TEST_F(DailyView, ToggleSwitchesTheAlarmAndRefills)
@@ -440,18 +449,23 @@ TEST_F(DailyView, WeeklyItemShowsOnEveryThursday)
     EXPECT_EQ(items(today_view, ENTRY_LIST), (Lines{" 8:00a-  8:30a-5  \xE4-Gym"}));
 }
 
-TEST_F(DailyView, DeleteAllEntriesEmptiesTheListWithoutRefill)
+TEST_F(DailyView, DeleteAllEntriesTakesTenAndListsTheRest)
 {
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 30; ++i)
         calendar.add_dated(1991, 3, 14, 8, i, 9, 0, "Entry " + std::to_string(i));
+    calendar.add_weekly_local(1991, 3, 7, 7, 0, 7, 30, "Swim");
     HWND view = open(3, 14, 1991);
-    EXPECT_EQ(items(view, ENTRY_LIST).size(), 12u);
+    EXPECT_EQ(items(view, ENTRY_LIST).size(), 31u);
     pick(view, 616);
-    EXPECT_TRUE(items(view, ENTRY_LIST).empty());
-    EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0)).size(), 2u);
+    EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0)).size(), 20u);
+    Lines left = items(view, ENTRY_LIST);
+    ASSERT_EQ(left.size(), 21u) << "the twenty left and the weekly item";
+    EXPECT_EQ(left[0], " 7:00a-  7:30a-10 \xE4-Swim");
+    EXPECT_EQ(left[1], " 8:10a-  9:00a-10 Entry 10");
     EXPECT_FALSE(file_exists(dir.file("VESPROT.RMD")));
-    WinSendMsg(view, WM_REFILL_VIEW, 0, 0);
-    EXPECT_EQ(items(view, ENTRY_LIST).size(), 2u);
+    pick(view, 616);
+    pick(view, 616);
+    EXPECT_EQ(items(view, ENTRY_LIST), (Lines{" 7:00a-  7:30a-10 \xE4-Swim"}));
 }
 
 TEST_F(DailyView, CancelAsksAboutUnsavedText)

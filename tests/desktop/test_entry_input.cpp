@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 struct TimeCase {
@@ -58,6 +60,35 @@ TEST_F(EntryInput, WarningOnlyOnFailureWithWarn)
     EXPECT_EQ(shown, 0);
     parse_time("bad", hour, minute, true);
     EXPECT_EQ(shown, 1);
+}
+
+// The daily view's number reader, as "%d" reads: blanks, a sign, digits,
+// held at the int range.
+TEST_F(EntryInput, ScanIntReadsLikeTheFormat)
+{
+    const struct {
+        const char *text;
+        int found;
+        int value;
+    } cases[] = {
+        {"42", 1, 42},
+        {" \t+7;", 1, 7},
+        {"-0", 1, 0},
+        {"007x", 1, 7},
+        {"2147483647", 1, INT_MAX},
+        {"2147483648", 1, INT_MAX},
+        {"-2147483648", 1, INT_MIN},
+        {"-99999999999999999999999", 1, INT_MIN},
+        {"+", 0, 99},
+        {"-x", 0, 99},
+        {" ", 0, 99},
+        {"1e5", 1, 1},
+    };
+    for (const auto &c : cases) {
+        int v = 99;
+        EXPECT_EQ(scan_int(c.text, v), c.found) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
 }
 
 TEST_F(EntryInput, ScanIntAndYesNo)

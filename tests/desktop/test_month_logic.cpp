@@ -64,6 +64,15 @@ TEST(MonthLayout, CellsOfMonthsStartingOnEachWeekday)
     EXPECT_EQ(day_of_cell_text("12"), 12);
     EXPECT_EQ(day_of_cell_text(""), 0);
     EXPECT_EQ(day_of_cell_text(" 3"), 0);
+    // Leading digits only, no sign; the scan stops once the value reaches
+    // 100000.
+    const std::pair<const char *, int> texts[] = {
+        {"07", 7},          {"31x", 31},       {"+3", 0},          {"-3", 0},
+        {"99999", 99999},   {"100000", 100000}, {"1000001", 100000}, {"123456789", 123456},
+    };
+    for (auto [text, day] : texts)
+        EXPECT_EQ(day_of_cell_text(text), day) << text;
+    EXPECT_EQ(day_of_cell_text(nullptr), 0);
 }
 
 TEST(MonthLayout, StepsAcrossYearEndsAndStaysInTheFiledYears)

@@ -177,6 +177,11 @@ TEST_F(Options, DateWordsChooseTheFirstShownDate)
              {{"x", "5", "10", "1979"}, 1, 15, 1991},
              {{"x", "5", "10", "2038"}, 1, 15, 1991},
              {{"x", "May", "10", "1992"}, 1, 15, 1991},
+             // Each word's leading digits: no blanks, no sign.
+             {{"x", "03", "007", "01992"}, 3, 7, 1992},
+             {{"x", " 3", "7", "1992"}, 1, 15, 1991},
+             {{"x", "+3", "7", "1992"}, 1, 15, 1991},
+             {{"x", "3", "7", "1992999999999"}, 1, 15, 1991},
          }) {
         choose_start_date(c.words);
         EXPECT_EQ(view_month, c.month) << testing::PrintToString(c.words);
@@ -327,6 +332,15 @@ TEST_F(Startup, OptionSLeavesTheMonthlyViewOutAndMMinimizes)
     EXPECT_EQ(monthly_view, 0u);
     EXPECT_NE(weekly_view, 0u);
     EXPECT_FALSE(WinIsWindowVisible(main_frame));
+    EXPECT_TRUE(pm_test_icon_shown(main_frame)); // as its minimize button leaves it
+    SWP placed;
+    WinQueryWindowPos(main_frame, &placed);
+    WinSetWindowPos(main_frame, 0, 0, 0, 0, 0, SWP_RESTORE);
+    SWP restored;
+    WinQueryWindowPos(main_frame, &restored);
+    EXPECT_TRUE(WinIsWindowVisible(main_frame));
+    EXPECT_EQ(std::vector<LONG>({restored.x, restored.y, restored.cx, restored.cy}),
+              std::vector<LONG>({placed.x, placed.y, placed.cx, placed.cy}));
     // Commands that act on the monthly view do nothing then.
     WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(731), MPFROM2SHORT(CMDSRC_MENU, 0));
     settle();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,6 +214,29 @@ TEST(Sound, SinkSeesBeeps)
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].frequency, 10000u);
     EXPECT_EQ(heard[0].duration, 100u);
+}
+
+TEST(Sound, ConsoleRingsOnATerminalButNotForAToneAboveHearing)
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    int saved = dup(STDERR_FILENO);
+    dup2(slave, STDERR_FILENO);
+    kernel_set_sound_sink({});
+    DosBeep(22000, 10);
+    DosBeep(1000, 100);
+    DosBeep(20000, 10);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(slave);
+    char buf[16];
+    ssize_t n = read(master, buf, sizeof buf);
+    close(master);
+    EXPECT_EQ(std::string(buf, n > 0 ? (size_t)n : 0), "\a\a");
 }
 
 TEST(Command, ParsesTheProgramsForms)

@@ -70,6 +70,35 @@ TEST_F(PmControls, SelectingByProgramTellsTheOwnerAtOnce)
     EXPECT_EQ(SHORT2FROMMP(seen_of(WM_CONTROL)[0].mp1), LN_ENTER);
 }
 
+TEST_F(PmControls, DeletingTheSelectedItemLeavesNoSelection)
+{
+    // Single selection: Qt would select the neighbour that becomes current.
+    for (ULONG style : {(ULONG)0, (ULONG)LS_MULTIPLESEL}) {
+        HWND client;
+        HWND list = make_list(&client, style);
+        WinShowWindow(WinQueryWindow(client, QW_PARENT), TRUE);
+        WinSetFocus(HWND_DESKTOP, list);
+        for (const char *t : {"a", "b", "c", "d"})
+            WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
+        WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+        if (style)
+            WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(3), MPFROMSHORT(TRUE));
+        WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(1), 0);
+        SHORT first = (SHORT)WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0);
+        if (style)
+            EXPECT_EQ(first, 2) << "the other selected item keeps its state";
+        else
+            EXPECT_EQ(first, LIT_NONE);
+        pm_test_dispatch_pending();
+        // A refill selects nothing by position either.
+        WinSendMsg(list, LM_DELETEALL, 0, 0);
+        for (const char *t : {"x", "y"})
+            WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
+        pm_test_dispatch_pending();
+        EXPECT_EQ((SHORT)WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0), LIT_NONE);
+    }
+}
+
 MRESULT drawing_owner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_MEASUREITEM)

@@ -101,6 +101,20 @@ TEST_F(PmDialogs, ADialogProcedureKeepsItsFrameControls)
     EXPECT_NE(WinWindowFromID(d, FID_SYSMENU), 0u);
 }
 
+TEST_F(PmDialogs, ALongTitleShowsItsBeginning)
+{
+    const DlgTemplate small{3, "Monthly View", 10, 10, 142, 162, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX, 0, {}};
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &small, nullptr);
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(pm_test_shown_title(d), "Monthly View"); // fits: shown whole
+    std::string long_title = "December   2026 '/home/someone/a/rather/long/folder/for/calendars/tovin.cal'";
+    WinSetWindowText(d, long_title.c_str());
+    std::string shown = pm_test_shown_title(d);
+    EXPECT_EQ(shown.rfind("December   2026", 0), 0u) << shown;
+    EXPECT_LT(shown.size(), long_title.size());
+    EXPECT_EQ(shown.substr(shown.size() - 3), "..."); // the ellipsis
+}
+
 TEST_F(PmDialogs, ClientOfATemplateFrameGetsInitAndTheFramesCommands)
 {
     WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
@@ -231,6 +245,56 @@ TEST_F(PmDialogs, MessageBoxLoopDispatchesPostedMessages)
     EXPECT_TRUE(closed_inside_box);
     ASSERT_EQ(pm_test_message_boxes().size(), 1u);
     EXPECT_EQ(pm_test_message_boxes()[0].caption, "File list error!");
+}
+
+// Looks at the windows while a box is up, then answers it.
+struct WhileBoxIsUp {
+    HWND owner = 0, other = 0, box = 0;
+    bool owner_enabled = true, other_enabled = false, owner_button_clicked = true, box_transient = false;
+};
+WhileBoxIsUp box_seen;
+MRESULT box_inspector(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_USER + 14) {
+        box_seen.box = WinQueryActiveWindow(HWND_DESKTOP);
+        box_seen.owner_enabled = WinIsWindowEnabled(box_seen.owner);
+        box_seen.other_enabled = WinIsWindowEnabled(box_seen.other);
+        box_seen.owner_button_clicked = pm_test_click(WinWindowFromID(box_seen.owner, 1));
+        box_seen.box_transient = pm_test_in_front_of(box_seen.box, box_seen.owner);
+        WinPostMsg(box_seen.box, WM_COMMAND, MPFROMSHORT(MBID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return 0;
+    }
+    return recording_proc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(PmDialogs, AMessageBoxHoldsItsOwnersWindowAndStaysInFrontOfIt)
+{
+    static const DlgTemplate with_button{2, "Daily View", 10, 10, 200, 100, FCF_TITLEBAR | FCF_DLGBORDER, 0,
+                                         {{1, WC_BUTTON, 6, 3, 32, 12, "~Add", BS_PUSHBUTTON}}};
+    WinRegisterClass(test_hab, "Inspector", box_inspector, 0, 0);
+    HWND helper = WinCreateWindow(HWND_OBJECT, "Inspector", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND view = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &with_button, nullptr);
+    HWND other = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &with_button, nullptr);
+    WinShowWindow(view, TRUE);
+    WinShowWindow(other, TRUE);
+    // Owned by a control of the view, and owned by the desktop while the
+    // user is in the view: both hold the view.
+    for (HWND owner : {WinWindowFromID(view, 1), (HWND)HWND_DESKTOP}) {
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(view, 1));
+        box_seen = WhileBoxIsUp{view, other};
+        WinPostMsg(helper, WM_USER + 14, 0, 0);
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, "Discard changes?", "", 0, MB_YESNO | MB_WARNING),
+                  (ULONG)MBID_OK);
+        EXPECT_NE(box_seen.box, view);
+        EXPECT_FALSE(box_seen.owner_enabled);
+        EXPECT_FALSE(box_seen.owner_button_clicked);
+        EXPECT_TRUE(box_seen.other_enabled) << "the program's other windows stay usable";
+        EXPECT_TRUE(box_seen.box_transient);
+        EXPECT_TRUE(WinIsWindowEnabled(view)) << "answered, the view takes input again";
+    }
+    WinDestroyWindow(view);
+    WinDestroyWindow(other);
+    WinDestroyWindow(helper);
 }
 
 TEST_F(PmDialogs, ScriptedMessageBoxesAnswerInOrderThenWithTheDefault)

@@ -151,6 +151,18 @@ TEST_F(PmServices, SwitchEntryAndAlarm)
     EXPECT_EQ(sounds[1].frequency, 10000u);
 }
 
+TEST_F(PmServices, TheBellStaysSilentForAToneAboveHearing)
+{
+    pm_test_use_window_bell();
+    int before = pm_test_bells_rung();
+    DosBeep(22000, 10); // the daily view's size-change tick
+    EXPECT_EQ(pm_test_bells_rung(), before);
+    DosBeep(20000, 10); // Find next
+    WinAlarm(HWND_DESKTOP, WA_ERROR);
+    EXPECT_EQ(pm_test_bells_rung(), before + 2);
+    kernel_set_sound_sink({});
+}
+
 } // namespace
 
 namespace {

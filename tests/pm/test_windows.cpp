@@ -1,5 +1,6 @@
 // Classes, window words, handles and geometry.
 #include "pm_fixture.h"
+#include <functional>
 #include <QWidget>
 
 namespace {
@@ -123,6 +124,90 @@ TEST_F(PmWindows, ClientIsFramedInsideItsFrameAndGetsItsSize)
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), c.cx);
     EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), c.cy);
+}
+
+TEST_F(PmWindows, RestoreReturnsToTheNormalSizeAndPlace)
+{
+    pm_test_set_screen_size(1024, 768);
+    HWND client;
+    HWND frame = make_frame(&client, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX);
+    WinSetWindowPos(frame, 0, 110, 90, 300, 260, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    auto where = [](HWND h) {
+        SWP s;
+        WinQueryWindowPos(h, &s);
+        return std::vector<LONG>{s.x, s.y, s.cx, s.cy};
+    };
+    const std::vector<LONG> normal{110, 90, 300, 260}, full{0, 0, 1024, 768};
+    auto frame_keys = [&](USHORT vk) {
+        pm_test_key(client, KC_ALT, 0, vk);
+        pm_test_dispatch_pending();
+    };
+    // Each way in, each way out.
+    struct Way {
+        const char *name;
+        std::function<void()> maximize, restore;
+    };
+    std::vector<Way> ways{
+        {"buttons", [&] { pm_test_click_minmax(frame, SC_MAXIMIZE); pm_test_dispatch_pending(); },
+         [&] { pm_test_click_minmax(frame, SC_MAXIMIZE); pm_test_dispatch_pending(); }},
+        {"system menu", [&] { pm_test_pick_menu(frame, SC_MAXIMIZE); pm_test_dispatch_pending(); },
+         [&] { pm_test_pick_menu(frame, SC_RESTORE); pm_test_dispatch_pending(); }},
+        {"keys", [&] { frame_keys(VK_F10); }, [&] { frame_keys(VK_F5); }},
+        {"calls", [&] { WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE); },
+         [&] { WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE); }},
+    };
+    for (auto &way : ways) {
+        way.maximize();
+        EXPECT_EQ(where(frame), full) << way.name;
+        SWP s;
+        WinQueryWindowPos(frame, &s);
+        EXPECT_TRUE(s.fl & SWP_MAXIMIZE) << way.name;
+        way.restore();
+        EXPECT_EQ(where(frame), normal) << way.name;
+    }
+
+    // Minimized: an icon in its place; restored to what it was before,
+    // full size included.
+    WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+    pm_test_click_minmax(frame, SC_MINIMIZE);
+    pm_test_dispatch_pending();
+    EXPECT_FALSE(WinIsWindowVisible(frame));
+    EXPECT_TRUE(pm_test_icon_shown(frame));
+    frame_keys(VK_F5);
+    EXPECT_TRUE(WinIsWindowVisible(frame));
+    EXPECT_FALSE(pm_test_icon_shown(frame));
+    EXPECT_EQ(where(frame), full);
+    frame_keys(VK_F5);
+    EXPECT_EQ(where(frame), normal);
+    frame_keys(VK_F9);
+    EXPECT_TRUE(pm_test_icon_shown(frame));
+    WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE);
+    EXPECT_EQ(where(frame), normal);
+    WinDestroyWindow(frame);
+    pm_test_set_screen_size(0, 0);
+}
+
+TEST_F(PmWindows, AFrameInsideAClientMaximizesToItAndRestores)
+{
+    HWND client;
+    HWND outer = make_frame(&client, FCF_TITLEBAR | FCF_SIZEBORDER);
+    WinSetWindowPos(outer, 0, 0, 0, 400, 300, SWP_SIZE | SWP_SHOW);
+    ULONG fcf = FCF_TITLEBAR | FCF_MINMAX | FCF_SIZEBORDER;
+    HWND inner_client;
+    HWND inner = WinCreateStdWindow(client, WS_VISIBLE, &fcf, "Recorder", "Inner", 0, 0, 2, &inner_client);
+    WinSetWindowPos(inner, 0, 10, 20, 100, 80, SWP_MOVE | SWP_SIZE);
+    SWP c, s;
+    WinQueryWindowPos(client, &c);
+    WinSetWindowPos(inner, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+    WinQueryWindowPos(inner, &s);
+    EXPECT_EQ(std::vector<LONG>({s.x, s.y, s.cx, s.cy}), std::vector<LONG>({0, 0, c.cx, c.cy}));
+    WinSetWindowPos(inner, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    EXPECT_TRUE(pm_test_icon_shown(inner));
+    WinSetWindowPos(inner, 0, 0, 0, 0, 0, SWP_RESTORE); // back to full size
+    WinSetWindowPos(inner, 0, 0, 0, 0, 0, SWP_RESTORE);
+    WinQueryWindowPos(inner, &s);
+    EXPECT_EQ(std::vector<LONG>({s.x, s.y, s.cx, s.cy}), std::vector<LONG>({10, 20, 100, 80}));
+    WinDestroyWindow(outer);
 }
 
 TEST_F(PmWindows, ParentAndOwnerChange)

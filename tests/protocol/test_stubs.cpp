@@ -1,5 +1,6 @@
 // The call stubs against a small in-process responder on loopback.
 #include "protocol/calstubs.h"
+#include "tests/support/private_net.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,9 @@ args request_of(requestype type, char *line1) {
 }
 
 TEST(Stubs, EachStubCallsItsProcedure) {
+    // Taking the program out of the callout list also unsets it at the
+    // port mapper: that must be a port mapper of our own.
+    bool private_network = enter_private_network().empty();
     SVCXPRT *transport = svcudp_create(RPC_ANYSOCK);
     ASSERT_NE(transport, nullptr);
     // Protocol 0: not registered with the port mapper.
@@ -116,7 +120,8 @@ TEST(Stubs, EachStubCallsItsProcedure) {
     clnt_destroy(client);
     stop = true;
     serve.join();
-    svc_unregister(CAL_PROG, CAL_VERS);
+    if (private_network)
+        svc_unregister(CAL_PROG, CAL_VERS);
     svc_destroy(transport);
 }
 

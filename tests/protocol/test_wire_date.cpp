@@ -66,6 +66,13 @@ TEST_F(WireDate, YearForms) {
     EXPECT_EQ(calx::year_since_1900(126), 126);
     EXPECT_EQ(calx::year_since_1900(2026), 126);
     EXPECT_EQ(calx::year_since_1900(-1), -1);
+    // Two digits: 80 to 99 are 1980 to 1999, 0 to 79 from 2000 on; 100 to
+    // 1899 are years since 1900, 1900 on full years.
+    const std::pair<long, int> cases[] = {
+        {80, 80}, {99, 99}, {100, 100}, {1899, 1899}, {1900, 0}, {1999, 99}, {LONG_MAX, INT_MAX - 1900},
+    };
+    for (auto [year, since_1900] : cases)
+        EXPECT_EQ(calx::year_since_1900(year), since_1900) << year;
     EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 126, 8, 0), local(2026, 3, 1, 8, 0));
     EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 2026, 8, 0), local(2026, 3, 1, 8, 0));
 }
@@ -96,6 +103,27 @@ TEST_F(WireDate, ScanReadsLikeTheFormat) {
     EXPECT_EQ(v[1], 30);
     EXPECT_EQ(calx::scan_numbers("99999999999999999999:1", ':', v, 2), 2);
     EXPECT_EQ(v[0], LONG_MAX);
+    // Blanks and a sign before each number; held at the long range.
+    const struct {
+        const char *text;
+        int read;
+        long first;
+    } cases[] = {
+        {"-99999999999999999999:1", 2, LONG_MIN},
+        {"-9223372036854775808:1", 2, LONG_MIN},
+        {"-9223372036854775807:1", 2, -LONG_MAX},
+        {"9223372036854775807:1", 2, LONG_MAX},
+        {"9223372036854775808:1", 2, LONG_MAX},
+        {"\t+14: -5", 2, 14},
+        {"+:1", 0, 0},
+        {"14 :30", 1, 14},
+        {"0014:30", 2, 14},
+    };
+    for (const auto &c : cases) {
+        long w[2] = {};
+        EXPECT_EQ(calx::scan_numbers(c.text, ':', w, 2), c.read) << c.text;
+        EXPECT_EQ(w[0], c.first) << c.text;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "tests/server/server_harness.h"
 
-#include "server/server_store.h"
+#include "tests/support/private_net.h"
+
+#include "tools/tools_store.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
 
@@ -23,6 +25,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+using namespace tools;
 
 namespace fs = std::filesystem;
 
@@ -132,52 +136,7 @@ void ServerProcess::stop() {
     pid_ = -1;
 }
 
-namespace {
-
-pid_t started_rpcbind = -1;
-
-void stop_started_rpcbind() {
-    if (started_rpcbind > 0) {
-        kill(started_rpcbind, SIGTERM);
-        waitpid(started_rpcbind, nullptr, 0);
-        started_rpcbind = -1;
-    }
-}
-
-bool portmapper_listens() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(111);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-}
-
-} // namespace
-
-bool ensure_rpcbind() {
-    if (portmapper_listens())
-        return true;
-    started_rpcbind = fork();
-    if (started_rpcbind == 0) {
-        setsid();
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("rpcbind", "rpcbind", "-f", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    std::atexit(stop_started_rpcbind);
-    for (int i = 0; i < 100; ++i) {
-        if (portmapper_listens())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
+std::string ensure_rpcbind() { return private_rpcbind(); }
 
 uint16_t calendar_port(uint32_t host) {
     sockaddr_in a{};
@@ -212,6 +171,12 @@ CLIENT *calendar_client(uint32_t host, uint32_t bind_to) {
 }
 
 Reply call_server(CLIENT *client, unsigned long procedure, const Request &r) {
+    if (!client) {
+        // A server that failed to register fails the test, never crashes it.
+        Reply none;
+        none.status = RPC_FAILED;
+        return none;
+    }
     args a{};
     a.clnt_username = const_cast<char *>(r.user.c_str());
     a.clnt_passwd = const_cast<char *>(r.user.c_str());
@@ -346,7 +311,7 @@ void append(const std::string &dir, const calendar_record &record) {
     TOVIN_set_data_file((dir + "/tovin.cal").c_str());
     // The server closes the pair just after its reply: wait for its turn.
     for (int tries = 0; tries < 200; ++tries) {
-        int16_t opened = openfiles();
+        int16_t opened = openfiles(open_variant::creating);
         if (opened == 0) {
             person = record;
             EXPECT_EQ(addrecord(), 1);
@@ -392,7 +357,7 @@ void add_weekly(const std::string &dir, int year, int month, int day, int h1, in
 std::vector<calendar_record> day_records(const std::string &dir, int year, int month, int day) {
     std::vector<calendar_record> found;
     TOVIN_set_data_file((dir + "/tovin.cal").c_str());
-    if (openfiles() != 2) {
+    if (openfiles(open_variant::creating) != 2) {
         std::string key = date_key(local_time(year, month, day));
         walk_key(&nameindex, key.c_str(), [&](index_entry &entry) {
             calendar_record r;

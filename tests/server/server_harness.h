@@ -57,9 +57,10 @@ private:
     std::string out_, err_;
 };
 
-// True when the port mapper answers on this machine's loopback; starts
-// one for the rest of the test program when none does.
-bool ensure_rpcbind();
+// Moves the test program into a network of its own with a port mapper of
+// its own (the machine's rpcbind is never touched). Empty when it runs;
+// otherwise the reason, for the test to skip with.
+std::string ensure_rpcbind();
 
 // The port the port mapper at `host` (network byte order) gives the
 // calendar program, 0 when none.

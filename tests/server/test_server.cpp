@@ -4,7 +4,7 @@
 
 #include "platform/kernel/files.h"
 #include "protocol/identity.h"
-#include "server/server_store.h"
+#include "tools/tools_store.h"
 #include "store/file_pair.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
+
+using namespace tools;
 
 namespace fs = std::filesystem;
 
@@ -42,13 +44,11 @@ protected:
     void SetUp() override {
         setenv("TZ", "EST5EDT", 1);
         tzset();
-        if (!ensure_rpcbind())
-            GTEST_SKIP() << "no port mapper: rpcbind could not be started";
+        if (std::string why = ensure_rpcbind(); !why.empty())
+            GTEST_SKIP() << why;
         fs::create_directories(dir.file("cal"));
         fs::create_directories(dir.file("run"));
         fs::create_directories(dir.file("logs"));
-        // A registration left by a killed run would answer for us.
-        pmap_unset(CAL_PROG, CAL_VERS);
     }
 
     void TearDown() override {

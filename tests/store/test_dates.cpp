@@ -3,6 +3,7 @@
 
 #include "platform/kernel/localtime.h"
 #include "store/calendar_arith.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,21 @@ TEST(LocalTime, ConversionRules)
     ASSERT_TRUE(os2_localtime(sundry_dates_to_time_t(7, 4, 99, 12, 0), &tm));
     EXPECT_EQ(tm.tm_hour, 12);
     EXPECT_EQ(tm.tm_isdst, 1);
+}
+
+// The keys a day's entries and weekly items are filed under.
+TEST(DayKeys, MidnightAndWeekday)
+{
+    ScopedTz tz;
+    EXPECT_EQ(midnight_key(1, 1, 91), 662706000);
+    EXPECT_EQ(date_key(midnight_key(1, 1, 91)), "27801750");
+    EXPECT_EQ(midnight_key(2, 29, 92), sundry_dates_to_time_t(2, 29, 92, 0, 0));
+    EXPECT_EQ(midnight_key(12, 31, 79), -1);  // before the local time's first day
+    EXPECT_EQ(weekday_key(0), FIRST_WEEKLY_KEY);  // Sunday
+    EXPECT_EQ(weekday_key(6), LAST_WEEKLY_KEY);   // Saturday
+    EXPECT_EQ(weekday_key(3, 4, 1991), 2);        // a Monday
+    EXPECT_EQ(weekday_key(1, 1, 2000), 7);        // a Saturday
+    EXPECT_EQ(date_key(weekday_key(3, 3, 1991)), "00000001");
 }
 
 TEST(LocalTime, EveryYearFrom1980To2037)

@@ -350,11 +350,12 @@ TEST_F(StoreTest, ReadOnlyOpenWhileAnotherProgramHoldsTheFile)
     if (reader)
         std::fclose(reader);
 
-    // The store falls through to the prompt; Ok must not truncate the
-    // held file, and the pair opens for reading.
+    // A held pair is in use: no prompt (Ok would be ready), nothing
+    // truncated, and the pair opens for reading.
     answer = CREATE_PROMPT_OK;
     EXPECT_EQ(openfiles1(), 1);
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(store_last_problem, pair_problem::held);
     EXPECT_NE(namefile, nullptr);
     EXPECT_NE(nameindex.handle, nullptr);
     closefiles(1);

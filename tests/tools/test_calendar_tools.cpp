@@ -549,7 +549,9 @@ TEST_F(Morventa, OptionsInputAndPromptErrors)
         env.input = answer;
         r = run_tool(morventa, {"in.eve"}, env);
         EXPECT_EQ(r.exit_code, 1) << answer;
-        EXPECT_EQ(r.err, "error writing '" + d.file("quelm.cal") + "'\n") << answer;
+        EXPECT_EQ(r.err, "error writing '" + d.file("quelm.cal") + "'\n" + d.file("quelm.cal") +
+                             " was not found\nNothing was added.\n")
+            << answer;
         EXPECT_FALSE(fs::exists(d.file("quelm.cal"))) << answer;
     }
 }
@@ -564,7 +566,10 @@ TEST_F(Morventa, AHeldOutputPairIsNotReportedAsSuccess)
     auto r = run(morventa, {"in.eve"}, "ok\n");
     std::fclose(held);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "error writing '" + quelm + "'\n");
+    EXPECT_EQ(r.err, "error writing '" + quelm + "'\n" + quelm +
+                         " is held by another program\nNothing was added.\n");
+    // No prompt for a pair in use.
+    EXPECT_EQ(r.out.find("Create the TOVIN database files?"), std::string::npos);
     EXPECT_EQ(read_file_bytes(quelm), before);
 }
 
@@ -587,7 +592,7 @@ TEST_F(CalendarTools, APairHeldByAnotherProgram)
     for (const auto &c : cases) {
         auto r = run(c.program, c.args);
         EXPECT_EQ(r.exit_code, c.exit_code) << c.program;
-        EXPECT_EQ(r.out, in_use_report) << c.program;
+        EXPECT_EQ(r.out, in_use_report + "tovin.cal is held by another program\n") << c.program;
     }
     std::fclose(held);
     EXPECT_EQ(read_file_bytes(cal), before);
@@ -601,7 +606,7 @@ TEST_F(CalendarTools, AMissingIndexOrAForeignFileIsNoCalendar)
     for (const auto &program : {bivrant, quenot}) {
         auto r = run(program, {});
         EXPECT_EQ(r.exit_code, 100) << program;
-        EXPECT_EQ(r.out, in_use_report) << program;
+        EXPECT_EQ(r.out, in_use_report + "tovin.cal is not a calendar\n") << program;
     }
     make_calendar(dir.file("work.cal"), {});
     fs::remove(dir.file("work.ind"));
@@ -641,7 +646,9 @@ TEST_F(CalendarTools, ReadOnlyToolsSearchDpath)
         r = run(program, program == lindorat ? std::vector<std::string>{"plan"} : std::vector<std::string>{},
                 "", {{"DPATH", elsewhere.path()}});
         EXPECT_EQ(r.exit_code, 1) << program;
-        EXPECT_EQ(r.out, "Error database files are not found\n") << program;
+        EXPECT_EQ(r.out, "Error database files are not found\n" + elsewhere.file("tovin.cal") +
+                             " is held by another program\n")
+            << program;
     }
     std::fclose(held);
 }

@@ -108,6 +108,37 @@ TEST(ScheduleCompile, YearListHolding2002IsReadWhole)
     EXPECT_TRUE(commands_for(s, {1, 1, 3, 14, 104}).empty());
 }
 
+// A number field reads its digits whole: 1900 on is a full year (less
+// 1900), 100 to 1899 is refused, and only the year field reads two
+// digits below 80 as years from 2000 on. -1: the line does not compile.
+TEST(ScheduleCompile, NumbersAndTwoDigitYears)
+{
+    auto compiled = [](const std::string &minute, const std::string &year) {
+        schedule_list s;
+        EXPECT_TRUE(init(s));
+        compile_schedule(s, "0 " + minute + " * * * * " + year + " x\n");
+        if (s.listend == 0)
+            return std::pair<int, int>{-1, -1};
+        auto value = [&](size_t at) { return s.list[at] | s.list[at + 1] << 8; };
+        return std::pair<int, int>{value(4), value(11)};
+    };
+    const struct {
+        const char *minute, *year;
+        int minute_value, year_value;
+    } cases[] = {
+        {"5", "91", 5, 91},       {"05", "02", 5, 102},     {"5", "2002", 5, 102},    {"5", "1999", 5, 99},
+        {"5", "0", 5, 100},       {"5", "79", 5, 179},      {"5", "80", 5, 80},       {"1905", "91", 5, 91},
+        {"5", "150", -1, -1},     {"5", "1899", -1, -1},    {"5", "99999999", -1, -1}, {"5", "34667", 5, 32767},
+        {"5", "34668", -1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.minute) + " " + c.year);
+        auto [minute, year] = compiled(c.minute, c.year);
+        EXPECT_EQ(minute, c.minute_value);
+        EXPECT_EQ(year, c.year_value);
+    }
+}
+
 TEST(ScheduleCompile, OneLineMayTakeAtMostTheEntryLimit)
 {
     // Seven "*" fields, the command, its line feed and NUL.

@@ -176,6 +176,25 @@ TEST_F(ScheduleTools, Options)
     }
 }
 
+// -y takes the number's leading digits, held at 32767; two digits below
+// 80 are years from 2000 on, and the schedule's years are years since 1900.
+TEST_F(ScheduleTools, YearOption)
+{
+    put("work", "vesprot.adm", "0 0 * * * * 1991 ninety-one\n0 0 * * * * 2002 two\n");
+    const std::pair<const char *, std::string> cases[] = {
+        {"-y91", "ninety-one\n"}, {"-y2", "two\n"},  {"-y02", "two\n"}, {"-y102", "two\n"},
+        {"-y2002", ""},           {"-y191", ""},      {"-y", ""},         {"-y99999999", ""},
+        {"-y91st", "ninety-one\n"},
+    };
+    for (const auto &[year, output] : cases) {
+        SCOPED_TRACE(year);
+        fs::remove(path("work", output_name));
+        auto r = run_gastomir({"-m3", "-d14", year, "-w4"});
+        EXPECT_EQ(r.run.exit_code, 0);
+        EXPECT_EQ(r.output, output);
+    }
+}
+
 TEST_F(ScheduleTools, UnwritableOutputFileIsFatal)
 {
     put("work", "vesprot.adm", combined_example);

@@ -1,5 +1,7 @@
 #include "store/index_walk.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,44 +39,51 @@ int walk_all(index_descriptor *ixd, const entry_visitor &visit)
     return visited;
 }
 
-namespace {
-constexpr size_t small_block = 4096;
-constexpr size_t large_block = 65536;
-} // namespace
-
-record_reader::record_reader(FILE *fp) : fd_(fp ? fileno(fp) : -1), next_size_(small_block)
+record_reader::record_reader(FILE *fp) : fd_(fp ? fileno(fp) : -1)
 {
     // What the stream still holds must be in the file before it is read
     // beside the stream.
     if (fp)
         std::fflush(fp);
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+        return;
+    void *map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
+    if (map == MAP_FAILED)
+        return;
+    map_ = static_cast<const unsigned char *>(map);
+    map_len_ = static_cast<size_t>(st.st_size);
+}
+
+record_reader::~record_reader()
+{
+    if (map_)
+        ::munmap(const_cast<unsigned char *>(map_), map_len_);
 }
 
 bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rule)
 {
     if (fd_ < 0 || recptr < 0)
         return false;
-    int64_t start = recptr;
-    if (start < block_start_ || start + static_cast<int64_t>(CALENDAR_RECORD_SIZE) >
-                                    block_start_ + static_cast<int64_t>(block_len_)) {
-        // Records read in file order get ever larger blocks; a jump
-        // elsewhere starts small again.
-        int64_t block_end = block_start_ + static_cast<int64_t>(block_len_);
-        bool sequential = block_len_ > 0 && start > block_start_ &&
-                          start <= block_end + static_cast<int64_t>(CALENDAR_RECORD_SIZE);
-        next_size_ = sequential ? std::min(next_size_ * 2, large_block) : small_block;
-        block_.resize(next_size_);
-        ssize_t got;
-        do {
-            got = ::pread(fd_, block_.data(), block_.size(), start);
-        } while (got < 0 && errno == EINTR);
-        block_start_ = start;
-        block_len_ = got > 0 ? static_cast<size_t>(got) : 0;
-        if (block_len_ < CALENDAR_RECORD_SIZE)
-            return false;
+    size_t start = static_cast<size_t>(recptr);
+    const unsigned char *bytes;
+    unsigned char raw[CALENDAR_RECORD_SIZE];
+    if (map_ && start + CALENDAR_RECORD_SIZE <= map_len_) {
+        bytes = map_ + start;
+    } else {
+        size_t got = 0;
+        while (got < CALENDAR_RECORD_SIZE) {
+            ssize_t n = ::pread(fd_, raw + got, CALENDAR_RECORD_SIZE - got, static_cast<off_t>(start + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            got += static_cast<size_t>(n);
+        }
+        bytes = raw;
     }
     calendar_record got_rec;
-    decode_record(block_.data() + (start - block_start_), got_rec);
+    decode_record(bytes, got_rec);
     if (line_end_rule)
         apply_line_end_rule(got_rec);
     rec = got_rec;

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 // A visitor gets each entry in turn and returns false to stop the walk.
 // It may delete the entry it was given (delete_key): the walk goes on
@@ -23,13 +22,18 @@ int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 int walk_all(index_descriptor *ixd, const entry_visitor &visit);
 
 // Reads records at the offsets that index entries give, for a walk over
-// many entries: it reads the record file in blocks beside the stream
-// (the stream's own position and buffer stay as they were), so records
-// that lie one after the other cost no system call each. Records must
-// not be written through the stream while a reader is in use.
+// many entries: it maps the record file once (the stream's own position
+// and buffer stay as they were), so a record costs no system call and no
+// copy beyond its own 259 bytes wherever it lies. A record beyond the
+// mapping (the file grew since) or a file that cannot be mapped is read
+// with one exact read of its 259 bytes. Records must not be written
+// through the stream while a reader is in use.
 class record_reader {
 public:
     explicit record_reader(FILE *fp);
+    ~record_reader();
+    record_reader(const record_reader &) = delete;
+    record_reader &operator=(const record_reader &) = delete;
 
     // The record at `recptr`, with the line-end rule of TOVIN_fread when
     // `line_end_rule` is set. False when it lies beyond the end of the
@@ -38,8 +42,6 @@ public:
 
 private:
     int fd_;
-    std::vector<unsigned char> block_;
-    int64_t block_start_ = 0;
-    size_t block_len_ = 0;
-    size_t next_size_;
+    const unsigned char *map_ = nullptr;
+    size_t map_len_ = 0;
 };

@@ -60,6 +60,7 @@ FILE *fopen_shared_update(const char *name, pair_problem &why)
         return nullptr;
     }
     FILE *fp = kernel_fopen(name, "rb+");
+    pair_use_exact_io(fp);
     why = fp ? pair_problem::none : errno == ENOENT ? pair_problem::missing : pair_problem::no_access;
     return fp;
 }

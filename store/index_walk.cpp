@@ -45,6 +45,10 @@ record_reader::record_reader(FILE *fp) : fd_(fp ? fileno(fp) : -1)
     // beside the stream.
     if (fp)
         std::fflush(fp);
+}
+
+void record_reader::map_file()
+{
     struct stat st;
     if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return;
@@ -65,6 +69,9 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
 {
     if (fd_ < 0 || recptr < 0)
         return false;
+    // A walk that goes on past a day's few entries is worth a mapping.
+    if (++reads_ == 17)
+        map_file();
     size_t start = static_cast<size_t>(recptr);
     const unsigned char *bytes;
     unsigned char raw[CALENDAR_RECORD_SIZE];

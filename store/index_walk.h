@@ -21,13 +21,14 @@ int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 // Returns how many were visited.
 int walk_all(index_descriptor *ixd, const entry_visitor &visit);
 
-// Reads records at the offsets that index entries give, for a walk over
-// many entries: it maps the record file once (the stream's own position
-// and buffer stay as they were), so a record costs no system call and no
-// copy beyond its own 259 bytes wherever it lies. A record beyond the
-// mapping (the file grew since) or a file that cannot be mapped is read
-// with one exact read of its 259 bytes. Records must not be written
-// through the stream while a reader is in use.
+// Reads records at the offsets that index entries give, beside the
+// stream (its own position and buffer stay as they were): the first few
+// with one exact read of their 259 bytes each, as a day's lookup needs;
+// a walk over more maps the record file once, so a record then costs no
+// system call and no copy beyond its own bytes wherever it lies. A record
+// beyond the mapping (the file grew since) or in a file that cannot be
+// mapped is read exactly too. Records must not be written through the
+// stream while a reader is in use.
 class record_reader {
 public:
     explicit record_reader(FILE *fp);
@@ -41,7 +42,10 @@ public:
     bool read(int32_t recptr, calendar_record &rec, bool line_end_rule = true);
 
 private:
+    void map_file();
+
     int fd_;
+    int reads_ = 0;
     const unsigned char *map_ = nullptr;
     size_t map_len_ = 0;
 };

@@ -284,7 +284,8 @@ bool fill_ahead(bolvante_index *ix)
                                 sqlite3_column_int64(st, 2)});
     }
     // Resetting ends the statement's read: a reader holds no lock between
-    // two calls, so it never keeps a writer from committing.
+    // two calls (unless its open holds its reads), so it never keeps a
+    // writer from committing.
     sqlite3_reset(st);
     if (ix->batch < k_max_batch)
         ix->batch *= 2;
@@ -496,6 +497,16 @@ int16_t check_index(index_descriptor *ixd)
     if (!ok)
         ix->failed = true;
     return ok ? 1 : 0;
+}
+
+int16_t hold_reads(index_descriptor *ixd)
+{
+    if (!ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    if (!ix->in_transaction)
+        ix->in_transaction = exec(ix->db, "BEGIN");
+    return ix->in_transaction ? 1 : 0;
 }
 
 int16_t first_key(index_descriptor *ixd)

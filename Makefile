@@ -4,7 +4,9 @@ JOBS  ?= $(shell nproc)
 # The benchmarks build apart: optimised, without the tests.
 BENCH_BUILD ?= $(BUILD)-bench
 
-.PHONY: all setup configure build run test bench install clean
+SANITIZE_BUILD ?= build-sanitize
+
+.PHONY: all setup configure build run test test-sanitize bench install clean
 
 all: build
 
@@ -23,6 +25,14 @@ run: build
 test: build
 	@bash scripts/test $(BUILD)
 
+# The suite again under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, in a build folder of its own.
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTOVIN_SANITIZE=ON -DTOVIN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp bash scripts/test $(SANITIZE_BUILD)
+
 bench: setup
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIN_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -32,4 +42,4 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD)

@@ -122,7 +122,7 @@ void add_command(HWND view)
 void unmark_line(HWND view, const std::string &line)
 {
     int bh, bm, eh, em;
-    if (parse_time(line.c_str(), bh, bm, false) != 0 || parse_time(line.c_str() + 8, eh, em, false) != 0)
+    if (parse_day_line_times(line, bh, bm, eh, em, false) != 0)
         return;
     HWND times = WinWindowFromID(view, TIME_LIST);
     for_each_covered_half_hour(bh, bm, eh, em, [&](int item) {
@@ -159,7 +159,7 @@ void delete_command(HWND view)
         if (index >= count)
             break;
         std::string next = list_line(view, index);
-        if (next.empty() || !(next.size() > 1 && isdigit((unsigned char)next[1])))
+        if (!day_line_starts_entry(next))
             WinSendMsg(entries, LM_DELETEITEM, MPFROMSHORT(index), 0);
     }
     clear_day_fields(view);
@@ -216,7 +216,7 @@ void remember_command(HWND view)
     SHORT index = selected_line(view);
     int hour, minute;
     std::string line = index == LIT_NONE ? "" : list_line(view, index);
-    if (index == LIT_NONE || parse_time(line.c_str(), hour, minute, true) != 0) {
+    if (index == LIT_NONE || parse_day_line_begin(line, hour, minute, true) != 0) {
         error_alarm();
         return;
     }
@@ -241,7 +241,7 @@ int unsaved_count(HWND view)
         return count;
     }
     std::string typed = field_text(view, LINE1_FIELD);
-    std::string shown = line_entry_text(list_line(view, index));
+    std::string shown = day_line_text(list_line(view, index));
     return shown.compare(0, typed.size(), typed) != 0 ? 1 : 0;
 }
 

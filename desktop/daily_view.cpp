@@ -89,18 +89,11 @@ std::string item_text(HWND list, int index, int max)
     return buf;
 }
 
-std::string without_mark(std::string text)
-{
-    if (text.size() > 1 && text.back() == OVERLAP_MARK)
-        text.pop_back();
-    return text;
-}
 
 void set_field(HWND view, USHORT id, const std::string &text) { WinSetDlgItemText(view, id, text.c_str()); }
 
 // A list line that starts an entry (its second character is a digit of
 // the begin hour), not a continuation or holiday line.
-bool starts_entry(const std::string &line) { return line.size() > 1 && isdigit((unsigned char)line[1]); }
 
 LONG max_baseline_extent(HWND window)
 {
@@ -187,32 +180,25 @@ void copy_selection(HWND view, USHORT list_id)
     if (first == LIT_NONE)
         return;
     if (list_id == TIME_LIST) {
-        set_field(view, BEGIN_FIELD, without_mark(item_text(list, first, 20)));
+        set_field(view, BEGIN_FIELD, without_overlap_mark(item_text(list, first, 20)));
         SHORT next = (SHORT)WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(first), 0);
         if (next != LIT_NONE)
-            set_field(view, END_FIELD, without_mark(item_text(list, next, 20)));
+            set_field(view, END_FIELD, without_overlap_mark(item_text(list, next, 20)));
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(view, LINE1_FIELD));
         return;
     }
     std::string line = item_text(list, first, 100);
-    auto columns = [&](size_t from, size_t count) { return line.size() > from ? line.substr(from, count) : ""; };
-    set_field(view, BEGIN_FIELD, columns(0, 6));
-    set_field(view, END_FIELD, columns(8, 6));
-    set_field(view, LEAD_FIELD, columns(15, 3));
-    line = without_mark(line);
-    size_t text_at = DAY_LINE_TEXT_COLUMN;
-    if (line.size() > DAY_LINE_TEXT_COLUMN && line[DAY_LINE_TEXT_COLUMN] == WEEKLY_MARK)
-        text_at += 2;
-    else if (line.size() > DAY_LINE_TEXT_COLUMN && line[DAY_LINE_TEXT_COLUMN] == ART_MARK)
-        text_at += 1;
-    set_field(view, LINE1_FIELD, columns(text_at, std::string::npos));
+    set_field(view, BEGIN_FIELD, day_line_begin_text(line));
+    set_field(view, END_FIELD, day_line_end_text(line));
+    set_field(view, LEAD_FIELD, day_line_lead_text(line));
+    set_field(view, LINE1_FIELD, day_line_text(without_overlap_mark(line)));
     // The entry's continuation lines, up to the line that starts the next
     // entry.
     int count = (int)WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);
     bool in_entry = true;
     for (int k = 1; k <= 2; ++k) {
         std::string more = first + k < count ? item_text(list, first + k, 100) : "";
-        if (starts_entry(more))
+        if (day_line_starts_entry(more))
             in_entry = false;
         more.erase(0, more.find_first_not_of(' '));
         set_field(view, k == 1 ? LINE2_FIELD : LINE3_FIELD, in_entry ? more : "");

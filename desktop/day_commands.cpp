@@ -15,21 +15,6 @@
 
 namespace {
 
-// A line's text as the record holds it: from column 18, less a trailing
-// overlap mark.
-std::string record_text_of_line(std::string_view line)
-{
-    std::string text(line.size() > DAY_LINE_TEXT_COLUMN ? line.substr(DAY_LINE_TEXT_COLUMN) : "");
-    if (!text.empty() && text.back() == OVERLAP_MARK)
-        text.pop_back();
-    return text.substr(0, CALENDAR_TEXT_SIZE - 1);
-}
-
-bool line_is_weekly(std::string_view line)
-{
-    return line.size() > DAY_LINE_TEXT_COLUMN && line[DAY_LINE_TEXT_COLUMN] == WEEKLY_MARK;
-}
-
 int32_t weekday_key(const view_date &date)
 {
     return ::weekday_key(date.month, date.day, date.year_1900 + 1900);
@@ -79,15 +64,13 @@ command_outcome read_line_entry(const view_date &date, std::string_view line, li
     int32_t midnight = view_midnight(date);
     if (midnight <= 0)
         return command_outcome::nothing;
-    std::string text(line);
     entry_clock &c = out.clock;
-    if (parse_time(text.c_str(), c.begin_hour, c.begin_minute, true) != 0 ||
-        parse_time(text.size() > 8 ? text.c_str() + 8 : "", c.end_hour, c.end_minute, true) != 0)
+    if (parse_day_line_times(line, c.begin_hour, c.begin_minute, c.end_hour, c.end_minute, true) != 0)
         return command_outcome::bad_time;
-    out.weekly = line_is_weekly(line);
+    out.weekly = day_line_is_weekly(line);
     out.weekday_key = weekday_key(date);
     out.key = out.weekly ? out.weekday_key : midnight;
-    out.text = record_text_of_line(line);
+    out.text = day_line_record_text(line).substr(0, CALENDAR_TEXT_SIZE - 1);
     return command_outcome::done;
 }
 
@@ -166,18 +149,6 @@ command_outcome change_line_entry(std::string_view view_title, const view_date &
 
 int32_t view_midnight(const view_date &date) { return at_time(date, 0, 0); }
 
-std::string line_entry_text(std::string_view line)
-{
-    size_t column = DAY_LINE_TEXT_COLUMN;
-    if (line.size() > DAY_LINE_TEXT_COLUMN) {
-        if (line[DAY_LINE_TEXT_COLUMN] == WEEKLY_MARK)
-            column += 2;
-        else if (line[DAY_LINE_TEXT_COLUMN] == ART_MARK)
-            column += 1;
-    }
-    return std::string(line.size() > column ? line.substr(column) : "");
-}
-
 command_outcome add_day_entry(std::string_view view_title, const view_date &date, const day_fields &fields)
 {
     if (fields.lead.size() > 3)
@@ -248,9 +219,8 @@ command_outcome delete_day_entries(std::string_view view_title, const view_date 
 command_outcome remember_line(const view_date &date, std::string_view line, std::string_view second,
                               std::string_view third)
 {
-    std::string text(line);
     int bh, bm;
-    if (parse_time(text.c_str(), bh, bm, true) != 0)
+    if (parse_day_line_begin(line, bh, bm, true) != 0)
         return command_outcome::bad_time;
     int32_t midnight = view_midnight(date);
     person = calendar_record{};

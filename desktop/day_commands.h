@@ -51,7 +51,3 @@ command_outcome delete_day_entries(std::string_view view_title, const view_date 
 // with the line and the two after it as its text, in the current file.
 command_outcome remember_line(const view_date &date, std::string_view line, std::string_view second,
                               std::string_view third);
-
-// The text part of a list line: from column 18, or 20 for a weekly item
-// made in a daily view (0xE4 "-"), or 19 for an Art Gallery entry.
-std::string line_entry_text(std::string_view line);

@@ -9,8 +9,8 @@ constexpr USHORT FILE_CANCEL_BUTTON = DID_CANCEL;
 constexpr USHORT FILE_START_BUTTON = 2102;
 constexpr USHORT FILE_NAME_LABEL = 257;
 constexpr USHORT FILES_LABEL = 259;
-constexpr USHORT FILE_NAME_FIELD = 23;  // the name or pattern
-constexpr USHORT DIRECTORY_LIST = 21;   // drives and directories
-constexpr USHORT FILE_LIST = 22;        // the files that match the pattern
+constexpr USHORT FILE_NAME_FIELD = 23; // the name or pattern
+constexpr USHORT DIRECTORY_LIST = 21;  // drives and directories
+constexpr USHORT FILE_LIST = 22;       // the files that match the pattern
 // The pattern the lists show at first and after a directory is chosen.
 constexpr char CALENDAR_FILE_PATTERN[] = "*.CAL";

@@ -5,12 +5,18 @@
 #include "desktop/control_messages.h"
 #include "desktop/daily_view.h"
 #include "desktop/dlgdir.h"
+#include "desktop/file_dialog.h"
+#include "desktop/import_dialog.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
+#include "desktop/print_dialogs.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/settings.h"
+#include "desktop/settings_dialogs.h"
+#include "desktop/timer_center.h"
 #include "desktop/today.h"
+#include "desktop/tovin.h"
 #include "desktop/utility_check.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
@@ -20,6 +26,7 @@
 #include "platform/pm/resources.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+#include "store/pair_check.h"
 
 #include <cctype>
 #include <cstdio>
@@ -129,6 +136,7 @@ const char delete_icons_question[] = "This function will delete all the Monthly 
 const char missing_file_text[] =
     "The selected file does not exist. Please ensure that you have typed the name correctly.";
 
+
 // The first and last index keys that Delete All Icons removes.
 constexpr int FIRST_DROPPED_ICON_KEY = 200;
 constexpr int LAST_DROPPED_ICON_KEY = 565;
@@ -143,54 +151,39 @@ void run(const char *command) { kernel_system(kernel_parse_command(command)); }
 
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }
 
-// A step the shown month could not take (past the years the programs
-// file) sounds the alarm, as the monthly view's own arrows do.
-void after_step(bool stepped)
-{
-    if (stepped)
-        show_shown_month();
-    else
-        WinAlarm(HWND_DESKTOP, WA_ERROR);
-}
-
 void open_day_of_shown_month(int day)
 {
     if (day >= 1 && day <= 31 && view_date_valid(view_month, day, view_year))
         open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(view_year - 1900));
 }
 
+// The monthly view's own buttons, always acting on the monthly view.
 MRESULT push_button(USHORT id)
 {
-    switch (id) {
-    case PREVIOUS_MONTH_BUTTON:
-        after_step(previous_month(view_month));
-        break;
-    case NEXT_MONTH_BUTTON:
-        after_step(next_month(view_month));
-        break;
-    case PREVIOUS_YEAR_BUTTON:
-        after_step(step_view_year(-1));
-        break;
-    case NEXT_YEAR_BUTTON:
-        after_step(step_view_year(1));
-        break;
-    default:
+    if (!month_arrow(monthly_view, id))
         open_day_of_shown_month(id - first_cell + 1);
-    }
     return 0;
 }
 
+// The dialog may move the current directory: the calendar in use keeps
+// its full name, so its record file and its index stay together. A file
+// that is not a calendar pair is refused, so that no later open offers to
+// create a calendar over it.
 void open_calendar_file(HWND window)
 {
-    if (!main_links.calendar_file_dialog)
-        return;
-    char name[TOVIN_FILE_NAME_SIZE];
+    TOVIN_set_data_file(TOVIN_data_file_name);
+    char name[FILE_DIALOG_NAME_SIZE];
     std::strcpy(name, CALENDAR_FILE_PATTERN);
     HWND client = WinWindowFromID(main_frame, FID_CLIENT);
-    if (main_links.calendar_file_dialog(window, name)) {
+    if (run_file_dialog(window, name)) {
         WinSetFocus(HWND_DESKTOP, client);
         if (!kernel_path_exists(name)) {
             WinMessageBox(HWND_DESKTOP, window, missing_file_text, "File list error!", 0,
+                          MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
+            return;
+        }
+        if (pair_problem problem = calendar_pair_problem(name); name[0] && problem != pair_problem::none) {
+            WinMessageBox(HWND_DESKTOP, window, not_a_calendar_text(name, problem).c_str(), "File list error!", 0,
                           MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
             return;
         }
@@ -269,7 +262,7 @@ MRESULT menu_command(HWND window, USHORT id)
         DosBeep(10000, 10);
         break;
     case CMD_IMPORT:
-        call(main_links.import_dialog, window);
+        open_import_dialog(window);
         break;
     case CMD_DELETE_NOTES_ICONS:
     case CMD_BACKUP_DELETE:
@@ -283,13 +276,13 @@ MRESULT menu_command(HWND window, USHORT id)
         find_all(window);
         break;
     case CMD_DAILY_VIEW_CONFIGURATION:
-        call(main_links.daily_view_configuration, main_frame);
+        open_daily_view_configuration(main_frame);
         break;
     case CMD_EXIT:
         WinPostMsg(window, WM_QUIT, 0, 0);
         break;
     case CMD_CONTROL_CENTER:
-        call(main_links.timer_control_center, window);
+        open_timer_control_center(window);
         break;
     case CMD_REWRITE_REMINDERS:
         write_reminder_file();
@@ -304,13 +297,13 @@ MRESULT menu_command(HWND window, USHORT id)
         run("start \"Remote Calendar\" calendar");
         break;
     case CMD_PREVIOUS_MONTH:
-        after_step(previous_month(view_month));
+        show_step(monthly_view, previous_month(view_month));
         break;
     case CMD_NEXT_MONTH:
-        after_step(next_month(view_month));
+        show_step(monthly_view, next_month(view_month));
         break;
     case CMD_PRINT_DAILY:
-        call(main_links.daily_print_dialog, window);
+        open_day_print_dialog(window);
         break;
     case CMD_REMOTE_CLIENT:
         run("start  /c \"Remote Calendar Client\" druvell");
@@ -319,7 +312,7 @@ MRESULT menu_command(HWND window, USHORT id)
         run("start  /c \"Remote Calendar Server\" yorbelt");
         break;
     case CMD_PRINT_MONTHLY:
-        call(main_links.monthly_print_dialog, window);
+        open_month_print_dialog(window);
         break;
     case CMD_DELETE_ALL_ICONS:
         delete_all_icons(window);
@@ -332,7 +325,7 @@ MRESULT menu_command(HWND window, USHORT id)
         show_select_day_field();
         break;
     case CMD_SELECT_FONTS:
-        call(main_links.font_dialog, main_frame);
+        open_font_dialog(main_frame);
         break;
     default:
         if (view_command(window, id, main_search_text))

@@ -23,11 +23,7 @@ extern char find_file_path[256];
 // Dialogs of other parts of the program that main commands open. One
 // that is not connected does nothing.
 struct main_window_calls {
-    // The calendar file dialog on a 260-byte name buffer; non-zero when
-    // it ended with a file.
-    std::function<ULONG(HWND owner, char *file_name)> calendar_file_dialog;
-    std::function<void(HWND owner)> import_dialog, backup_delete_dialog, daily_view_configuration,
-        font_dialog, timer_control_center, monthly_print_dialog, daily_print_dialog;
+    std::function<void(HWND owner)> backup_delete_dialog;
     // The viewer of a text file (the find results).
     std::function<void(HWND owner, const char *path)> viewer;
 };

@@ -7,6 +7,8 @@
 #include "desktop/month_select.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
+#include "desktop/about_dialog.h"
+#include "desktop/daily_view.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/resources.h"
@@ -95,20 +97,9 @@ void paint_cells(HWND window, int only = -1)
     closefiles(status);
 }
 
-void relayout(HWND window, bool stepped)
-{
-    if (!stepped) {
-        // The first or last month the programs can file: nothing beyond.
-        WinAlarm(HWND_DESKTOP, WA_ERROR);
-        return;
-    }
-    show_month(window, view_month, view_year);
-}
-
 void open_day(int day)
 {
-    if (view_links.open_daily_view)
-        view_links.open_daily_view(view_month, day, view_year - 1900);
+    open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(view_year - 1900));
 }
 
 void day_cell_click(HWND window, int id)
@@ -187,11 +178,11 @@ MRESULT month_key(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
         return WinDefDlgProc(window, msg, mp1, mp2);
     switch (SHORT2FROMMP(mp2)) {
-    case VK_PAGEUP:
-        relayout(window, previous_month(view_month));
+    case VK_PAGEUP:  // as the previous-month arrow
+        month_arrow(window, PREVIOUS_MONTH_BUTTON);
         return TRUE;
     case VK_PAGEDOWN:
-        relayout(window, next_month(view_month));
+        month_arrow(window, NEXT_MONTH_BUTTON);
         return TRUE;
     case VK_HOME:
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(window, SELECT_DAY_FIELD));
@@ -267,6 +258,35 @@ void show_month(HWND window, int month, int year)
     WinShowWindow(window, TRUE);
 }
 
+void show_step(HWND window, bool stepped)
+{
+    if (!stepped) {
+        // The first or last month the programs can file: nothing beyond.
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        return;
+    }
+    show_month(window, view_month, view_year);
+}
+
+bool month_arrow(HWND window, USHORT id)
+{
+    switch (id) {
+    case PREVIOUS_MONTH_BUTTON:
+        show_step(window, previous_month(view_month));
+        return true;
+    case NEXT_MONTH_BUTTON:
+        show_step(window, next_month(view_month));
+        return true;
+    case PREVIOUS_YEAR_BUTTON:
+        show_step(window, step_view_year(-1));
+        return true;
+    case NEXT_YEAR_BUTTON:
+        show_step(window, step_view_year(1));
+        return true;
+    }
+    return false;
+}
+
 void show_clock_line(HWND window) { WinSetDlgItemText(window, CLOCK_LINE, clock_line_now().c_str()); }
 
 ULONG draw_arrow_button(HPS hps, ULONG hilite, USHORT id, const RECTL *face)
@@ -299,19 +319,9 @@ MRESULT month_command(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CMDSRC_OTHER:
         return 0;
     case CMDSRC_PUSHBUTTON:
+        if (month_arrow(window, id))
+            return 0;
         switch (id) {
-        case PREVIOUS_MONTH_BUTTON:
-            relayout(window, previous_month(view_month));
-            break;
-        case NEXT_MONTH_BUTTON:
-            relayout(window, next_month(view_month));
-            break;
-        case PREVIOUS_YEAR_BUTTON:
-            relayout(window, step_view_year(-1));
-            break;
-        case NEXT_YEAR_BUTTON:
-            relayout(window, step_view_year(1));
-            break;
         case SELECT_DAY_BUTTON:
             select_day_button(window);
             break;
@@ -365,8 +375,7 @@ MRESULT MONTHWNDPROC(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return month_command(window, msg, mp1, mp2);
     case WM_HELP:
-        if (view_links.about_dialog)
-            view_links.about_dialog(window);
+        open_about_dialog(window);
         return 0;
     case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DBLCLK:

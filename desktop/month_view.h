@@ -25,6 +25,13 @@ void subclass_monthly_view(HWND window);
 
 // Lays a month out on the cells of `window` and titles the monthly view.
 void show_month(HWND window, int month, int year);
+// After a step of the shown month or year: shows it in `window`, or sounds
+// the alarm when the step could not be taken (past the years the
+// programs file).
+void show_step(HWND window, bool stepped);
+// The arrows (previous and next month and year): steps and shows the
+// result in `window`. False for any other id.
+bool month_arrow(HWND window, USHORT id);
 void show_clock_line(HWND window);
 // Draws an arrow button's face, at its origin or scaled into `face`: the
 // system bitmap drawn (35 or 36), or 0 for another button.

@@ -2,6 +2,8 @@
 
 #include "desktop/month_select.h"
 #include "desktop/view_links.h"
+#include "desktop/daily_view.h"
+#include "desktop/main_window.h"
 #include "platform/pm/resources.h"
 
 namespace {
@@ -36,8 +38,7 @@ void select_typed_day(HWND dialog)
         WinMessageBox(HWND_DESKTOP, dialog, message.c_str(), date_entry_error_caption, 0, MB_OK | MB_MOVEABLE);
         return;
     }
-    if (view_links.open_daily_view)
-        view_links.open_daily_view(month, day, year - 1900);
+    open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year - 1900));
 }
 
 } // namespace
@@ -55,7 +56,7 @@ MRESULT SELECTWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         case DID_CANCEL:
             return TRUE;  // the dialog stays
         }
-        return view_links.main_command ? view_links.main_command(dialog, msg, mp1, mp2) : 0;
+        return main_command(dialog, msg, mp1, mp2);
     case WM_INITDLG:
         return FALSE;
     }

@@ -3,16 +3,21 @@
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
 #include "desktop/daily_view.h"
+#include "desktop/file_dialog.h"
 #include "desktop/help_tables.h"
 #include "desktop/holiday_list.h"
 #include "desktop/icons.h"
+#include "desktop/import_dialog.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_view.h"
 #include "desktop/options.h"
+#include "desktop/print_dialogs.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/select_day.h"
 #include "desktop/settings.h"
+#include "desktop/settings_dialogs.h"
+#include "desktop/timer_center.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
@@ -57,22 +62,17 @@ void register_resources()
 {
     register_main_window_resources();
     register_about_dialog();
+    register_timer_center();
+    register_print_dialogs();
     register_help_tables();
     register_icon_images();
     register_month_view_resources();
     register_select_day_resources();
     register_week_view_resources();
     register_daily_view_resources();
-}
-
-void connect_views()
-{
-    view_links.open_daily_view = [](int month, int day, int year_1900) {
-        open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year_1900));
-    };
-    view_links.main_command = main_command;
-    view_links.about_dialog = open_about_dialog;
-    view_links.load_alarms = [](const char *key) { load_alarms(key); };
+    register_settings_dialogs();
+    register_file_dialog();
+    register_import_dialog();
 }
 
 void register_classes()
@@ -172,7 +172,6 @@ int start_tovin(int argc, char **argv)
 {
     hab = WinInitialize(0);
     register_resources();
-    connect_views();
     if (monthly_view_switched_off())
         no_monthly_view = true;
     hmq = WinCreateMsgQueue(hab, 0);
@@ -185,10 +184,18 @@ int start_tovin(int argc, char **argv)
     answer_create_prompt();
     TOVIN_readonly_status = openfiles();
     if (TOVIN_readonly_status == 2) {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, fatal_file_error_text, "Error", 0,
+        // A second line says what the store found.
+        std::string text = fatal_file_error_text;
+        std::string found = pair_problem_line(TOVIN_data_file_name, store_last_problem);
+        if (!found.empty())
+            text += "\n" + found.substr(0, found.size() - 1);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Error", 0,
                       MB_CANCEL | MB_CRITICAL | MB_MOVEABLE);
         return end_before_windows(1);
     }
+    // The calendar file dialog moves the current directory: from here on
+    // the pair in use is named in full, in titles too.
+    TOVIN_set_data_file(TOVIN_data_file_name);
     init_today();
     check_screen_width();
     MURGDLL_global_initialize();

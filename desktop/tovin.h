@@ -15,20 +15,20 @@ constexpr ULONG MAIN_WINDOW_TEMPLATE = 1;
 constexpr ULONG DAILY_VIEW_TEMPLATE = 2;
 constexpr ULONG MONTHLY_VIEW_TEMPLATE = 3;
 constexpr ULONG WEEKLY_VIEW_TEMPLATE = 4;
-constexpr ULONG NOTE_WINDOW_TEMPLATE = 5;       // a Remember note
-constexpr ULONG SEARCH_PROMPT_TEMPLATE = 6;     // "Search for"
-constexpr ULONG VIEWER_TEMPLATE = 7;            // the find results
+constexpr ULONG NOTE_WINDOW_TEMPLATE = 5;   // a Remember note
+constexpr ULONG SEARCH_PROMPT_TEMPLATE = 6; // "Search for"
+constexpr ULONG VIEWER_TEMPLATE = 7;        // the find results
 constexpr ULONG RECURRING_ITEM_TEMPLATE = 8;
 constexpr ULONG ABOUT_TEMPLATE = 9;
-constexpr ULONG EXPORT_PROMPT_TEMPLATE = 10;    // "Export"
+constexpr ULONG EXPORT_PROMPT_TEMPLATE = 10; // "Export"
 constexpr ULONG IMPORT_TEMPLATE = 11;
 constexpr ULONG ART_GALLERY_TEMPLATE = 12;
 constexpr ULONG DAILY_VIEW_CONFIGURATION_TEMPLATE = 13;
 constexpr ULONG BACKUP_DELETE_TEMPLATE = 14;
 constexpr ULONG MONTHLY_PRINT_TEMPLATE = 15;
 constexpr ULONG DAILY_PRINT_TEMPLATE = 16;
-constexpr ULONG CALENDAR_FILE_TEMPLATE = 20;    // controls in desktop/dlgdir.h
-constexpr ULONG PRINTER_PROMPT_TEMPLATE = 99;   // "Printer"
+constexpr ULONG CALENDAR_FILE_TEMPLATE = 20;  // controls in desktop/dlgdir.h
+constexpr ULONG PRINTER_PROMPT_TEMPLATE = 99; // "Printer"
 constexpr ULONG PREFERENCES_TEMPLATE = 931;
 constexpr ULONG TIMER_CONTROL_CENTER_TEMPLATE = 1100;
 constexpr ULONG FONT_TEMPLATE = 3333;
@@ -93,34 +93,34 @@ constexpr ULONG WM_ONE_DAY_OFF = WM_USER + 27;
 // ---- Menus: submenu titles send no command of their own -------------------
 
 constexpr USHORT MENU_FILE = 600;
-constexpr USHORT MENU_EDIT = 610;          // daily view
+constexpr USHORT MENU_EDIT = 610; // daily view
 constexpr USHORT MENU_SEARCH = 620;
 constexpr USHORT MENU_VIEWS = 630;
 constexpr USHORT MENU_OPTIONS = 640;
 constexpr USHORT MENU_EXIT = 650;
-constexpr USHORT MENU_DAILY_ALARM = 660;   // daily view
+constexpr USHORT MENU_DAILY_ALARM = 660; // daily view
 constexpr USHORT MENU_ALARM = 670;
-constexpr USHORT MENU_EXPORT = 680;        // daily view
-constexpr USHORT MENU_ICONS = 710;         // daily view
-constexpr USHORT MENU_RECURRING = 720;     // daily view
+constexpr USHORT MENU_EXPORT = 680;    // daily view
+constexpr USHORT MENU_ICONS = 710;     // daily view
+constexpr USHORT MENU_RECURRING = 720; // daily view
 constexpr USHORT MENU_MONTH = 729;
 constexpr USHORT MENU_POSTSCRIPT_PRINT = 789;
 constexpr USHORT MENU_WINDOW = 800;
 constexpr USHORT MENU_DELETE = 810;
 constexpr USHORT MENU_SEPARATOR = 9999;
-constexpr USHORT DAILY_VIEW_MENU = 32773;  // the daily view's menu bar
+constexpr USHORT DAILY_VIEW_MENU = 32773; // the daily view's menu bar
 
 // ---- Commands (WM_COMMAND, low word of mp1) -------------------------------
 
 // Main window (File, Search, Views, Window, Options, Alarm, Month, Exit).
-constexpr USHORT CMD_ABOUT_KEY = 34;       // About, with no item
+constexpr USHORT CMD_ABOUT_KEY = 34; // About, with no item
 constexpr USHORT CMD_OPEN = 602;
 constexpr USHORT CMD_SAVE = 603;
 constexpr USHORT CMD_ABOUT = 606;
-constexpr USHORT CMD_IMPORT = 607;         // no item: other processes send it
+constexpr USHORT CMD_IMPORT = 607; // no item: other processes send it
 constexpr USHORT CMD_DELETE_NOTES_ICONS = 609;
-constexpr USHORT CMD_FIND = 621;           // prompt, then search from the start
-constexpr USHORT CMD_FIND_NEXT = 622;      // Ctrl+F: on from the last hit
+constexpr USHORT CMD_FIND = 621;            // prompt, then search from the start
+constexpr USHORT CMD_FIND_NEXT = 622;       // Ctrl+F: on from the last hit
 constexpr USHORT CMD_SET_SEARCH_TEXT = 623; // Alt+G: the prompt only
 constexpr USHORT CMD_FIND_TODAY = 624;
 constexpr USHORT CMD_FIND_ALL = 625;
@@ -130,10 +130,10 @@ constexpr USHORT CMD_WEEKLY = 632;
 constexpr USHORT CMD_MONTHLY = 633;
 constexpr USHORT CMD_CONFIGURATION = 641;
 constexpr USHORT CMD_DAILY_VIEW_CONFIGURATION = 642;
-constexpr USHORT CMD_EXIT = 651;           // also F3
+constexpr USHORT CMD_EXIT = 651; // also F3
 constexpr USHORT CMD_RESUME = 652;
-constexpr USHORT CMD_RELOAD_ALARMS = 661;  // no item
-constexpr USHORT CMD_ALARM_VIEW = 662;     // no item
+constexpr USHORT CMD_RELOAD_ALARMS = 661;   // no item
+constexpr USHORT CMD_ALARM_VIEW = 662;      // no item
 constexpr USHORT CMD_RECURRING_ITEMS = 664; // no item
 constexpr USHORT CMD_CONTROL_CENTER = 671;
 constexpr USHORT CMD_REWRITE_REMINDERS = 672; // the midnight thread's
@@ -145,39 +145,34 @@ constexpr USHORT CMD_NEXT_MONTH = 731;     // PgDn
 constexpr USHORT CMD_JANUARY = 732;        // to CMD_DECEMBER: month = id - 731
 constexpr USHORT CMD_DECEMBER = 743;
 constexpr USHORT CMD_PRINT_DAILY = 788;
-constexpr USHORT CMD_REMOTE_CLIENT = 797;  // "~Access/Authorize Remote Calendar"
+constexpr USHORT CMD_REMOTE_CLIENT = 797; // "~Access/Authorize Remote Calendar"
 constexpr USHORT CMD_START_SERVER = 798;
 constexpr USHORT CMD_PRINT_MONTHLY = 799;
 constexpr USHORT CMD_DELETE_ALL_ICONS = 811;
-constexpr USHORT CMD_BACKUP_DELETE = 812;  // as 609, with no item
-constexpr USHORT CMD_HELP_ITEM = 2020;     // "F1=Help"
-constexpr USHORT CMD_REFRESH = 2101;       // Alt+R
+constexpr USHORT CMD_BACKUP_DELETE = 812; // as 609, with no item
+constexpr USHORT CMD_HELP_ITEM = 2020;    // "F1=Help"
+constexpr USHORT CMD_REFRESH = 2101;      // Alt+R
 constexpr USHORT CMD_GO_TO_SELECT_DAY = 2102;
 constexpr USHORT CMD_SELECT_FONTS = 3334;
 
 // Daily view (Edit, Export, Icons, File, Recurring, Alarm) and its keys.
-constexpr USHORT CMD_CLOSE_OWNER = 501;    // a short tone: the owner is the desktop
+constexpr USHORT CMD_CLOSE_OWNER = 501; // a short tone: the owner is the desktop
 constexpr USHORT CMD_PRINT = 608;
-constexpr USHORT CMD_EDIT_SPARE_1 = 611;   // 611, 612 and 615: a short tone only
+constexpr USHORT CMD_EDIT_SPARE_1 = 611; // 611, 612 and 615: a short tone only
 constexpr USHORT CMD_EDIT_SPARE_2 = 612;
-constexpr USHORT CMD_COPY = 613;           // Ctrl+Ins, Alt+C
-constexpr USHORT CMD_PASTE = 614;          // Shift+Ins, Alt+P
+constexpr USHORT CMD_COPY = 613;  // Ctrl+Ins, Alt+C
+constexpr USHORT CMD_PASTE = 614; // Shift+Ins, Alt+P
 constexpr USHORT CMD_EDIT_SPARE_3 = 615;
 constexpr USHORT CMD_DELETE_ALL_ENTRIES = 616;
-constexpr USHORT CMD_TOGGLE_ALARM = 665;   // Alt+T
+constexpr USHORT CMD_TOGGLE_ALARM = 665; // Alt+T
 constexpr USHORT CMD_EXPORT_ASCII = 681;
 constexpr USHORT CMD_DAY_TIMER_LIST = 691; // no item, key or control
 constexpr USHORT CMD_ART_GALLERY = 711;
-constexpr USHORT CMD_WEEKLY_ITEM = 721;    // "~Recurring" "~Weekly"
-
-// ---- Main window ------------------------------------------------------------
-
-// (The client is FID_CLIENT of class "Arranger".)
+constexpr USHORT CMD_WEEKLY_ITEM = 721; // "~Recurring" "~Weekly"
 
 // ---- Monthly view (template 3) ----------------------------------------------
 
-// Day cells are ids 0 to 41; a push button outside those and the ids
-// below is a day cell too, for the main window.
+// The day cells are ids 0 to 41, Sunday first in six rows of seven.
 constexpr USHORT PREVIOUS_MONTH_BUTTON = 2000;
 constexpr USHORT NEXT_MONTH_BUTTON = 2001;
 constexpr USHORT PREVIOUS_YEAR_BUTTON = 8000;
@@ -198,12 +193,12 @@ constexpr USHORT SELECT_YEAR_FIELD = 32504;
 
 // ---- Weekly view (template 4): the client's six lists -----------------------
 
-constexpr USHORT FIRST_WEEK_LIST = 102;  // Monday
+constexpr USHORT FIRST_WEEK_LIST = 102; // Monday
 constexpr USHORT TUESDAY_LIST = 103;
 constexpr USHORT WEDNESDAY_LIST = 104;
 constexpr USHORT THURSDAY_LIST = 105;
 constexpr USHORT FRIDAY_LIST = 106;
-constexpr USHORT LAST_WEEK_LIST = 107;   // Saturday and Sunday
+constexpr USHORT LAST_WEEK_LIST = 107; // Saturday and Sunday
 
 // ---- Daily view (template 2) ------------------------------------------------
 
@@ -212,12 +207,12 @@ constexpr USHORT BEGIN_FIELD = 201, END_FIELD = 202, LINE1_FIELD = 203, LINE2_FI
                  LEAD_FIELD = 206;
 constexpr USHORT ENTRY_LIST = 101, TIME_LIST = 109;
 constexpr USHORT ADD_BUTTON = 965, CANCEL_BUTTON = 966, DELETE_BUTTON = 967, NOTES_BUTTON = 2900;
-constexpr USHORT REMEMBER_COMMAND = 968;   // a push-button command no control sends
+constexpr USHORT REMEMBER_COMMAND = 968; // a push-button command no control sends
 
 // ---- About (template 9) -----------------------------------------------------
 
 constexpr USHORT LOGO_BUTTON = 2002;
-constexpr USHORT ABOUT_TEXT = 9999;  // the three lines, which no code reads
+constexpr USHORT ABOUT_TEXT = 9999; // the three lines, which no code reads
 
 // ---- Prompts of the search dialog (templates 6, 10 and 99) ------------------
 
@@ -283,7 +278,8 @@ constexpr USHORT RESCIND_BUTTON = 969;
 
 constexpr USHORT RECURRING_LIST = 113;
 constexpr USHORT RECURRING_TIME_FIELD = 202, RECURRING_TEXT_FIELD = 201;
-constexpr USHORT EVERY_LIST = 110, PERIOD_LIST = 111, RECURRING_WEEKDAY_LIST = 112;
+// "every"/"period", "day"/"month", and the weekdays.
+constexpr USHORT RECURRING_MODE_LIST = 110, RECURRING_UNIT_LIST = 111, RECURRING_WEEKDAY_LIST = 112;
 constexpr USHORT RECURRING_ADD_BUTTON = 1, RECURRING_CANCEL_BUTTON = 2, RECURRING_VIEW_BUTTON = 970,
                  RECURRING_DELETE_BUTTON = 967, RECURRING_EVENT_BUTTON = 975;
 
@@ -305,10 +301,8 @@ constexpr USHORT PROGRAM_BUTTON = 1020, SCHEDULE_DELETE_BUTTON = 1021, REMIND_BU
 
 // ---- PostScript printing (templates 15 and 16) ------------------------------
 
-constexpr USHORT BEGIN_MONTH_LABEL = 19005, END_MONTH_LABEL = 19003, PRINT_YEAR_LABEL = 19004,
-                 PRINTER_LABEL = 19006;
-constexpr USHORT BEGIN_MONTH_FIELD = 19007, END_MONTH_FIELD = 19009, PRINT_YEAR_FIELD = 19010,
-                 PRINTER_FIELD = 19011;
+constexpr USHORT BEGIN_MONTH_LABEL = 19005, END_MONTH_LABEL = 19003, PRINT_YEAR_LABEL = 19004, PRINTER_LABEL = 19006;
+constexpr USHORT BEGIN_MONTH_FIELD = 19007, END_MONTH_FIELD = 19009, PRINT_YEAR_FIELD = 19010, PRINTER_FIELD = 19011;
 constexpr USHORT BRODEX_BUTTON = 22257, BRODEX_OPTIONS_LABEL = 22258, BRODEX_OPTIONS_FIELD = 22259;
 // Template 16 only.
 constexpr USHORT BEGIN_DAY_LABEL = 19999, BEGIN_DAY_FIELD = 19008, END_DAY_LABEL = 19998, END_DAY_FIELD = 19099;

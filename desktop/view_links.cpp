@@ -2,8 +2,11 @@
 
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
+#include "desktop/settings_dialogs.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
+#include "desktop/alarm_loader.h"
+#include "desktop/daily_view.h"
 #include "platform/kernel/sound.h"
 #include "store/date_key.h"
 #include "store/dates.h"
@@ -69,8 +72,9 @@ bool view_command(HWND window, USHORT id, char *search_text)
         return true;
     case CMD_FIND_TODAY: {
         calendar_date now = local_date_now();
-        if (view_date_valid(now.month, now.day, now.year) && view_links.open_daily_view)
-            view_links.open_daily_view(now.month, now.day, now.year - 1900);
+        if (view_date_valid(now.month, now.day, now.year))
+            open_daily_view(static_cast<int16_t>(now.month), static_cast<int16_t>(now.day),
+                            static_cast<int16_t>(now.year - 1900));
         return true;
     }
     case CMD_WEEKLY:
@@ -82,7 +86,7 @@ bool view_command(HWND window, USHORT id, char *search_text)
         return true;
     case CMD_CONFIGURATION:
         // The settings dialogs belong to the main frame, whoever asks.
-        call(view_links.preferences_dialog, main_frame);
+        open_preferences_dialog(main_frame);
         return true;
     case CMD_RELOAD_ALARMS:
         load_todays_alarms(false);
@@ -105,13 +109,11 @@ void ask_before_exit(HWND window)
 
 void load_todays_alarms(bool notes)
 {
-    if (!view_links.load_alarms)
-        return;
     // A clock that cannot be read keeps the day we had.
     refresh_today();
     int32_t midnight = midnight_key(today.tm_mon + 1, today.tm_mday, today.tm_year);
-    view_links.load_alarms(date_key(midnight).c_str());
-    view_links.load_alarms(date_key(weekday_key(today.tm_wday)).c_str());
+    load_alarms(date_key(midnight).c_str());
+    load_alarms(date_key(weekday_key(today.tm_wday)).c_str());
     if (notes)
-        view_links.load_alarms(date_key(REMEMBER_KEY).c_str());
+        load_alarms(date_key(REMEMBER_KEY).c_str());
 }

@@ -1,7 +1,7 @@
 // The windows start-up makes, and the calls through which the monthly
-// view, the weekly view and the Select Day dialog reach windows that
-// other parts of the program own. Start-up connects the calls; one that
-// is not connected does nothing.
+// view, the weekly view and the Select Day dialog reach dialogs that are
+// not part of the program yet. A call that is not connected does nothing;
+// each goes when its dialog is built and called directly.
 #pragma once
 #include "platform/pm/pm.h"
 
@@ -20,11 +20,6 @@ extern bool wide_screen;
 extern int16_t start_month;
 
 struct view_calls {
-    // Opens the daily view of a date (month 1-12, day, year less 1900).
-    std::function<void(int month, int day, int year_1900)> open_daily_view;
-    // The main window's command handler, for the commands a view leaves
-    // to it.
-    std::function<MRESULT(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)> main_command;
     // The search prompt on a 256-byte search text: true when it ended
     // with Ok.
     std::function<bool(HWND owner, char *search_text)> search_prompt;
@@ -32,11 +27,8 @@ struct view_calls {
     std::function<void(const char *from_key, const char *text, int first_search)> find_text;
     // The index key of the last search hit.
     std::function<std::string()> last_hit_key;
-    std::function<void(HWND owner)> preferences_dialog;
-    std::function<void(const char *key)> load_alarms;
     std::function<void(HWND owner)> alarm_view;
     std::function<void(HWND owner)> recurring_item_dialog;
-    std::function<void(HWND owner)> about_dialog;
     // The icon dialog for the date in the owner's date words.
     std::function<void(HWND owner)> art_gallery;
 };

@@ -3,6 +3,7 @@
 #include "desktop/month_layout.h"
 #include "desktop/view_links.h"
 #include "desktop/weekly_fill.h"
+#include "desktop/main_window.h"
 #include "platform/pm/resources.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
@@ -91,7 +92,7 @@ MRESULT WEEKWNDPROC(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
         place_lists(client, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
         return 0;
     case WM_COMMAND:
-        return view_links.main_command ? view_links.main_command(client, msg, mp1, mp2) : 0;
+        return main_command(client, msg, mp1, mp2);
     case WM_PAINT: {
         RECTL update{};
         HPS hps = WinBeginPaint(client, 0, &update);

@@ -4,6 +4,8 @@
 
 #include "tools/tools_store.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +17,18 @@ SVCXPRT *caller_transport = nullptr;
 char *cal_file_buffer = nullptr;
 char *ind_file_buffer = nullptr;
 int16_t open_result = 2;
+size_t arrived_bytes = SIZE_MAX;
 
 namespace {
+
+// The request record, decoded from what arrived only: the receive buffer
+// still holds an earlier request's bytes after a datagram cut short, and
+// no field may take them.
+bool_t xdr_args_arrived(XDR *xdrs, args *request) {
+    if (!xdr_args(xdrs, request))
+        return FALSE;
+    return xdrs->x_op != XDR_DECODE || xdr_getpos(xdrs) <= arrived_bytes;
+}
 
 char x_payload[] = "x";
 
@@ -178,7 +190,7 @@ void cal_dispatch(svc_req *call, SVCXPRT *transport) {
 
     args request;
     std::memset(&request, 0, sizeof request);
-    if (!svc_getargs(transport, reinterpret_cast<xdrproc_t>(xdr_args),
+    if (!svc_getargs(transport, reinterpret_cast<xdrproc_t>(xdr_args_arrived),
                      reinterpret_cast<caddr_t>(&request))) {
         svcerr_decode(transport);
         // Whatever was decoded before the failure is released too.

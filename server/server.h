@@ -30,6 +30,9 @@ extern char *send_buffer;
 extern SVCXPRT *caller_transport;
 extern char *cal_file_buffer;
 extern char *ind_file_buffer;
+// The length of the datagram being served (SIZE_MAX when not known): a
+// request is decoded from these bytes only.
+extern size_t arrived_bytes;
 // The result of this request's openfiles: 0 read and write, 1 read only,
 // 2 failed (the bodies then leave the store alone).
 extern int16_t open_result;

@@ -66,11 +66,15 @@ std::string text_printf(const char *format, ...) {
 
 namespace {
 
+// Every byte outside printable ASCII: C0 and C1 controls (0x9B starts a
+// terminal sequence as ESC [ does) and the code page's letters alike.
+bool escaped_in_log(unsigned char c) { return c < 0x20 || c >= 0x7F; }
+
 std::string escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
+        if (escaped_in_log(c)) {
             char code[8];
             std::snprintf(code, sizeof code, "\\x%02X", c);
             out += code;
@@ -97,7 +101,7 @@ void log_listing(const char *text) {
     }
     for (size_t i = last.size(); i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+        if (c != '\n' && c != '\t' && escaped_in_log(c)) {
             char code[8];
             std::snprintf(code, sizeof code, "\\x%02X", c);
             escaped += code;

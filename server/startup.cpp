@@ -15,8 +15,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 std::string owner_userid;
@@ -187,9 +191,15 @@ bool check_owner() {
     return true;
 }
 
+SVCXPRT *service_transport = nullptr;
+volatile sig_atomic_t stop_signal = 0;
+
+void note_stop(int signal) { stop_signal = signal; }
+
 bool register_service() {
     pmap_unset(CAL_PROG, CAL_VERS);
     SVCXPRT *transport = svcudp_create(RPC_ANYSOCK);
+    service_transport = transport;
     std::fprintf(stdout, "create UDP service: %p\n", static_cast<void *>(transport));
     if (!transport) {
         std::fputs("Error: Cannot create UDP service", stdout);
@@ -214,6 +224,48 @@ int server_start(int argc, char **argv) {
     return 0;
 }
 
+static void serve() {
+    // Ctrl+C and a stop from outside end the service with its registration
+    // taken out of the port mapper: a stale one sends clients into their
+    // time-out. The signals come in only while waiting for a request.
+    sigset_t stops, waiting;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigprocmask(SIG_BLOCK, &stops, &waiting);
+    sigdelset(&waiting, SIGTERM);
+    sigdelset(&waiting, SIGINT);
+    struct sigaction on_stop {};
+    on_stop.sa_handler = note_stop;
+    sigemptyset(&on_stop.sa_mask);
+    sigaction(SIGTERM, &on_stop, nullptr);
+    sigaction(SIGINT, &on_stop, nullptr);
+
+    int fd = service_transport->xp_fd;
+    while (!stop_signal) {
+        pollfd p{fd, POLLIN, 0};
+        int ready = ppoll(&p, 1, nullptr, &waiting);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0 || !(p.revents & POLLIN))
+            continue;
+        // The decoder reads no further than the datagram that arrived.
+        ssize_t length = recv(fd, nullptr, 0, MSG_PEEK | MSG_TRUNC);
+        arrived_bytes = length < 0 ? 0 : static_cast<size_t>(length);
+        svc_getreq_common(fd);
+        arrived_bytes = SIZE_MAX;
+    }
+    if (stop_signal) {
+        pmap_unset(CAL_PROG, CAL_VERS);
+        std::fflush(stdout);
+        int signal = stop_signal;
+        std::signal(signal, SIG_DFL);
+        sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+        raise(signal);
+        _exit(128 + signal);
+    }
+}
+
 int server_main(int argc, char **argv) {
     // The start-up text goes out whole when start-up ends, also through
     // a pipe; each request's log goes out whole after it (cal_prog_4).
@@ -224,7 +276,7 @@ int server_main(int argc, char **argv) {
         return rc;
     }
     std::fflush(stdout);
-    svc_run();
+    serve();
     std::fputs("svc_run returned", stdout);
     std::fflush(stdout);
     return 1;

@@ -29,7 +29,7 @@ bool scan_decimal(const char *&p, const decimal_rules &rules, decimal_number &nu
 int64_t clamp_decimal(const decimal_number &number, int64_t low, int64_t high)
 {
     if (number.negative) {
-        uint64_t lowest = static_cast<uint64_t>(-(low + 1)) + 1;  // -low, also for INT64_MIN
+        uint64_t lowest = static_cast<uint64_t>(-(low + 1)) + 1; // -low, also for INT64_MIN
         return number.magnitude >= lowest ? low : -static_cast<int64_t>(number.magnitude);
     }
     return number.magnitude >= static_cast<uint64_t>(high) ? high : static_cast<int64_t>(number.magnitude);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct decimal_rules {
-    bool skip_blanks = false;  // white space first, as "%d" skips it
-    bool sign = false;         // an optional '+' or '-' before the digits
+    bool skip_blanks = false; // white space first, as "%d" skips it
+    bool sign = false;        // an optional '+' or '-' before the digits
     // The magnitude is held here while the digits after it are still
     // read, so that a long row of digits cannot overflow.
     uint64_t hold_at = uint64_t{1} << 63;
@@ -16,7 +16,7 @@ struct decimal_rules {
 
 struct decimal_number {
     bool negative = false;
-    uint64_t magnitude = 0;  // at most the rules' hold_at
+    uint64_t magnitude = 0; // at most the rules' hold_at
 };
 
 // True when a digit follows what the rules let come first: `number` holds

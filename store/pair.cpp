@@ -82,6 +82,9 @@ int make_temporary(const std::string &target, std::string &name)
 }
 
 // The temporary record file: the header record, written and locked.
+// Like every other write of the store it is not forced to the disk: what
+// is renamed into place is whole for every later program, also after the
+// creator was killed.
 FILE *write_temporary_record_file(const std::string &target, std::string &name)
 {
     int fd = make_temporary(target, name);
@@ -98,7 +101,7 @@ FILE *write_temporary_record_file(const std::string &target, std::string &name)
     }
     calendar_record header;
     build_header_record(header);
-    if (!write_record(fp, header) || std::fflush(fp) != 0 || ::fsync(fd) != 0) {
+    if (!write_record(fp, header) || std::fflush(fp) != 0) {
         std::fclose(fp);
         ::unlink(name.c_str());
         return nullptr;
@@ -120,24 +123,8 @@ bool write_temporary_index(const std::string &target, std::string &name)
     bool ok = make_index(name.c_str(), &ix, 1, 0) == 1 && add_key(&entry, &ix) == 1;
     if (close_index_and_release(&ix) != 1)
         ok = false;
-    if (ok) {
-        int sync = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        ok = sync >= 0 && ::fsync(sync) == 0;
-        if (sync >= 0)
-            ::close(sync);
-    }
     if (!ok)
         ::unlink(name.c_str());
-    return ok;
-}
-
-bool sync_directory(const std::string &directory)
-{
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
     return ok;
 }
 
@@ -270,10 +257,8 @@ pair_problem pair_create(const char *data_file_name, const char *index_file_name
     } else if (ok) {
         ok = ::renameat2(AT_FDCWD, record_tmp.c_str(), AT_FDCWD, data.c_str(), RENAME_NOREPLACE) == 0;
     }
-    if (ok) {
+    if (ok)
         step_done("record file in place");
-        sync_directory(directory);
-    }
     if (existing)
         std::fclose(existing);
     if (!ok) {

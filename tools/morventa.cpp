@@ -6,6 +6,11 @@
 #include "store/dates.h"
 
 #include "platform/kernel/files.h"
+#ifdef TOVIN_WITH_WINDOWS
+#include "platform/pm/pm.h"
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -91,6 +96,46 @@ create_prompt_answer console_create_prompt(const char *text)
     return word == "y" || word == "yes" || word == "ok" ? CREATE_PROMPT_OK : CREATE_PROMPT_CANCEL;
 }
 
+#ifdef TOVIN_WITH_WINDOWS
+// Standard input that is no terminal and carries no input (/dev/null, as
+// for a program that the desktop starts): no one could answer there.
+bool without_terminal()
+{
+    if (isatty(STDIN_FILENO))
+        return false;
+    struct stat st;
+    return fstat(STDIN_FILENO, &st) != 0 || S_ISCHR(st.st_mode);
+}
+
+bool display_present()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char *value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
+
+// The create prompt in a message box on the display.
+create_prompt_answer window_create_prompt(const char *text)
+{
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ULONG answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "MORVENTA", 0, MB_OKCANCEL | MB_MOVEABLE);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return answer == MBID_OK ? CREATE_PROMPT_OK : CREATE_PROMPT_CANCEL;
+}
+#endif
+
+create_prompt_answer create_prompt(const char *text)
+{
+#ifdef TOVIN_WITH_WINDOWS
+    if (without_terminal() && display_present())
+        return window_create_prompt(text);
+#endif
+    return console_create_prompt(text);
+}
+
 // A time of day "HHMM" on the event's day; an event that does not
 // convert would be stored under FFFFFFFF, so it is refused.
 int32_t event_time(const date_t &day, const char *field)
@@ -123,6 +168,9 @@ void QUELM_event(const char *line)
     date_t first{static_cast<int16_t>(year), 1, 1};
     date_t day;
     nailuj(julian(&first) + day_of_year - 1, &day);
+    // Every program files the years 1980 to 2037, and no later one.
+    if (day.year > 2037)
+        date_error();
     int32_t midnight = midnight_key(day.month, day.day, day.year - 1900);
     if (midnight == -1)
         date_error();
@@ -188,7 +236,7 @@ int main(int argc, char **argv)
     }
     const char *input_name = arg < argc ? argv[arg] : nullptr;
 
-    store_set_create_prompt(console_create_prompt);
+    store_set_create_prompt(create_prompt);
     if (openfiles() != 0) {
         // Stopped before anything was added, and the message says why.
         std::fprintf(stderr, "error writing '%s'\n%sNothing was added.\n", TOVIN_data_file_name,

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cctype>
 #include <cstring>
 #include <mutex>
@@ -22,6 +24,7 @@ extern char **environ;
 namespace {
 
 std::mutex hook_mutex;
+int run_stages(const CommandLine &command);
 CommandHook command_hook;
 
 bool is_executable_file(const std::string &p)
@@ -210,6 +213,107 @@ std::optional<std::string> kernel_find_program(std::string_view name)
     return std::nullopt;
 }
 
+namespace {
+
+// The print command for a device: `lp -d NAME` when the print system has
+// a queue of that name, else `lp` for the default queue. Empty when there
+// is no `lp`.
+std::vector<std::string> printer_stage(std::string_view device, std::string *error)
+{
+    if (!kernel_find_program("lp")) {
+        std::string why = "printing is not set up: there is no 'lp' command (install the CUPS client)";
+        if (error)
+            *error = why;
+        else
+            std::fprintf(stderr, "%s\n", why.c_str());
+        return {};
+    }
+    std::string queue(device);
+    for (auto &c : queue)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (auto lpstat = kernel_find_program("lpstat")) {
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const char *argv[] = {"lpstat", "-p", queue.c_str(), nullptr};
+        pid_t pid;
+        int st = 1;
+        if (posix_spawn(&pid, lpstat->c_str(), &fa, nullptr, const_cast<char **>(argv), environ) == 0)
+            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+            }
+        posix_spawn_file_actions_destroy(&fa);
+        if (WIFEXITED(st) && WEXITSTATUS(st) == 0)
+            return {"lp", "-d", queue};
+    }
+    return {"lp"};
+}
+
+} // namespace
+
+bool kernel_is_printer_device(std::string_view name)
+{
+    if (name.size() == 3 && ::strncasecmp(name.data(), "PRN", 3) == 0)
+        return true;
+    return name.size() == 4 && ::strncasecmp(name.data(), "LPT", 3) == 0 && name[3] >= '1' && name[3] <= '9';
+}
+
+bool kernel_print_text(std::string_view device, std::string_view text, std::string *error)
+{
+    auto stage = printer_stage(device, error);
+    if (stage.empty())
+        return false;
+    auto lp = kernel_find_program(stage[0]);
+    int in[2];
+    if (!lp || ::pipe2(in, O_CLOEXEC) != 0) {
+        if (error)
+            *error = "the print command could not be started";
+        return false;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], STDIN_FILENO);
+    std::vector<char *> argv;
+    for (auto &a : stage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    int rc = posix_spawn(&pid, lp->c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    if (rc != 0) {
+        ::close(in[1]);
+        if (error)
+            *error = "the print command could not be started";
+        return false;
+    }
+    // A print command that quits early must not kill this program.
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &old);
+    bool written = true;
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(in[1], text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        done += size_t(n);
+    }
+    ::close(in[1]);
+    ::sigaction(SIGPIPE, &old, nullptr);
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    if (written && WIFEXITED(st) && WEXITSTATUS(st) == 0)
+        return true;
+    if (error)
+        *error = "the print command 'lp' failed";
+    return false;
+}
+
 void kernel_set_command_hook(CommandHook hook)
 {
     std::lock_guard lock(hook_mutex);
@@ -233,6 +337,25 @@ int kernel_system(const CommandLine &command)
     if (command.stages.size() == 1 && ::strcasecmp(command.stages[0][0].c_str(), "copy") == 0)
         return run_copy(command.stages[0]);
 
+    // Output to a printer device becomes a last stage that prints.
+    CommandLine routed;
+    const CommandLine *run = &command;
+    if (kernel_is_printer_device(command.output_file)) {
+        routed = command;
+        routed.output_file.clear();
+        auto stage = printer_stage(command.output_file, nullptr);
+        if (stage.empty())
+            return -1;
+        routed.stages.push_back(std::move(stage));
+        run = &routed;
+    }
+    return run_stages(*run);
+}
+
+namespace {
+
+int run_stages(const CommandLine &command)
+{
     std::vector<std::string> programs;
     for (const auto &stage : command.stages) {
         if (stage.empty())
@@ -265,7 +388,7 @@ int kernel_system(const CommandLine &command)
         posix_spawn_file_actions_init(&fa);
         if (prev_read >= 0)
             posix_spawn_file_actions_adddup2(&fa, prev_read, STDIN_FILENO);
-        else if (command.detached)
+        else if (command.detached || command.no_input)
             posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (!last)
             posix_spawn_file_actions_adddup2(&fa, pipefd[1], STDOUT_FILENO);
@@ -315,3 +438,5 @@ int kernel_system(const CommandLine &command)
     }
     return failed ? -1 : status;
 }
+
+} // namespace

@@ -15,6 +15,9 @@ struct CommandLine {
     std::string output_file;  // "> file": the last stage's standard output
     bool detached = false;    // "start ..." / "detach ...": run on its own
     std::string title;        // the quoted title of "start", shown nowhere
+    // Standard input from /dev/null: a window program's child has no
+    // terminal to read, so it asks its questions on the display.
+    bool no_input = false;
 
     // A readable form for logs and test expectations: arguments that hold
     // blanks are quoted.
@@ -42,6 +45,15 @@ int kernel_system(const CommandLine &command);
 // Where a program name leads: the executable found along PATH and in the
 // current directory, without regard to case or a ".exe"/".cmd" suffix.
 std::optional<std::string> kernel_find_program(std::string_view name);
+
+// A printer device name: LPT1 to LPT9 or PRN, in either case. Output sent
+// to one ("> LPT1") goes to the system's print queue through `lp`: the
+// queue of that name when one exists, else the default queue.
+bool kernel_is_printer_device(std::string_view name);
+
+// Prints a text on a printer device's queue. False, with the reason in
+// *error, when printing is not set up (no `lp`) or `lp` failed.
+bool kernel_print_text(std::string_view device, std::string_view text, std::string *error = nullptr);
 
 // Test seam: the hook sees every command before it runs; when it returns a
 // value, that is the command's result and nothing runs. Empty to remove.

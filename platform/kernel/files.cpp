@@ -9,9 +9,24 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
+
+std::mutex open_hook_mutex;
+FileOpenHook open_hook;
+
+void seen_open(std::string_view name)
+{
+    FileOpenHook hook;
+    {
+        std::lock_guard lock(open_hook_mutex);
+        hook = open_hook;
+    }
+    if (hook)
+        hook(name);
+}
 
 std::atomic<long> deny_write_wait_ms{KERNEL_DENY_WRITE_WAIT.count()};
 
@@ -144,6 +159,7 @@ bool kernel_lock_deny_write(int fd)
 
 FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must_exist)
 {
+    seen_open(name);
     std::string path = kernel_resolve_path(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (must_exist ? 0 : O_CREAT), 0666);
     if (fd < 0)
@@ -193,6 +209,7 @@ kernel_directory_lock::~kernel_directory_lock()
 
 FILE *kernel_fopen_truncate_locked(std::string_view name)
 {
+    seen_open(name);
     std::string path = kernel_resolve_path(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -206,8 +223,15 @@ FILE *kernel_fopen_truncate_locked(std::string_view name)
 
 FILE *kernel_fopen(std::string_view name, const char *mode)
 {
+    seen_open(name);
     std::string path = kernel_resolve_path(name);
     return std::fopen(path.c_str(), mode);
+}
+
+void kernel_set_file_open_hook(FileOpenHook hook)
+{
+    std::lock_guard lock(open_hook_mutex);
+    open_hook = std::move(hook);
 }
 
 bool kernel_copy_file(std::string_view from, std::string_view to, std::string *error)

@@ -8,6 +8,7 @@
 #pragma once
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ private:
 // truncating, takes the deny-write lock, and truncates only when it got
 // the lock. Null (and the file untouched) when another holder has it.
 FILE *kernel_fopen_truncate_locked(std::string_view name);
+
+// Test seam: sees the name of every file that the three opens above are
+// asked for, before they try it. Empty to remove.
+using FileOpenHook = std::function<void(std::string_view name)>;
+void kernel_set_file_open_hook(FileOpenHook hook);
 
 // A plain fopen of a name in the platform's spelling (found without
 // regard to case; created with the case given).

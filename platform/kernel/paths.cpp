@@ -1,5 +1,6 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/env.h"
+#include "platform/kernel/fsattach.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -63,10 +64,13 @@ std::optional<std::string> kernel_drive(char letter)
         return std::nullopt;
     if (i == 'C' - 'A')
         return home_directory();
-    std::lock_guard lock(drive_mutex);
-    if (drive_table[i].empty())
-        return std::nullopt;
-    return drive_table[i];
+    {
+        std::lock_guard lock(drive_mutex);
+        if (!drive_table[i].empty())
+            return drive_table[i];
+    }
+    // A network drive that some program of this user attached and mounted.
+    return kernel_attached_directory(char('A' + i));
 }
 
 std::string kernel_native_path(std::string_view name)

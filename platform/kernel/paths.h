@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// Maps a drive letter to a directory (the network library's attach fills
-// it); an empty directory removes the mapping.
+// Maps a drive letter to a directory for this process; an empty directory
+// removes the mapping. A letter without a mapping leads to the directory
+// of a mounted network drive (fsattach.h), if any.
 void kernel_set_drive(char letter, std::string_view directory);
 std::optional<std::string> kernel_drive(char letter);
 

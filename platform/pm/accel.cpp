@@ -4,6 +4,7 @@
 // Alt+F4 close); what is left reaches the focus window as WM_CHAR, except
 // keys that a Qt control uses itself (typing in an entry field).
 #include "internal.h"
+#include <QWindow>
 #include <QApplication>
 #include <QKeyEvent>
 #include <map>
@@ -194,11 +195,23 @@ public:
         case QEvent::MouseButtonPress:
             // Without a window manager (VNC, offscreen) a click is what
             // brings a window to the front.
-            if (auto *wd = qobject_cast<QWidget *>(obj))
-                if (QWidget *top = wd->window(); top && win(hwnd_of_widget(top)) && !top->isActiveWindow()) {
+            if (auto *wd = qobject_cast<QWidget *>(obj)) {
+                QWidget *top = wd->window();
+                // A window held by a message box takes no click; its box
+                // comes forward instead.
+                if (top && !top->isEnabled()) {
+                    raise_widget(top);
+                    for (QWidget *t : QApplication::topLevelWidgets())
+                        if (t->isVisible() && t->windowHandle() && top->windowHandle() &&
+                            t->windowHandle()->transientParent() == top->windowHandle())
+                            t->activateWindow();
+                    return true;
+                }
+                if (top && win(hwnd_of_widget(top)) && !top->isActiveWindow()) {
                     raise_widget(top);
                     top->activateWindow();
                 }
+            }
             pointer_input = true;
             return false;
         case QEvent::MouseButtonRelease:
@@ -219,6 +232,8 @@ public:
         auto *wd = qobject_cast<QWidget *>(obj);
         if (!wd)
             return false;
+        if (!wd->window()->isEnabled())
+            return true; // held by a message box
         // Only widgets of windows take part; popup menus are Qt's own.
         Window *w = win(hwnd_of_widget(wd));
         if (!w)

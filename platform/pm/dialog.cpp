@@ -100,6 +100,13 @@ HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DlgTemplate *t, voi
                                  it.id, nullptr, nullptr);
         if (Window *cw = win(c); cw && cw->widget && f->font)
             cw->widget->setFont(*f->font);
+        // An entry field's margin lies around the rectangle the template
+        // gives (one line of text high), as on PM.
+        if (Window *cw = win(c); cw && cw->widget && (cw->style & ES_MARGIN) && cw->cls == find_class(WC_ENTRYFIELD)) {
+            LONG m = std::max<LONG>(0, (cw->widget->sizeHint().height() - pcy + 1) / 2);
+            if (m > 0)
+                WinSetWindowPos(c, 0, x - m, y - m, pcx + 2 * m, pcy + 2 * m, SWP_MOVE | SWP_SIZE);
+        }
         if (!(f = win(h)))
             return 0;
     }

@@ -321,8 +321,11 @@ void frame_format(Window &f)
         top -= th;
     }
     if (Window *m = win(menu)) {
-        LONG mh = m->widget ? m->widget->sizeHint().height() : WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
-        WinSetWindowPos(menu, 0, b, top - mh, f.cx - 2 * b, mh, SWP_MOVE | SWP_SIZE);
+        LONG mw = std::max<LONG>(f.cx - 2 * b, 0);
+        LONG mh = menu_bar_height(*m, mw);
+        if (mh <= 0)
+            mh = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+        WinSetWindowPos(menu, 0, b, top - mh, mw, mh, SWP_MOVE | SWP_SIZE);
         top -= mh;
     }
     if (HWND client = frame_client(f))

@@ -394,7 +394,11 @@ LONG GpiQueryFonts(HPS, ULONG, PCSZ face, LONG *count, LONG size, FONTMETRICS *m
     static std::vector<FONTMETRICS> all;
     if (all.empty()) {
         for (const QString &family : QFontDatabase::families()) {
-            if (QFontDatabase::isPrivateFamily(family))
+            // A face is named by its record and found by that name again
+            // ("10.Face"), cut at the first "-": it must fit and hold none.
+            std::string name = cp(family);
+            if (QFontDatabase::isPrivateFamily(family) || name.size() >= sizeof(FONTMETRICS{}.szFacename) ||
+                name.find('-') != std::string::npos)
                 continue;
             for (int points : {8, 10, 12, 14, 18}) {
                 QFont f(family, points);

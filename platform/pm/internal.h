@@ -198,6 +198,8 @@ void register_frame_classes();
 QWidget *make_menu_bar(Window &w, QWidget *parent, const MenuTemplate &menu);
 QWidget *make_system_menu(Window &w, QWidget *parent);
 void menu_start_mode(Window &menu, bool show_submenu);
+// The height a frame's menu bar takes at a width, its items in rows.
+int menu_bar_height(Window &menu, LONG width);
 
 // Input: keys become accelerator commands or WM_CHAR, posted to the queue.
 void install_input_filter();
@@ -208,6 +210,7 @@ void notify_owner(HWND control, USHORT code);
 bool last_input_was_pointer();
 
 // Dialog font and units.
+constexpr const char *system_font_name = "10.System Proportional";
 bool font_from_name(const std::string &name, QFont &font);
 const QFont &dialog_font(const Window *w);
 int du_x(const Window *w, LONG units);
@@ -242,6 +245,9 @@ QImage bitmap_image(HBITMAP hbm);
 void timers_forget_window(HWND hwnd);
 void help_forget_window(HWND hwnd);
 bool help_route(Window *frame, USHORT id, USHORT source);
+
+// Presentation spaces WinGetPS has handed out (a test seam counts them).
+inline std::atomic<unsigned> presentation_spaces_taken{0};
 
 // Message boxes seam.
 bool message_box_scripted(HWND parent, HWND owner, const std::string &text,

@@ -101,6 +101,7 @@ QWidget *make_listbox(Window &w, QWidget *parent)
                                                                       : QAbstractItemView::SingleSelection);
     l->setHorizontalScrollBarPolicy((w.style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     l->setUniformItemSizes(true);
+    l->setTextElideMode(Qt::ElideNone); // PM cuts a long line at the edge, no ellipsis
     if (w.style & LS_OWNERDRAW)
         l->setItemDelegate(new OwnerDraw(l));
     return l;

@@ -56,10 +56,108 @@ void fill(QMenu *qm, HWND menu, const MenuTemplate &items)
     }
 }
 
-class MenuBar : public QMenuBar {
+// A frame's menu bar. Items that do not fit the frame's width wrap onto
+// further rows, as PM's menu bar does, so every item stays in sight; each
+// row is a Qt menu bar of its own.
+class MenuBar : public QWidget {
 public:
-    MenuBar(HWND h, QWidget *parent) : QMenuBar(parent), hwnd(h) { tag_widget(this, h); }
+    MenuBar(HWND h, QWidget *parent) : QWidget(parent), hwnd(h)
+    {
+        tag_widget(this, h);
+        measure_ = new QMenuBar(this);
+        measure_->hide();
+        measure_->setNativeMenuBar(false);
+    }
     HWND hwnd;
+
+    void clear_items()
+    {
+        for (QMenuBar *r : rows_)
+            delete r;
+        rows_.clear();
+        for (QAction *a : actions())
+            removeAction(a);
+        measure_->clear();
+        for (QObject *o : owned_)
+            delete o;
+        owned_.clear();
+        laid_width_ = -1;
+    }
+    QMenu *add_menu(const QString &text)
+    {
+        auto *m = new QMenu(text, this);
+        owned_.push_back(m);
+        addAction(m->menuAction());
+        return m;
+    }
+    QAction *add_action(const QString &text)
+    {
+        auto *a = new QAction(text, this);
+        owned_.push_back(a);
+        addAction(a);
+        return a;
+    }
+    QList<QMenuBar *> rows() const { return rows_; }
+
+    // Lays the items out in rows for a width; answers the height they take.
+    int layout_for(int width)
+    {
+        if (width == laid_width_)
+            return height_;
+        laid_width_ = width;
+        for (QMenuBar *r : rows_)
+            delete r;
+        rows_.clear();
+        QList<QAction *> items = actions();
+        // One row of every item measures what each one takes.
+        measure_->clear();
+        for (QAction *a : items)
+            measure_->addAction(a);
+        measure_->resize(1 << 15, measure_->sizeHint().height());
+        std::vector<std::vector<QAction *>> lines(1);
+        int start = items.isEmpty() ? 0 : measure_->actionGeometry(items.first()).left();
+        int line_left = start;
+        for (int i = 0; i < items.size(); ++i) {
+            QRect g = measure_->actionGeometry(items[i]);
+            int right = g.right() + 1 - line_left + start;
+            // A margin of the item's left offset on both ends.
+            if (!lines.back().empty() && right + start > width) {
+                lines.emplace_back();
+                line_left = g.left();
+            }
+            lines.back().push_back(items[i]);
+        }
+        measure_->clear();
+        height_ = 0;
+        for (auto &line : lines) {
+            auto *bar = new QMenuBar(this);
+            bar->setNativeMenuBar(false);
+            tag_widget(bar, hwnd);
+            for (QAction *a : line)
+                bar->addAction(a);
+            int h = bar->sizeHint().height();
+            bar->setGeometry(0, height_, width, h);
+            bar->show();
+            height_ += h;
+            rows_.push_back(bar);
+        }
+        return height_;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (width() != laid_width_)
+            layout_for(width());
+        for (QMenuBar *r : rows_)
+            r->resize(width(), r->height());
+    }
+
+private:
+    QMenuBar *measure_ = nullptr;
+    QList<QMenuBar *> rows_;
+    std::vector<QObject *> owned_;
+    int laid_width_ = -1, height_ = 0;
 };
 
 class SystemMenuButton : public QToolButton {
@@ -102,21 +200,23 @@ void rebuild(Window &w)
         return;
     }
     auto *bar = static_cast<MenuBar *>(w.widget.data());
-    bar->clear();
+    bar->clear_items();
     for (const auto &it : d->items) {
         if (it.style & MIS_SEPARATOR)
             continue;
         if (!it.submenu.empty() || (it.style & MIS_SUBMENU)) {
-            QMenu *sub = bar->addMenu(mnemonic_text(it.text ? it.text : ""));
+            QMenu *sub = bar->add_menu(mnemonic_text(it.text ? it.text : ""));
             fill(sub, w.hwnd, it.submenu);
         } else {
-            QAction *a = bar->addAction(mnemonic_text(it.text ? it.text : ""));
+            QAction *a = bar->add_action(mnemonic_text(it.text ? it.text : ""));
             a->setData((uint)it.id);
             MenuItemTemplate copy = it;
             HWND h = w.hwnd;
             QObject::connect(a, &QAction::triggered, [h, copy] { pick(h, copy); });
         }
     }
+    if (bar->width() > 0)
+        bar->layout_for(bar->width());
 }
 
 MenuTemplate system_menu_items()
@@ -227,8 +327,9 @@ MRESULT menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         menu_start_mode(*w, SHORT1FROMMP(mp1) != 0);
         return TRUE;
     case MM_ENDMENUMODE:
-        if (auto *bar = qobject_cast<QMenuBar *>(w->widget.data()))
-            bar->setActiveAction(nullptr);
+        if (auto *bar = dynamic_cast<MenuBar *>(w->widget.data()))
+            for (QMenuBar *row : bar->rows())
+                row->setActiveAction(nullptr);
         return TRUE;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -236,9 +337,16 @@ MRESULT menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 } // namespace
 
+int menu_bar_height(Window &w, LONG width)
+{
+    auto *bar = dynamic_cast<MenuBar *>(w.widget.data());
+    return bar ? bar->layout_for((int)width) : 0;
+}
+
 void menu_start_mode(Window &w, bool show_submenu)
 {
-    auto *bar = qobject_cast<QMenuBar *>(w.widget.data());
+    auto *rows = dynamic_cast<MenuBar *>(w.widget.data());
+    QMenuBar *bar = rows && !rows->rows().isEmpty() ? rows->rows().first() : nullptr;
     // A menu that is not on the screen has nothing to open (and Qt cannot).
     if (!bar || bar->actions().isEmpty() || !bar->isVisible())
         return;
@@ -261,6 +369,26 @@ static QAction *find_action(QList<QAction *> actions, USHORT id)
         }
     }
     return nullptr;
+}
+
+// For tests: the rows of a frame's menu bar, each with the items that are
+// whole in it (an item pushed behind Qt's extension button is not).
+std::vector<std::vector<std::string>> menu_rows_for_test(HWND frame)
+{
+    std::vector<std::vector<std::string>> out;
+    Window *m = win(WinWindowFromID(frame, FID_MENU));
+    auto *bar = m ? dynamic_cast<MenuBar *>(m->widget.data()) : nullptr;
+    if (!bar)
+        return out;
+    for (QMenuBar *row : bar->rows()) {
+        out.emplace_back();
+        for (QAction *a : row->actions()) {
+            QRect g = row->actionGeometry(a);
+            if (!g.isEmpty() && g.right() < row->width())
+                out.back().push_back(cp(a->text().remove('&')));
+        }
+    }
+    return out;
 }
 
 bool menu_pick_for_test(HWND frame, USHORT id)

@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include "platform/kernel/sound.h"
+#include <QGuiApplication>
+#include <cstdlib>
 #include <deque>
 
 namespace pm {
@@ -15,6 +17,7 @@ namespace {
 std::vector<MessageBoxRecord> records;
 std::deque<ULONG> script;
 bool scripted = false;
+bool environment_looked = false; // a test's own script comes first
 
 struct ButtonSpec {
     USHORT id;
@@ -87,9 +90,32 @@ MRESULT box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 } // namespace
 
+// A child program that a headless test starts cannot be answered by
+// anyone: on the offscreen platform the test may give its boxes' answers
+// in PM_TEST_MESSAGE_BOX_ANSWERS (MBID numbers, separated by commas).
+void script_from_environment()
+{
+    if (environment_looked)
+        return;
+    environment_looked = true;
+    const char *answers = std::getenv("PM_TEST_MESSAGE_BOX_ANSWERS");
+    if (!answers || !qApp || QGuiApplication::platformName() != "offscreen")
+        return;
+    scripted = true;
+    for (const char *p = answers; *p;) {
+        char *end = nullptr;
+        unsigned long value = std::strtoul(p, &end, 10);
+        if (end == p)
+            break;
+        script.push_back((ULONG)value);
+        p = *end == ',' ? end + 1 : end;
+    }
+}
+
 bool message_box_scripted(HWND parent, HWND owner, const std::string &text, const std::string &caption,
                           ULONG id, ULONG style, ULONG *answer)
 {
+    script_from_environment();
     records.push_back(MessageBoxRecord{parent, owner, text, caption, id, style, 0});
     if (!scripted)
         return false;
@@ -110,6 +136,7 @@ using namespace pm;
 
 void pm_test_script_message_boxes(std::vector<ULONG> answers)
 {
+    environment_looked = true;
     scripted = true;
     script.assign(answers.begin(), answers.end());
 }

@@ -83,6 +83,7 @@ BOOL WinEndPaint(HPS hps)
 
 HPS WinGetPS(HWND hwnd)
 {
+    ++presentation_spaces_taken;
     Window *w = win(hwnd);
     if (!w)
         return 0;

@@ -25,6 +25,9 @@ void pm_test_stop_scripting_message_boxes(); // boxes are shown again
 const std::vector<MessageBoxRecord> &pm_test_message_boxes();
 void pm_test_clear_message_boxes();
 
+// How many presentation spaces WinGetPS has handed out since the start.
+unsigned pm_test_presentation_spaces();
+
 // Runs the calling thread's queue: dispatches what is pending now (without
 // taking a WM_QUIT off the queue) and answers how many messages ran.
 int pm_test_dispatch_pending();
@@ -66,5 +69,7 @@ std::string pm_test_shown_title(HWND frame);
 void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk);
 // Picks the menu item of a frame's menu bar (or a submenu of it) by id.
 bool pm_test_pick_menu(HWND frame, USHORT id);
+// The rows of a frame's menu bar with the items shown whole in each.
+std::vector<std::vector<std::string>> pm_test_menu_rows(HWND frame);
 // Clicks a push button, check box or radio button as the mouse would.
 bool pm_test_click(HWND button);

@@ -5,20 +5,42 @@
 
 namespace pm {
 
+namespace {
+
+// The first of the faces that is installed: faces drawn to the metrics of
+// PM's own (Helvetica, Courier, Times), so that texts take the room the
+// templates give them.
+bool first_installed(std::initializer_list<const char *> faces, QFont &font)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const char *f : faces)
+        if (installed.contains(QString::fromLatin1(f), Qt::CaseInsensitive)) {
+            font.setFamily(QString::fromLatin1(f));
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
 // PM's face names and what stands in for them here.
 bool resolve_face(const std::string &face, QFont &font)
 {
     if (face == "System Monospaced" || face == "Courier" || face == "System VIO") {
-        font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        if (!first_installed({"Liberation Mono", "Nimbus Mono PS", "Cousine", "Courier New"}, font))
+            font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         return true;
     }
     if (face == "System Proportional" || face == "Helv" || face == "Helvetica" || face == "WarpSans") {
-        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+        if (!first_installed({"Liberation Sans", "Nimbus Sans", "Arimo", "Arial"}, font))
+            font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
         return true;
     }
     if (face == "Tms Rmn" || face == "Times New Roman") {
-        font.setStyleHint(QFont::Serif);
-        font.setFamily(font.defaultFamily());
+        if (!first_installed({"Liberation Serif", "Nimbus Roman", "Tinos"}, font)) {
+            font.setStyleHint(QFont::Serif);
+            font.setFamily(font.defaultFamily());
+        }
         return true;
     }
     for (const QString &f : QFontDatabase::families())

@@ -9,9 +9,12 @@
 namespace pm {
 int qt_key_for(USHORT vk);
 bool menu_pick_for_test(HWND frame, USHORT id);
+std::vector<std::vector<std::string>> menu_rows_for_test(HWND frame);
 } // namespace pm
 
 using namespace pm;
+
+unsigned pm_test_presentation_spaces() { return presentation_spaces_taken; }
 
 bool pm_test_grab_png(HWND hwnd, const std::string &path)
 {
@@ -64,6 +67,7 @@ void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk)
 }
 
 bool pm_test_pick_menu(HWND frame, USHORT id) { return menu_pick_for_test(frame, id); }
+std::vector<std::vector<std::string>> pm_test_menu_rows(HWND frame) { return menu_rows_for_test(frame); }
 
 bool pm_test_click(HWND button)
 {

@@ -3,6 +3,7 @@
 #include "platform/kernel/localtime.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 #include "store/index_walk.h"
 
@@ -155,7 +156,7 @@ int ScratchCalendar::add_dated(int year, int month, int day, int begin_hour, int
 int ScratchCalendar::add_weekly_local(int year, int month, int day, int begin_hour, int begin_minute, int end_hour,
                                       int end_minute, const std::string &text, int lead, int alarm)
 {
-    return add_raw(day_of_week(month, day, year) + 1,
+    return add_raw(weekday_key(month, day, year),
                    sundry_dates_to_time_t(month, day, year - 1900, begin_hour, begin_minute),
                    sundry_dates_to_time_t(month, day, year - 1900, end_hour, end_minute),
                    std::string("\xE4-") + text, lead, alarm);

@@ -29,11 +29,83 @@ void settle()
     }
 }
 
+namespace {
+
+MRESULT dialog_runner_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_USER)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    auto *act = static_cast<std::function<void(HWND)> *>(PVOIDFROMMP(mp1));
+    (*act)(WinQueryActiveWindow(HWND_DESKTOP));
+    delete act;
+    WinDestroyWindow(hwnd);
+    return 0;
+}
+
+// Looks again at every round of dispatching until the window is there
+// (a safety limit, not a timing).
+struct awaited_window {
+    std::string title;
+    std::function<void(HWND)> act;
+    int rounds_left = 20000;
+};
+
+MRESULT window_waiter_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_USER)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    auto *awaited = static_cast<awaited_window *>(PVOIDFROMMP(mp1));
+    HWND front = WinQueryActiveWindow(HWND_DESKTOP);
+    if (window_text(front) != awaited->title && --awaited->rounds_left > 0) {
+        usleep(500);
+        WinPostMsg(hwnd, WM_USER, mp1, 0);
+        return 0;
+    }
+    if (awaited->rounds_left > 0)
+        awaited->act(front);
+    delete awaited;
+    WinDestroyWindow(hwnd);
+    return 0;
+}
+
+} // namespace
+
+void when_window_shows(const std::string &title, std::function<void(HWND window)> act)
+{
+    static bool registered = false;
+    if (!registered)
+        registered = WinRegisterClass(0, "WindowWaiter", window_waiter_proc, 0, 0);
+    HWND waiter = WinCreateWindow(HWND_OBJECT, "WindowWaiter", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    WinPostMsg(waiter, WM_USER, MPFROMP(new awaited_window{title, std::move(act)}), 0);
+}
+
+void when_dialog_runs(std::function<void(HWND dialog)> act)
+{
+    static bool registered = false;
+    if (!registered)
+        registered = WinRegisterClass(0, "DialogRunner", dialog_runner_proc, 0, 0);
+    HWND runner = WinCreateWindow(HWND_OBJECT, "DialogRunner", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    WinPostMsg(runner, WM_USER, MPFROMP(new std::function<void(HWND)>(std::move(act))), 0);
+}
+
 std::string window_text(HWND hwnd)
 {
     char text[400] = "";
     WinQueryWindowText(hwnd, sizeof text, text);
     return text;
+}
+
+std::vector<std::string> list_lines(HWND window, USHORT id)
+{
+    HWND list = WinWindowFromID(window, id);
+    std::vector<std::string> out;
+    LONG n = (LONG)WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);
+    for (LONG i = 0; i < n; ++i) {
+        char text[300] = "";
+        WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+        out.push_back(text);
+    }
+    return out;
 }
 
 std::vector<int> date_words(HWND hwnd)
@@ -117,29 +189,11 @@ void reset_program_flags()
     snprintf(editor_name, sizeof editor_name, "e");
 }
 
-std::vector<std::pair<int32_t, std::string>> alarm_service_entries()
-{
-    std::vector<std::pair<int32_t, std::string>> list;
-    int32_t seconds;
-    char text[256];
-    for (int16_t ok = MURGDLL_findfirst(&seconds, text); ok; ok = MURGDLL_findnext(&seconds, text))
-        list.emplace_back(seconds, text);
-    return list;
-}
-
 std::string profile_text(const char *key)
 {
     char text[100];
     PrfQueryProfileString(HINI_USERPROFILE, "TOVIN", key, "", text, sizeof text);
     return text;
-}
-
-void clear_alarm_service()
-{
-    int32_t seconds;
-    char text[256];
-    while (MURGDLL_findfirst(&seconds, text))
-        MURGDLL_rescind(1);
 }
 
 void Tovin::SetUp()
@@ -221,6 +275,18 @@ MRESULT recording_client(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return client_proc(hwnd, msg, mp1, mp2);
 }
 } // namespace
+
+void Tovin::in_dialog(USHORT id, std::function<void(HWND dialog)> act)
+{
+    WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, 0));
+    bool ran = false;
+    when_dialog_runs([&](HWND dialog) {
+        ran = true;
+        act(dialog);
+    });
+    settle();
+    EXPECT_TRUE(ran) << "no dialog for command " << id;
+}
 
 void Tovin::record_commands()
 {

@@ -1,6 +1,7 @@
 // TOVIN started in the test process on a scratch calendar, with the
 // command runner, the sounds and the message boxes recorded.
 #pragma once
+#include "alarm_service.h"
 #include "desktop_fixture.h"
 #include "platform/kernel/command.h"
 #include "platform/kernel/sound.h"
@@ -8,13 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 // Dispatches what is queued, a few rounds.
 void settle();
+// Runs `act` on the window in front once the messages queued so far have
+// been dispatched: on a modal dialog that one of them opened, from inside
+// its loop. `act` must end the dialog (or queue its end).
+void when_dialog_runs(std::function<void(HWND dialog)> act);
+// Runs `act` on the window in front once it bears `title`: for a dialog
+// that a message still on its way (from another process) will open.
+void when_window_shows(const std::string &title, std::function<void(HWND window)> act);
 std::string window_text(HWND hwnd);
+// The lines of a list box of a window.
+std::vector<std::string> list_lines(HWND window, USHORT id);
 // The window's words 0, 2 and 4: a daily view's month, day and year
 // less 1900.
 std::vector<int> date_words(HWND hwnd);
@@ -51,6 +62,9 @@ protected:
     void stop();
     HWND client() const;
     void record_commands();
+    // Posts the main window's menu command `id` and runs `act` on the
+    // modal dialog that it opens (which `act` must end).
+    void in_dialog(USHORT id, std::function<void(HWND dialog)> act);
     int count_beeps(uint32_t frequency, uint32_t duration) const;
     int count_alarms() const;
     bool saw_box(const std::string &caption, const std::string &text_start) const;
@@ -66,10 +80,6 @@ protected:
 
 // The flags that options and profile set, as a fresh process has them.
 void reset_program_flags();
-// Takes every entry out of the alarm heap service.
-void clear_alarm_service();
-// The service's entries in its enumeration's order.
-std::vector<std::pair<int32_t, std::string>> alarm_service_entries();
 // A key of application "TOVIN" in the user profile; empty when absent.
 std::string profile_text(const char *key);
 

@@ -438,6 +438,22 @@ TEST_F(DailyView, ToggleSwitchesTheAlarmAndRefills)
     EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0))[0].TOVIN_alarm, 1);
 }
 
+TEST_F(DailyView, ToggleIsSeenInTwentyFourHourLinesToo)
+{
+    twelve_hour_times = false;
+    calendar.add_dated(1991, 3, 14, 13, 0, 14, 30, "Call", 10, 1);
+    HWND view = open(3, 14, 1991);
+    EXPECT_EQ(items(view, ENTRY_LIST), (Lines{"13:00 - 14:30 -10 Call"}));
+    select_line(view, 0);
+    pick(view, 665);
+    EXPECT_EQ(items(view, ENTRY_LIST), (Lines{"13:00 -N14:30 -10 Call"}));
+    EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0))[0].TOVIN_alarm, 0);
+    select_line(view, 0);
+    pick(view, 665);
+    EXPECT_EQ(items(view, ENTRY_LIST), (Lines{"13:00 - 14:30 -10 Call"}));
+    EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0))[0].TOVIN_alarm, 1);
+}
+
 TEST_F(DailyView, WeeklyItemShowsOnEveryThursday)
 {
     HWND view = open(3, 21, 1991); // not today; the schedule is rewritten anyway

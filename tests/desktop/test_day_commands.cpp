@@ -220,10 +220,3 @@ TEST_F(DayCommands, AddFromAViewOfTheSecondFileGoesToThatFile)
     EXPECT_EQ(stored_records(midnight).size(), 1u);
 }
 
-TEST(LineEntryText, ByTheMarkOfTheLine)
-{
-    EXPECT_EQ(line_entry_text(" 9:30a- 10:30a-120Meeting"), "Meeting");
-    EXPECT_EQ(line_entry_text(" 9:30a- 10:30a-120\xE4-Weekly"), "Weekly");
-    EXPECT_EQ(line_entry_text(" 9:30a- 10:30a-120\xFFGallery"), "Gallery");
-    EXPECT_EQ(line_entry_text("Pi Day"), "");
-}

@@ -25,10 +25,10 @@ TEST_F(DayLine, ExactLinesInBothForms)
 {
     const LineCase cases[] = {
         {9, 30, 10, 30, "Meeting", 120, 1, " 9:30a- 10:30a-120Meeting", " 9:30 - 10:30 -120Meeting"},
-        {9, 30, 10, 30, "Meeting", 10, 0, " 9:30a-N10:30a-10 Meeting", " 9:30 - 10:30 -10 Meeting"},
+        {9, 30, 10, 30, "Meeting", 10, 0, " 9:30a-N10:30a-10 Meeting", " 9:30 -N10:30 -10 Meeting"},
         {0, 30, 12, 15, "Night", 0, 1, " 0:30a- 12:15p-0  Night", " 0:30 - 12:15 -0  Night"},
         {13, 5, 23, 59, "\xE4-Weekly", -5, 1, " 1:05p- 11:59p--5 \xE4-Weekly", "13:05 - 23:59 --5 \xE4-Weekly"},
-        {12, 0, 0, 0, "", 999, 0, "12:00p-N 0:00a-999", "12:00 -  0:00 -999"},
+        {12, 0, 0, 0, "", 999, 0, "12:00p-N 0:00a-999", "12:00 -N 0:00 -999"},
     };
     for (const auto &c : cases) {
         twelve_hour_times = true;
@@ -44,6 +44,61 @@ TEST_F(DayLine, ExactLinesInBothForms)
         EXPECT_EQ(parse_time(twelve.c_str() + 8, hour, minute, false), 0);
         EXPECT_EQ(hour * 60 + minute, c.eh * 60 + c.em);
         EXPECT_EQ(twelve.substr(DAY_LINE_TEXT_COLUMN), c.text);
+    }
+}
+
+// What the commands and the selection read back from a line's columns.
+TEST_F(DayLine, ReadBackInBothForms)
+{
+    const struct {
+        bool twelve;
+        std::string line;
+        bool has_times;
+        int bh, bm, eh, em;
+        const char *begin, *end, *lead, *text, *record_text;
+        bool starts_entry, weekly;
+    } cases[] = {
+        {true, " 9:30a- 10:30a-120Meeting", true, 9, 30, 10, 30, " 9:30a", "10:30a", "120", "Meeting", "Meeting",
+         true, false},
+        {true, " 1:05p-N11:59p--5 \xE4-Weekly\xFB", true, 13, 5, 23, 59, " 1:05p", "11:59p", "-5 ", "Weekly\xFB",
+         "\xE4-Weekly", true, true},
+        {false, "13:05 - 23:59 -0  \xFFGallery", true, 13, 5, 23, 59, "13:05 ", "23:59 ", "0  ", "Gallery",
+         "\xFFGallery", true, false},
+        {true, "                  second line", false, 0, 0, 0, 0, "      ", "      ", "   ", "second line",
+         "second line", false, false},
+        {true, "Pi Day", false, 0, 0, 0, 0, "Pi Day", "", "", "", "", false, false},
+        {true, " 9:30a", false, 0, 0, 0, 0, " 9:30a", "", "", "", "", true, false},  // no end time
+        {true, "", false, 0, 0, 0, 0, "", "", "", "", "", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        twelve_hour_times = c.twelve;
+        int bh = 0, bm = 0, eh = 0, em = 0;
+        EXPECT_EQ(parse_day_line_times(c.line, bh, bm, eh, em, false) == 0, c.has_times);
+        if (c.has_times) {
+            EXPECT_EQ(bh, c.bh);
+            EXPECT_EQ(bm, c.bm);
+            EXPECT_EQ(eh, c.eh);
+            EXPECT_EQ(em, c.em);
+        }
+        EXPECT_EQ(day_line_begin_text(c.line), c.begin);
+        EXPECT_EQ(day_line_end_text(c.line), c.end);
+        EXPECT_EQ(day_line_lead_text(c.line), c.lead);
+        EXPECT_EQ(day_line_text(c.line), c.text);
+        EXPECT_EQ(day_line_record_text(c.line), c.record_text);
+        EXPECT_EQ(day_line_starts_entry(c.line), c.starts_entry);
+        EXPECT_EQ(day_line_is_weekly(c.line), c.weekly);
+    }
+    EXPECT_EQ(without_overlap_mark("Weekly\xFB"), "Weekly");
+    EXPECT_EQ(without_overlap_mark("\xFB"), "\xFB");
+    // A line the list made reads back as the times it was made from.
+    for (bool twelve : {true, false}) {
+        twelve_hour_times = twelve;
+        std::string line = format_day_line(0, 30, 12, 15, "Night", 7, 1);
+        int bh, bm, eh, em;
+        ASSERT_EQ(parse_day_line_times(line, bh, bm, eh, em, false), 0) << line;
+        EXPECT_EQ(std::vector<int>({bh, bm, eh, em}), std::vector<int>({0, 30, 12, 15})) << line;
+        EXPECT_EQ(day_line_text(line), "Night");
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(DayList, LinesOfADay)
     twelve_hour_times = false;
     l = list(3, 14, 1991);
     EXPECT_EQ(l.lines[2], " 8:00 -  8:30 -10 \xE4-Gym");
-    EXPECT_EQ(l.lines[5], "10:00 - 11:00 -5  Overlap B" + mark);
+    EXPECT_EQ(l.lines[5], "10:00 -N11:00 -5  Overlap B" + mark);
 }
 
 TEST_F(DayList, EmptyDayShowsItsHolidaysOnly)

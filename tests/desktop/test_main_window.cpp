@@ -108,6 +108,10 @@ TEST_F(MainWindow, TitleMenuAndTheKeysFirstEntryWins)
          }) {
         commands.clear();
         pm_test_key(client(), k.kc, k.ch, k.vk);
+        if (k.command == 641) // Preferences: closed again at once
+            when_dialog_runs([](HWND dialog) {
+                WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(966), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+            });
         settle();
         ASSERT_EQ(commands.size(), 1u) << k.ch << " " << k.vk;
         EXPECT_EQ(commands[0].first, k.command) << static_cast<char>(k.ch) << " " << k.vk;
@@ -125,6 +129,46 @@ TEST_F(MainWindow, TitleMenuAndTheKeysFirstEntryWins)
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].first, 651);
     EXPECT_TRUE(pm_test_quit_pending()); // no question
+}
+
+TEST_F(MainWindow, MaximizeThenRestoreGivesEachWindowItsNormalSizeAndPlace)
+{
+    ASSERT_EQ(start(), -1);
+    open_daily_view(1, 15, 91);
+    settle();
+    auto where = [&](HWND h) {
+        SWP s = position(h);
+        return std::vector<LONG>{s.x, s.y, s.cx, s.cy};
+    };
+    // The Weekly View fills the main client; made smaller first, as a user
+    // would, its full size is the client's.
+    WinSetWindowPos(weekly_view, 0, 10, 20, 200, 150, SWP_MOVE | SWP_SIZE);
+    for (HWND frame : {main_frame, weekly_view, latest_daily_view}) {
+        WinShowWindow(frame, TRUE);
+        std::vector<LONG> normal = where(frame);
+        ASSERT_TRUE(pm_test_click_minmax(frame, SC_MAXIMIZE));
+        settle();
+        EXPECT_NE(where(frame), normal);
+        EXPECT_TRUE(position(frame).fl & SWP_MAXIMIZE);
+        ASSERT_TRUE(pm_test_click_minmax(frame, SC_MAXIMIZE)); // the same button restores
+        settle();
+        EXPECT_EQ(where(frame), normal) << window_text(frame);
+        ASSERT_TRUE(pm_test_pick_menu(frame, SC_MAXIMIZE) || frame == weekly_view); // no system menu there
+        if (frame == weekly_view)
+            WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+        settle();
+        pm_test_key(WinWindowFromID(frame, FID_CLIENT) ? WinWindowFromID(frame, FID_CLIENT) : frame, KC_ALT, 0,
+                    VK_F5);
+        settle();
+        EXPECT_EQ(where(frame), normal) << "Alt+F5: " << window_text(frame);
+    }
+}
+
+TEST_F(MainWindow, TheMonthlyViewsTitleShowsTheMonthAndYear)
+{
+    ASSERT_EQ(start(), -1);
+    std::string title = pm_test_shown_title(monthly_view);
+    EXPECT_EQ(title.rfind("January   1991 '", 0), 0u) << title;
 }
 
 TEST_F(MainWindow, F3ThatNoTableTookAsksFirst)
@@ -275,7 +319,7 @@ TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)
 {
     ASSERT_EQ(start(), -1);
     pm_test_clear_message_boxes();
-    for (USHORT id : {602, 607, 609, 812, 621, 623, 626, 631, 641, 642, 652, 662, 664, 665, 671, 788, 799, 3334})
+    for (USHORT id : {609, 812, 621, 623, 626, 631, 652, 662, 664, 665})
         command(id, CMDSRC_MENU);
     EXPECT_TRUE(pm_test_message_boxes().empty());
     EXPECT_TRUE(run_commands.empty());

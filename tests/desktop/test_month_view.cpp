@@ -1,6 +1,7 @@
 // The monthly view, the Select Day dialog and the weekly view, driven
 // through the window system layer on the offscreen platform.
 #include "desktop/cell_painter.h"
+#include "desktop/daily_view.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_select.h"
@@ -8,7 +9,9 @@
 #include "desktop/select_day.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
+#include "alarm_service.h"
 #include "desktop_fixture.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/pm.h"
@@ -29,22 +32,15 @@
 
 // Store opens and presentation spaces the views ask for, counted by
 // wrapping the two calls (by their linker names) at link time.
-int store_opens = 0;
-int cell_spaces = 0;
-extern "C" int16_t __real__Z10openfiles1v();
-extern "C" HPS __real__Z8WinGetPSj(HWND hwnd);
-extern "C" int16_t __wrap__Z10openfiles1v()
-{
-    ++store_opens;
-    return __real__Z10openfiles1v();
-}
-extern "C" HPS __wrap__Z8WinGetPSj(HWND hwnd)
-{
-    ++cell_spaces;
-    return __real__Z8WinGetPSj(hwnd);
-}
 
 namespace {
+
+// Store opens: each open of the pair opens the calendar's record file.
+int store_opens = 0;
+void count_store_opens()
+{
+    kernel_set_file_open_hook([](std::string_view name) { store_opens += name == TOVIN_data_file_name; });
+}
 
 HAB hab = 0;
 using Date = std::tuple<int, int, int>;
@@ -105,14 +101,12 @@ protected:
         at(1991, 3, 4, 10, 0);
         kernel_set_clock([] { return clock_seconds; }, [] { return clock_ms; });
         kernel_set_sound_sink([this](const SoundEvent &e) { sounds.push_back(e); });
+        count_store_opens();
         pm_test_clear_message_boxes();
         pm_test_script_message_boxes({});
         view_links = {};
-        view_links.open_daily_view = [this](int m, int d, int y) { opened.emplace_back(m, d, y); };
-        view_links.main_command = [this](HWND, ULONG, MPARAM mp1, MPARAM) {
-            main_commands.push_back(SHORT1FROMMP(mp1));
-            return MRESULT(0);
-        };
+        latest_daily_view = 0;
+        one_day_mode = false;
         monthly_paint = true;
         draw_entry_text = false;
         wide_screen = false;
@@ -124,11 +118,14 @@ protected:
         WinDestroyWindow(monthly_view);
         WinDestroyWindow(weekly_view);
         WinDestroyWindow(select_day_dialog);
-        monthly_view = weekly_view = select_day_dialog = 0;
+        for (HWND view : daily_views)
+            WinDestroyWindow(view);
+        monthly_view = weekly_view = select_day_dialog = latest_daily_view = 0;
         view_links = {};
         pm_test_clear_queue();
         WinDestroyMsgQueue(hmq);
         kernel_set_sound_sink({});
+        kernel_set_file_open_hook({});
         release_clock();
         pm_test_stop_scripting_message_boxes();
     }
@@ -168,12 +165,23 @@ protected:
     void press(USHORT id)
     {
         ASSERT_TRUE(pm_test_click(control(id)));
-        settle();
+        settled();
     }
     void click_day(int day)
     {
         ASSERT_TRUE(pm_test_click(cell(day)));
+        settled();
+    }
+    // Settles and notes the daily view an action opened, by the date in
+    // its window words.
+    void settled()
+    {
         settle();
+        if (latest_daily_view && (daily_views.empty() || daily_views.back() != latest_daily_view)) {
+            daily_views.push_back(latest_daily_view);
+            opened.emplace_back(WinQueryWindowUShort(latest_daily_view, 0), WinQueryWindowUShort(latest_daily_view, 2),
+                                WinQueryWindowUShort(latest_daily_view, 4));
+        }
     }
     int beeps() const
     {
@@ -204,7 +212,7 @@ protected:
     HMQ hmq = 0;
     std::vector<SoundEvent> sounds;
     std::vector<Date> opened;
-    std::vector<USHORT> main_commands;
+    std::vector<HWND> daily_views;
 };
 
 TEST_F(Views, LaysOutTheMonthAndTitlesTheView)
@@ -337,7 +345,7 @@ TEST_F(Views, SelectDayDialog)
         WinSetDlgItemText(select_day_dialog, SELECT_DAY_OF_MONTH_FIELD, day);
         WinSetDlgItemText(select_day_dialog, SELECT_YEAR_FIELD, year);
         ASSERT_TRUE(pm_test_click(WinWindowFromID(select_day_dialog, DID_OK)));
-        settle();
+        settled();
     };
     ok("2", "29", "1992");
     EXPECT_EQ(opened, (std::vector<Date>{{2, 29, 92}}));
@@ -360,8 +368,10 @@ TEST_F(Views, SelectDayDialog)
     pm_test_key(WinWindowFromID(select_day_dialog, SELECT_YEAR_FIELD), 0, 0, VK_ESC);
     settle();
     EXPECT_TRUE(WinIsWindowVisible(select_day_dialog));
+    open_week();
+    WinShowWindow(weekly_view, FALSE);
     WinSendMsg(select_day_dialog, WM_COMMAND, MPFROMSHORT(632), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
-    EXPECT_EQ(main_commands, std::vector<USHORT>{632});
+    EXPECT_TRUE(WinIsWindowVisible(weekly_view));  // the main window's Weekly
 }
 
 TEST_F(Views, ClockLineFollowsTheTimer)
@@ -449,7 +459,7 @@ TEST_F(Views, MenuCommands)
     open_month();
     auto command = [&](USHORT id) {
         WinSendMsg(monthly_view, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
-        settle();
+        settled();
     };
     command(624);
     EXPECT_EQ(opened, (std::vector<Date>{{3, 4, 91}}));
@@ -466,12 +476,18 @@ TEST_F(Views, MenuCommands)
     EXPECT_EQ(pm_test_message_boxes()[0].text,
               "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ");
 
-    std::vector<std::string> alarm_keys;
-    view_links.load_alarms = [&](const char *key) { alarm_keys.push_back(key); };
+    // Today's entries and the weekly items of its weekday (a Monday), not
+    // the notes.
+    calendar.add_dated(1991, 3, 4, 14, 30, 15, 0, "Dentist", 0, 1);
+    calendar.add_dated(1991, 3, 5, 9, 0, 10, 0, "Tomorrow", 0, 1);
+    calendar.add_weekly_seconds(2, 8 * 3600, "weekly run", 0);
+    calendar.add_weekly_seconds(3, 9 * 3600, "Tuesdays", 0);
+    calendar.add_raw(REMEMBER_KEY, 700000000, 0, "Call mother", 0, 0);
+    clear_alarm_service();
     command(661);
-    char midnight[DATE_KEY_SIZE];
-    make_date_key(static_cast<int32_t>(local_moment(1991, 3, 4, 0, 0)), midnight);
-    EXPECT_EQ(alarm_keys, (std::vector<std::string>{midnight, "00000002"}));
+    EXPECT_EQ(alarm_service_entries(), (std::vector<std::pair<int32_t, std::string>>{
+                                           {14 * 3600 + 30 * 60, "noctarby \"Dentist\""}, {8 * 3600, "weekly run"}}));
+    clear_alarm_service();
 
     std::vector<std::string> searches;
     view_links.search_prompt = [&](HWND, char *text) {
@@ -523,22 +539,21 @@ TEST_F(Painting, OneStoreOpenPerFullPaintAndOneCellOn4099)
     grab(monthly_view);
     EXPECT_EQ(store_opens, 1);
 
-    store_opens = 0;
-    cell_spaces = 0;
     calendar.add_dated(1991, 3, 12, 9, 0, 10, 0, "new");
     calendar.add_dated(1991, 3, 13, 9, 0, 10, 0, "new");
     store_opens = 0;
+    unsigned spaces = pm_test_presentation_spaces();
     WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(first_cell + 12 - 1), 0);
     EXPECT_EQ(store_opens, 1);
-    EXPECT_EQ(cell_spaces, 1);
+    EXPECT_EQ(pm_test_presentation_spaces() - spaces, 1u);
     QImage twelve = grab(cell(12)), thirteen = grab(cell(13));
     EXPECT_EQ(twelve.pixelColor(twelve.width() / 2, twelve.height() - 2), cyan);
     EXPECT_EQ(thirteen.pixelColor(thirteen.width() / 2, thirteen.height() - 2), white);
     // A cell id that is no day of the month draws nothing.
-    cell_spaces = 0;
+    spaces = pm_test_presentation_spaces();
     WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(0), 0);   // before Friday the 1st
     WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(99), 0);
-    EXPECT_EQ(cell_spaces, 0);
+    EXPECT_EQ(pm_test_presentation_spaces(), spaces);
 }
 
 TEST_F(Painting, CellFaces)
@@ -577,16 +592,18 @@ TEST_F(Painting, CellFaces)
 
     QImage icon = cell_image(8);
     EXPECT_EQ(at(icon, 1, 1), green);
-    EXPECT_EQ(at(icon, cx - 1, cy - 1), green);  // no outline, no number
+    EXPECT_EQ(at(icon, icon.width() - 1, icon.height() - 1), green);  // no outline, no number
 
     QImage unknown_icon = cell_image(11);
     EXPECT_EQ(at(unknown_icon, cx - 2, cy - 2), white);
     EXPECT_EQ(at(unknown_icon, 0, cy / 2), QColor(0, 0, 0));
 
+    // Rows of cells may differ by a pixel in height: each by its own.
     QImage weekly = cell_image(13);
-    EXPECT_EQ(at(weekly, cx - 2, cy - 2), pink);
-    EXPECT_EQ(at(weekly, cx - 2, 4 * cy / 5), pink);
-    EXPECT_EQ(at(weekly, cx - 2, 4 * cy / 5 - 1), white);
+    int wcy = weekly.height();
+    EXPECT_EQ(at(weekly, cx - 2, wcy - 2), pink);
+    EXPECT_EQ(at(weekly, cx - 2, 4 * wcy / 5), pink);
+    EXPECT_EQ(at(weekly, cx - 2, 4 * wcy / 5 - 1), white);
     EXPECT_EQ(at(cell_image(20), cx - 2, cy - 2), pink);  // every Wednesday
 
     // Today: brown with a dark red number, the bar drawn over it.
@@ -701,8 +718,9 @@ TEST_F(WeekView, NoStoreEmptiesTheListsAndCommandsGoToTheMainHandler)
     for (USHORT id = 102; id <= 107; ++id)
         EXPECT_TRUE(list(id).empty()) << id;
     HWND client = WinWindowFromID(weekly_view, FID_CLIENT);
+    int month = view_month;
     WinSendMsg(weekly_view, WM_COMMAND, MPFROMSHORT(731), MPFROM2SHORT(CMDSRC_MENU, 0));
-    EXPECT_EQ(main_commands, std::vector<USHORT>{731});
+    EXPECT_EQ(view_month, month % 12 + 1);  // the main window's Next Month
     (void)client;
 }
 
@@ -777,6 +795,7 @@ int main(int argc, char **argv)
     pm_register_image('p', FIRST_CELL_ICON + 21, icon_png());
     register_select_day_resources();
     register_week_view_resources();
+    register_daily_view_resources();
     WinRegisterClass(hab, "WeekProcedure", WEEKWNDPROC, 0, 46);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -238,10 +238,35 @@ TEST_F(Startup, ARecordFileWithoutIndexIsTheFatalFileError)
     // /proc/self/exe of the child is this test program itself.
     EXPECT_EQ(child.wait(), 1);
     EXPECT_EQ(child.out(), "box|Error|A file error has occurred. We will return to the operating system. Please delete "
-                           "TOVIN.CAL and TOVIN.IND and restart TOVIN.|" +
+                           "TOVIN.CAL and TOVIN.IND and restart TOVIN.\nThe index file of tovin.cal is missing|" +
                                std::to_string(MB_CANCEL | MB_CRITICAL | MB_MOVEABLE) + "\n");
     // The program ended before it wrote any reminder.
     EXPECT_FALSE(file_exists(lone + "/VESPROT.RMD"));
+}
+
+TEST_F(Startup, ADamagedIndexIsTheFatalFileErrorAndSaysSo)
+{
+    std::string damaged = dir.make_dir("damaged");
+    FILE *fp = nullptr;
+    index_descriptor ix{};
+    ASSERT_EQ(pair_create((damaged + "/tovin.cal").c_str(), (damaged + "/tovin.ind").c_str(), fp, ix, false),
+              pair_problem::none);
+    calendar_record entry{};
+    for (int i = 0; i < 500; ++i) {
+        entry.date = 700000000 + 86400 * (i % 100);
+        set_record_text(entry.address1, "Entry");
+        pair_append(fp, ix, entry);
+    }
+    ASSERT_TRUE(pair_close(fp, ix));
+    std::string index = read_text(damaged + "/tovin.ind");
+    ASSERT_GT(index.size(), 5120u);
+    std::fill(index.begin() + 4096, index.begin() + 5120, '\xA5');
+    std::ofstream(damaged + "/tovin.ind", std::ios::binary) << index;
+    Child child = spawn({"/proc/self/exe", "--tovin-child"}, damaged, {{"HELP", help_dir()}, {"USER.DATA", damaged}});
+    EXPECT_EQ(child.wait(), 1);
+    EXPECT_NE(child.out().find("restart TOVIN.\nThe index of tovin.cal is damaged|"),
+              std::string::npos)
+        << child.out();
 }
 
 TEST_F(Startup, NoCalendarYetAsksBeforeCreatingOne)
@@ -324,6 +349,18 @@ TEST_F(Startup, BuildsTheWindowsInTheirPlaces)
               (std::vector<std::pair<int32_t, std::string>>{{14 * 3600 + 15 * 60, "noctarby \"Dentist\""}}));
     EXPECT_EQ(view_month, 1);
     EXPECT_EQ(view_year, 1991);
+}
+
+TEST_F(Startup, TheMainWindowShowsItsNineMenusInRows)
+{
+    ASSERT_EQ(start(), -1);
+    auto rows = pm_test_menu_rows(main_frame);
+    std::vector<std::string> shown;
+    for (auto &row : rows)
+        shown.insert(shown.end(), row.begin(), row.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"File", "Search", "Views", "Window", "Options", "Alarm", "Month",
+                                                "Exit", "F1=Help"}));
+    EXPECT_EQ(rows.size(), 2u) << "at the template's width of 142 dialog units";
 }
 
 TEST_F(Startup, OptionSLeavesTheMonthlyViewOutAndMMinimizes)

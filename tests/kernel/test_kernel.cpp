@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -160,6 +162,24 @@ TEST(Files, DenyWriteLocksAcrossOpensAndProcesses)
     EXPECT_EQ(fs::file_size(f), 0u);
 }
 
+TEST(Files, OpenHookSeesEveryOpenTried)
+{
+    TempDir d;
+    std::string f = d.file("seen.cal");
+    write(f, "x");
+    std::vector<std::string> seen;
+    kernel_set_file_open_hook([&](std::string_view name) { seen.emplace_back(name); });
+    FILE *a = kernel_fopen_deny_write(f, "rb+", true);
+    EXPECT_EQ(kernel_fopen_deny_write(d.file("missing.cal"), "rb+", true), nullptr);
+    FILE *b = kernel_fopen(f, "rb");
+    kernel_set_file_open_hook({});
+    FILE *c = kernel_fopen(f, "rb");
+    EXPECT_EQ(seen, (std::vector<std::string>{f, d.file("missing.cal"), f}));
+    for (FILE *file : {a, b, c})
+        if (file)
+            std::fclose(file);
+}
+
 TEST(Files, CopyAndAtomicWrite)
 {
     TempDir d;
@@ -302,6 +322,40 @@ TEST(Command, HookAnswersInPlace)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], "start calendar");
     EXPECT_EQ(seen[1], "lindorat \"two words\" x.cal");
+}
+
+// Printer devices go to the print queue through lp: the queue of the
+// device's name when lpstat knows one, else the default queue.
+TEST(Command, PrinterDevicesPrintThroughLp)
+{
+    TempDir d;
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    write(d.file("lp"), "#!/bin/sh\necho \"$@\" >> " + d.file("lp.args") + "\ncat >> " + d.file("printed") + "\n");
+    write(d.file("lpstat"), "#!/bin/sh\n[ \"$2\" = LPT2 ]\n");
+    ::chmod(d.file("lp").c_str(), 0755);
+    ::chmod(d.file("lpstat").c_str(), 0755);
+    ::setenv("PATH", (d.path() + ":" + old_path).c_str(), 1);
+
+    for (auto [name, device] : std::vector<std::pair<const char *, bool>>{
+             {"LPT1", true}, {"lpt9", true}, {"PRN", true}, {"prn", true},
+             {"LPT0", false}, {"LPT10", false}, {"lpt1.txt", false}, {"printer", false}})
+        EXPECT_EQ(kernel_is_printer_device(name), device) << name;
+
+    auto c = kernel_command({"printf", "one"});
+    c.output_file = "lpt2";
+    EXPECT_EQ(kernel_system(c), 0);
+    EXPECT_TRUE(kernel_print_text("LPT1", "two\n"));
+    EXPECT_EQ(read(d.file("lp.args")), "-d LPT2\n\n");
+    EXPECT_EQ(read(d.file("printed")), "onetwo\n");
+    EXPECT_FALSE(fs::exists("lpt2"));
+
+    // Without lp, printing says it is not set up.
+    ::setenv("PATH", "/nonexistent", 1);
+    std::string why;
+    EXPECT_FALSE(kernel_print_text("LPT1", "x", &why));
+    EXPECT_NE(why.find("not set up"), std::string::npos);
+    EXPECT_EQ(kernel_system(c), -1);
+    ::setenv("PATH", old_path.c_str(), 1);
 }
 
 TEST(Semaphore, OneHolderAtATime)

@@ -101,6 +101,67 @@ TEST_F(PmDialogs, ADialogProcedureKeepsItsFrameControls)
     EXPECT_NE(WinWindowFromID(d, FID_SYSMENU), 0u);
 }
 
+TEST_F(PmDialogs, AMenuBarTooWideForItsFrameWrapsOntoRows)
+{
+    static const MenuTemplate nine = {
+        {600, "~File", MIS_SUBMENU, 0, {{602, "~Open..."}}}, {620, "~Search", MIS_SUBMENU, 0, {{624, "Find"}}},
+        {630, "~Views", MIS_SUBMENU, 0, {{631, "~Daily"}}},  {800, "~Window", MIS_SUBMENU, 0, {{2101, "~Refresh"}}},
+        {640, "~Options", MIS_SUBMENU, 0, {{641, "Con"}}},  {670, "~Alarm", MIS_SUBMENU, 0, {{671, "~Control"}}},
+        {729, "~Month", MIS_SUBMENU, 0, {{730, "Prev"}}},   {650, "E~xit", MIS_SUBMENU, 0, {{651, "E~xit"}}},
+        {2020, "F1=Help", MIS_HELP | MIS_BUTTONSEPARATOR},
+    };
+    static const DlgTemplate frame_t{800, "TOVIN", 110, 40, 142, 182,
+                                     FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER, 0,
+                                     {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}}, &nine};
+    WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
+    HWND frame = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &frame_t, nullptr);
+    ASSERT_NE(frame, 0u);
+    auto count = [](const std::vector<std::vector<std::string>> &rows) {
+        size_t n = 0;
+        for (auto &r : rows)
+            n += r.size();
+        return n;
+    };
+    SWP narrow_client, wide_client, menu;
+    WinQueryWindowPos(WinWindowFromID(frame, FID_CLIENT), &narrow_client);
+    auto rows = pm_test_menu_rows(frame);
+    EXPECT_GT(rows.size(), 1u) << "142 dialog units hold no nine menus in a row";
+    EXPECT_EQ(count(rows), 9u) << "every menu whole, none behind an extension button";
+    EXPECT_EQ(rows.front().front(), "File");
+    EXPECT_EQ(rows.back().back(), "F1=Help");
+    WinQueryWindowPos(WinWindowFromID(frame, FID_MENU), &menu);
+    EXPECT_EQ(narrow_client.y + narrow_client.cy, menu.y) << "the client ends below the last row";
+
+    WinSetWindowPos(frame, 0, 0, 0, 1000, 400, SWP_SIZE);
+    WinQueryWindowPos(WinWindowFromID(frame, FID_CLIENT), &wide_client);
+    EXPECT_EQ(pm_test_menu_rows(frame).size(), 1u);
+    EXPECT_EQ(count(pm_test_menu_rows(frame)), 9u);
+    SWP wide_menu;
+    WinQueryWindowPos(WinWindowFromID(frame, FID_MENU), &wide_menu);
+    EXPECT_LT(wide_menu.cy, menu.cy);
+    EXPECT_TRUE(pm_test_pick_menu(frame, 651)); // items of any row are picked as before
+    WinDestroyWindow(frame);
+}
+
+TEST_F(PmDialogs, AnEntryFieldsMarginLiesAroundItsTemplateRectangle)
+{
+    static const DlgTemplate t{2, "Day", 10, 10, 160, 100, FCF_TITLEBAR | FCF_DLGBORDER, 0,
+                               {{201, WC_ENTRYFIELD, 5, 40, 40, 8, "", ES_MARGIN},
+                                {202, WC_ENTRYFIELD, 55, 40, 40, 8, "", 0}}};
+    HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &t, nullptr);
+    ASSERT_NE(d, 0u);
+    SWP with, without;
+    WinQueryWindowPos(WinWindowFromID(d, 201), &with);
+    WinQueryWindowPos(WinWindowFromID(d, 202), &without);
+    LONG line = QFontMetrics(QApplication::font()).height();
+    EXPECT_EQ(without.cy, pm_dialog_units_y(d, 48) - pm_dialog_units_y(d, 40)); // one line, no margin
+    // The frame and the margins come on top of one line of text, centred
+    // on the rectangle the template gives.
+    EXPECT_GE(with.cy, line + 6);
+    EXPECT_EQ(with.y + with.cy / 2, without.y + without.cy / 2);
+    WinDestroyWindow(d);
+}
+
 TEST_F(PmDialogs, ALongTitleShowsItsBeginning)
 {
     const DlgTemplate small{3, "Monthly View", 10, 10, 142, 162, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX, 0, {}};

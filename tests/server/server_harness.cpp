@@ -127,6 +127,11 @@ bool ServerProcess::out_contains(const std::string &text) const {
     return false;
 }
 
+void ServerProcess::signal(int number) {
+    if (pid_ > 0)
+        kill(pid_, number);
+}
+
 void ServerProcess::stop() {
     if (pid_ <= 0)
         return;
@@ -350,7 +355,7 @@ void add_weekly(const std::string &dir, int year, int month, int day, int h1, in
     struct tm t = {};
     time_t midnight = local_time(year, month, day);
     localtime_r(&midnight, &t);
-    append(dir, record_of(t.tm_wday + 1, local_time(year, month, day, h1, m1),
+    append(dir, record_of(weekday_key(t.tm_wday), local_time(year, month, day, h1, m1),
                           local_time(year, month, day, h2, m2), line1, "", ""));
 }
 

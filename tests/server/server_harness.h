@@ -46,6 +46,8 @@ public:
     // process ended): true when registered.
     bool wait_registered(uint32_t host = 0x0100007F);
     void stop();
+    // Sends a signal to the program alone.
+    void signal(int number);
     bool running() const { return pid_ > 0; }
     std::string out() const { return read_file(out_); }
     // The request log is written after each reply: waits a little for it.

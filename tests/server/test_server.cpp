@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tools;
 
@@ -324,10 +327,16 @@ TEST_F(Server, BookedTextsAreCutAndBlanked) {
 
 TEST_F(Server, LogEscapesControlCharacters) {
     start();
-    Reply r = query_day(client, "1/2/91", "e\x1b]0;x\a", "localhost");
+    Reply r = query_day(client, "1/2/91", "e\x1b]0;x\a\x9b" "2J\x84", "localhost");
     EXPECT_EQ(r.error, INVALID_AUTH);
-    EXPECT_TRUE(server.out_contains("No user entry for e\\x1B]0;x\\x07 found")) << server.out();
+    EXPECT_TRUE(server.out_contains("No user entry for e\\x1B]0;x\\x07\\x9B2J\\x84 found")) << server.out();
     EXPECT_EQ(server.out().find("\x1b"), std::string::npos);
+    EXPECT_EQ(server.out().find("\x9b"), std::string::npos);
+    // A booked text comes back in the listing's log line escaped too.
+    EXPECT_EQ(book(client, "1/2/91", "9:0", "10:0", "Caf\x82 \x9b" "31m").error, NO_ERROR);
+    EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
+    EXPECT_TRUE(server.out_contains("Caf\\x82 \\x9B31m")) << server.out();
+    EXPECT_EQ(server.out().find("\x9b"), std::string::npos);
 }
 
 TEST_F(Server, FrameChecksComeInOrder) {
@@ -545,6 +554,214 @@ TEST_F(Server, EveryYearFrom1980To2037) {
     }
     // Past what a 32-bit time holds.
     EXPECT_EQ(book(client, "1/20/38", "10:0", "11:0", "too late").error, INVALID_DATE_FOR_ADD);
+}
+
+// --- the pair and the wire, as two programs and a careless network meet them
+
+// A booking as the client's stub encodes it, built field by field, with
+// the offset at which each field ends.
+struct RawCall {
+    std::vector<char> bytes;
+    std::vector<std::pair<std::string, size_t>> ends;
+};
+
+RawCall raw_booking(uint32_t xid, const std::string &date, const std::string &begin,
+                    const std::string &end, const std::string &line1) {
+    RawCall call;
+    call.bytes.resize(8800);
+    XDR x;
+    xdrmem_create(&x, call.bytes.data(), static_cast<u_int>(call.bytes.size()), XDR_ENCODE);
+    rpc_msg m{};
+    m.rm_xid = xid;
+    m.rm_direction = CALL;
+    m.rm_call.cb_rpcvers = RPC_MSG_VERSION;
+    m.rm_call.cb_prog = CAL_PROG;
+    m.rm_call.cb_vers = CAL_VERS;
+    m.rm_call.cb_proc = CALPROC_QUERY_AND_SET;
+    m.rm_call.cb_cred = _null_auth;
+    m.rm_call.cb_verf = _null_auth;
+    EXPECT_TRUE(xdr_callmsg(&x, &m));
+    call.ends.push_back({"call header", xdr_getpos(&x)});
+    auto text = [&](const char *field, std::string value) {
+        char *p = value.data();
+        EXPECT_TRUE(xdr_string(&x, &p, 1000));
+        call.ends.push_back({field, xdr_getpos(&x)});
+    };
+    auto number = [&](const char *field, enum_t value) {
+        EXPECT_TRUE(xdr_enum(&x, &value));
+        call.ends.push_back({field, xdr_getpos(&x)});
+    };
+    text("user", "ann");
+    text("password", "ann");
+    text("host", "localhost");
+    number("request type", QUERY_AND_SET);
+    number("data type", CAL_S_TRUCT);
+    text("date", date);
+    text("begin", begin);
+    text("end", end);
+    text("line 1", line1);
+    text("line 2", "");
+    text("line 3", "");
+    short alarm = 0;
+    EXPECT_TRUE(xdr_short(&x, &alarm));
+    call.ends.push_back({"alarm", xdr_getpos(&x)});
+    EXPECT_TRUE(xdr_short(&x, &alarm));
+    call.ends.push_back({"lead time", xdr_getpos(&x)});
+    call.bytes.resize(xdr_getpos(&x));
+    xdr_destroy(&x);
+    return call;
+}
+
+// Sends `length` bytes of the call and returns the reply's accept status
+// (-1 when no accepted reply came).
+int send_raw(int sock, const sockaddr_in &to, const RawCall &call, size_t length) {
+    if (sendto(sock, call.bytes.data(), length, 0, reinterpret_cast<const sockaddr *>(&to),
+               sizeof to) != static_cast<ssize_t>(length))
+        return -1;
+    char reply[8800];
+    ssize_t got = recv(sock, reply, sizeof reply, 0);
+    if (got <= 0)
+        return -1;
+    XDR x;
+    xdrmem_create(&x, reply, static_cast<u_int>(got), XDR_DECODE);
+    rpc_msg m{};
+    m.acpted_rply.ar_verf = _null_auth;
+    m.acpted_rply.ar_results.where = nullptr;
+    m.acpted_rply.ar_results.proc = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+    bool ok = xdr_replymsg(&x, &m) || (m.rm_reply.rp_stat == MSG_ACCEPTED);
+    xdr_destroy(&x);
+    if (!ok || m.rm_reply.rp_stat != MSG_ACCEPTED)
+        return -1;
+    return m.acpted_rply.ar_stat;
+}
+
+TEST_F(Server, ADatagramCutShortIsGarbageAndChangesNothing) {
+    start();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = loopback;
+    to.sin_port = htons(calendar_port(loopback));
+    int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sock, 0);
+    timeval wait{5, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+
+    RawCall shape = raw_booking(1, "3/3/92", "12:0", "13:0", "Cut short");
+    int round = 0;
+    for (auto [field, end] : shape.ends) {
+        if (end == shape.bytes.size())
+            continue;
+        // Cut just after the field and inside it.
+        for (size_t cut : {end, end - 1}) {
+            if (cut < shape.ends.front().second)
+                continue;
+            SCOPED_TRACE(std::string(field) + " cut at " + std::to_string(cut));
+            ++round;
+            // The whole request before it leaves its bytes in the server's
+            // buffer, where the cut one must not find them.
+            char begin[8];
+            std::snprintf(begin, sizeof begin, "9:%02d", round);
+            char finish[8];
+            std::snprintf(finish, sizeof finish, "9:%02d", round + 1);
+            RawCall whole = raw_booking(1000 + round, "3/2/92", begin, finish, "Previous caller");
+            ASSERT_EQ(send_raw(sock, to, whole, whole.bytes.size()), SUCCESS);
+            RawCall cut_call = raw_booking(2000 + round, "3/3/92", "12:0", "13:0", "Cut short");
+            EXPECT_EQ(send_raw(sock, to, cut_call, cut), GARBAGE_ARGS);
+        }
+    }
+    close(sock);
+    EXPECT_EQ(day_records(cal(), 1992, 3, 2).size(), static_cast<size_t>(round));
+    EXPECT_TRUE(day_records(cal(), 1992, 3, 3).empty());
+    // The whole booking still goes through.
+    EXPECT_EQ(book(client, "3/3/92", "12:0", "13:0", "Whole").error, NO_ERROR);
+}
+
+TEST_F(Server, StoppingTakesTheRegistrationOut) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ServerProcess s;
+        s.start(options(), dir.file("logs"));
+        ASSERT_TRUE(s.wait_registered());
+        ASSERT_NE(calendar_port(loopback), 0);
+        s.signal(signal);
+        EXPECT_EQ(s.wait_exit(), 128 + signal);
+        EXPECT_EQ(calendar_port(loopback), 0);
+    }
+}
+
+TEST_F(Server, ADamagedIndexIsTryLaterNotAnEmptyDay) {
+    for (int i = 0; i < 200; ++i)
+        add_dated(cal(), 1992, 3, 2 + i % 20, 8, i % 50, 8, i % 50 + 1, "Entry");
+    start();
+    EXPECT_NE(query_day(client, "3/2/92").text.find("Entry"), std::string::npos);
+    std::string index = read_file(dir.file("tovin.ind"));
+    ASSERT_GT(index.size(), 4096u);
+    for (const char *damage : {"page overwritten", "file cut short"}) {
+        SCOPED_TRACE(damage);
+        std::string broken = index;
+        if (std::string(damage) == "page overwritten")
+            std::fill(broken.begin() + 2048, broken.begin() + 4096, static_cast<char>(0xA5));
+        else
+            broken.resize(broken.size() / 2);
+        write_file(dir.file("tovin.ind"), broken);
+        int try_later = 0;
+        std::string damaged_day;
+        for (int day = 2; day < 22; ++day) {
+            Reply r = query_day(client, "3/" + std::to_string(day) + "/92");
+            EXPECT_TRUE(r.error == TRY_LATER || r.error == NO_ERROR) << r.error;
+            if (r.error == TRY_LATER) {
+                ++try_later;
+                damaged_day = "3/" + std::to_string(day) + "/92";
+                EXPECT_EQ(r.text, "\n");
+            } else {
+                // A day the damage did not reach is listed whole.
+                EXPECT_EQ(r.text.find("No entries found"), std::string::npos) << day;
+            }
+        }
+        EXPECT_GT(try_later, 0);
+        // Nothing is booked on a day the damage reached.
+        if (!damaged_day.empty())
+            EXPECT_EQ(book(client, damaged_day, "18:0", "19:0", "Into the damage").error, TRY_LATER);
+    }
+    EXPECT_TRUE(server.out_contains("The index of tovin.cal is damaged\n"));
+}
+
+TEST_F(Server, BookingsBesideAnImportLoseNothing) {
+    start();
+    ASSERT_EQ(query_day(client, "1/2/91").error, NO_ERROR);  // the first request makes the pair
+    std::string events = "QUELM EXPORT\n";
+    const int imported = 300;
+    for (int i = 1; i <= imported; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "91%03dA09001000Import %d\n", i, i);
+        events += line;
+    }
+    write_file(dir.file("in.eve"), events);
+    ServerOptions import;
+    import.program = "morventa";
+    import.args = {"-c" + dir.file("tovin.cal"), dir.file("in.eve")};
+    import.directory = dir.path();
+    import.env = {{"TZ", "EST5EDT"}};
+    TempDir import_logs;
+    ServerProcess morventa;
+    morventa.start(import, import_logs.path());
+    const int booked = 60;
+    int refused = 0;
+    for (int i = 0; i < booked; ++i) {
+        char begin[8], end[8];
+        std::snprintf(begin, sizeof begin, "8:%02d", i % 60);
+        std::snprintf(end, sizeof end, "8:%02d", i % 60 + 1);
+        Reply r = book(client, "4/" + std::to_string(1 + i / 60) + "/92", begin, end, "Booked");
+        if (r.error != NO_ERROR)
+            ++refused;
+    }
+    EXPECT_EQ(morventa.wait_exit(), 0) << morventa.err();
+    EXPECT_EQ(refused, 0);
+    // Every record is in the file, once, and the index holds them all.
+    EXPECT_EQ(fs::file_size(dir.file("tovin.cal")), CALENDAR_RECORD_SIZE * (1 + imported + booked));
+    EXPECT_EQ(day_records(cal(), 1992, 4, 1).size(), static_cast<size_t>(booked));
+    EXPECT_EQ(day_records(cal(), 1991, 1, 1).size(), 1u);
+    EXPECT_EQ(day_records(cal(), 1991, 10, 27).size(), 1u);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ struct scanned {
     bool found;
     bool negative;
     uint64_t magnitude;
-    size_t used;  // characters the scan went past
+    size_t used; // characters the scan went past
 };
 
 scanned scan(const char *text, const decimal_rules &rules)
@@ -47,10 +47,10 @@ TEST(Decimal, RulesChooseWhatComesFirstAndHowFarTheValueGrows)
         {"  ", format, {false, true, 99, 0}},
         {"999", held, {true, false, 999, 3}},
         {"1001", held, {true, false, 1000, 4}},
-        {"123456789012", held, {true, false, 1000, 12}},  // every digit read
+        {"123456789012", held, {true, false, 1000, 12}}, // every digit read
         {"100", stops, {true, false, 100, 3}},
         {"1000", stops, {true, false, 1000, 4}},
-        {"1011", stops, {true, false, 101, 3}},            // stops once above
+        {"1011", stops, {true, false, 101, 3}}, // stops once above
         {"99999999999999999999999", digits, {true, false, uint64_t{1} << 63, 23}},
     };
     for (const auto &c : cases) {
@@ -76,8 +76,8 @@ TEST(Decimal, ClampHoldsTheRange)
 
 TEST(Decimal, TwoDigitYears)
 {
-    const std::pair<long, long> cases[] = {{0, 100}, {1, 101}, {79, 179}, {80, 80}, {99, 99},
-                                           {100, 100}, {1991, 1991}, {-1, -1}};
+    const std::pair<long, long> cases[] = {{0, 100}, {1, 101},   {79, 179},    {80, 80},
+                                           {99, 99}, {100, 100}, {1991, 1991}, {-1, -1}};
     for (auto [year, since_1900] : cases)
         EXPECT_EQ(two_digit_year(year), since_1900) << year;
     static_assert(two_digit_year(26) == 126);

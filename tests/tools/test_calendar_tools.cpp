@@ -8,9 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -479,6 +487,8 @@ TEST_F(Morventa, RefusesBadLinesWithTheirMessages)
         {"91073A0930\n", "\aError in time specification\n"},  // short line: no end time
         {"79001A09001000Beyond 2037", "\aError in date specification\n"},
         {"40001A09001000Beyond 2037", "\aError in date specification\n"},
+        {"38001A09001000New year 2038", "\aError in date specification\n"},  // fits 32 bits, yet past 2037
+        {"37400A09001000Day 400 of 2037", "\aError in date specification\n"},
         {"91073A-1001000Negative hour", "\aError in date specification\n"},
     };
     for (const auto &c : cases) {
@@ -678,6 +688,194 @@ TEST_F(CalendarTools, NamesTooLongForTheToolsAreRefused)
     auto r = run(quenot, {"0", "0", "0", name});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// --- two programs on one pair, and a damaged index ------------------------
+
+// QUELM events, one a day from `first_day` of 1991 on, with their text.
+std::string quelm_events(int first_day, int count, const std::string &text)
+{
+    std::string events = "QUELM EXPORT\n";
+    for (int i = 0; i < count; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "91%03dA09001000%s %d\n", first_day + i % 300, text.c_str(), i);
+        events += line;
+    }
+    return events;
+}
+
+TEST_F(Morventa, TwoImportsAtOnceLoseNothing)
+{
+    make_calendar(quelm, {});
+    write_file_bytes(dir.file("a.eve"), quelm_events(1, 300, "First"));
+    write_file_bytes(dir.file("b.eve"), quelm_events(1, 300, "Second"));
+    ToolRun a, b;
+    std::thread first([&] { a = run(morventa, {"a.eve"}); });
+    std::thread second([&] { b = run(morventa, {"b.eve"}); });
+    first.join();
+    second.join();
+    EXPECT_EQ(a.exit_code, 0) << a.err;
+    EXPECT_EQ(b.exit_code, 0) << b.err;
+    auto records = calendar_records(quelm);
+    EXPECT_EQ(records.size(), 601u);
+    EXPECT_EQ(fs::file_size(quelm), 601u * 259);
+}
+
+// A program that holds the pair while it waits at its prompt: skelborn
+// asking for its dates.
+class Waiting {
+public:
+    Waiting(const std::string &program, const std::string &cwd, const std::string &out) : out_(out)
+    {
+        int in[2];
+        EXPECT_EQ(::pipe(in), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::close(in[1]);
+            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            if (::chdir(cwd.c_str()) != 0)
+                ::_exit(126);
+            ::setenv("TZ", "EST5EDT", 1);
+            ::execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        input_ = in[1];
+    }
+    bool wait_for(const std::string &text)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (read_file_bytes(out_).find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    int answer(const std::string &text)
+    {
+        (void)!::write(input_, text.data(), text.size());
+        ::close(input_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string out() const { return read_file_bytes(out_); }
+
+private:
+    pid_t pid_;
+    int input_;
+    std::string out_;
+};
+
+TEST_F(Morventa, AnImportBesideAToolAtItsPromptStopsBeforeAddingAndSaysSo)
+{
+    make_calendar(quelm, {dated(1991, 3, 14, 9, 30, 10, 30, "Keep"), dated(1991, 3, 20, 9, 0, 10, 0, "Drop")});
+    std::string before = read_file_bytes(quelm);
+    Waiting skel(skelborn, dir.path(), dir.file("skelborn.out"));
+    // skelborn works on tovin.cal: make that name the same pair.
+    fs::create_symlink("quelm.cal", dir.file("tovin.cal"));
+    fs::create_symlink("quelm.ind", dir.file("tovin.ind"));
+    ASSERT_TRUE(skel.wait_for("Enter begin Date: "));
+    write_input(quelm_events(80, 5, "Imported"));
+    auto r = run(morventa, {"in.eve"}, "ok\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "error writing '" + quelm + "'\n" + quelm + " is held by another program\nNothing was added.\n");
+    EXPECT_EQ(r.out.find("Create the TOVIN database files?"), std::string::npos);
+    EXPECT_EQ(read_file_bytes(quelm), before);
+    EXPECT_FALSE(fs::exists(dir.file("tovinbk.cal")));
+    // skelborn goes on with the whole pair.
+    EXPECT_EQ(skel.answer("3/20/91\n3/20/91\n"), 0);
+    auto records = calendar_records(quelm);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].address1, "Keep");
+    EXPECT_EQ(fs::file_size(quelm), 3u * 259);
+    // Free again: the import goes through.
+    r = run(morventa, {"in.eve"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(calendar_keys(quelm).size(), 7u);
+}
+
+TEST_F(CalendarTools, ADamagedIndexIsAFailureOfEveryTool)
+{
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < 500; ++i)
+        entries.push_back(dated(1991, 1 + i % 12, 1 + i % 28, 9, 0, 10, 0, "Entry " + std::to_string(i)));
+    make_calendar(cal, entries);
+    std::string index = read_file_bytes(dir.file("tovin.ind"));
+    std::string data = read_file_bytes(cal);
+    ASSERT_GT(index.size(), 8192u);
+    struct Tool {
+        std::string program;
+        std::vector<std::string> args;
+        int exit_code;
+    } tools[] = {
+        {bivrant, {}, 100},        {quenot, {}, 100},
+        {lindorat, {"entry"}, 1},  {foldrane, {"entry 4"}, 1},
+        {skelborn, {"1/1/91", "12/31/91"}, 1}, {trambel, {"3000", "999999999"}, 1},
+    };
+    for (const char *damage : {"page overwritten", "file cut short"}) {
+        std::string broken = index;
+        if (std::string(damage) == "page overwritten")
+            std::fill(broken.begin() + 4096, broken.begin() + 5120, '\xA5');
+        else
+            broken.resize(broken.size() / 2);
+        for (const Tool &t : tools) {
+            SCOPED_TRACE(std::string(damage) + ", " + t.program);
+            write_file_bytes(dir.file("tovin.ind"), broken);
+            auto r = run(t.program, t.args);
+            EXPECT_EQ(r.exit_code, t.exit_code);
+            EXPECT_EQ(r.out, in_use_report + "The index of tovin.cal is damaged\n");
+            EXPECT_EQ(read_file_bytes(cal), data);
+        }
+    }
+}
+
+// Standard output of a program on a terminal of its own.
+std::string run_on_terminal(const std::string &program, const std::vector<std::string> &args,
+                            const std::string &cwd)
+{
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return "no terminal";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(slave, 1);
+        ::close(master);
+        if (::chdir(cwd.c_str()) != 0)
+            ::_exit(126);
+        ::setenv("TZ", "EST5EDT", 1);
+        std::vector<char *> argv{const_cast<char *>(program.c_str())};
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(master, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    ::close(master);
+    ::waitpid(pid, nullptr, 0);
+    return out;
+}
+
+TEST_F(CalendarTools, RecordTextReachesATerminalWithoutItsControls)
+{
+    make_calendar(cal, {dated(1991, 3, 14, 9, 30, 10, 30, "Bell\a and \x1b[2J clear", "C1 \x9b" "31m")});
+    std::string shown = run_on_terminal(bivrant, {}, dir.path());
+    EXPECT_NE(shown.find("Bell? and ?[2J clear"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("C1 ?31m"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.find('\a'), std::string::npos);
+    std::string found = run_on_terminal(lindorat, {"bell"}, dir.path());
+    EXPECT_NE(found.find("Bell? and ?[2J clear"), std::string::npos) << found;
+    // Through a pipe or into a file the bytes stay as stored.
+    EXPECT_NE(run(bivrant, {}).out.find("Bell\a and \x1b[2J clear"), std::string::npos);
 }
 
 } // namespace

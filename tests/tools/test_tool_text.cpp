@@ -9,9 +9,17 @@
 TEST(ToolText, ReadDecimalReadsLikeAtoi)
 {
     const std::pair<const char *, int32_t> cases[] = {
-        {"42", 42},          {"  -7x", -7},         {"\t+3", 3},           {"", 0},
-        {"abc", 0},          {"- 1", 0},            {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX},
-        {"-2147483648", INT32_MIN}, {"-2147483649", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
+        {"42", 42},
+        {"  -7x", -7},
+        {"\t+3", 3},
+        {"", 0},
+        {"abc", 0},
+        {"- 1", 0},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"99999999999999999999999", INT32_MAX},
     };
     for (auto [text, value] : cases)
         EXPECT_EQ(read_decimal(text), value) << text;
@@ -24,9 +32,15 @@ TEST(ToolText, ReadWholeDecimalTakesOnlyAWholeNumber)
         bool ok;
         int32_t value;
     } cases[] = {
-        {"12", true, 12},          {"+5", true, 5},          {"-2147483648", true, INT32_MIN},
-        {"2147483647", true, INT32_MAX}, {"2147483648", false, 0}, {"99999999999999999999", false, 0},
-        {"12x", false, 0},         {"", false, 0},           {" 1", false, 0},
+        {"12", true, 12},
+        {"+5", true, 5},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483647", true, INT32_MAX},
+        {"2147483648", false, 0},
+        {"99999999999999999999", false, 0},
+        {"12x", false, 0},
+        {"", false, 0},
+        {" 1", false, 0},
         {"-", false, 0},
     };
     for (const auto &c : cases) {
@@ -45,14 +59,10 @@ TEST(ToolText, DateTextsAndTheirYears)
         bool ok;
         int month, day, year;
     } cases[] = {
-        {"3/4/91", true, 3, 4, 91},
-        {" 3/ 4/ 91 and more", true, 3, 4, 91},
-        {"+3/-4/2026", true, 3, -4, 2026},
-        {"-32768/1/32767", true, -32768, 1, 32767},
-        {"32768/1/1", false, 0, 0, 0},
-        {"1/1/99999999999", false, 0, 0, 0},
-        {"3 /4/91", false, 0, 0, 0},
-        {"3/4", false, 0, 0, 0},
+        {"3/4/91", true, 3, 4, 91},        {" 3/ 4/ 91 and more", true, 3, 4, 91},
+        {"+3/-4/2026", true, 3, -4, 2026}, {"-32768/1/32767", true, -32768, 1, 32767},
+        {"32768/1/1", false, 0, 0, 0},     {"1/1/99999999999", false, 0, 0, 0},
+        {"3 /4/91", false, 0, 0, 0},       {"3/4", false, 0, 0, 0},
         {"3-4-91", false, 0, 0, 0},
     };
     for (const auto &c : cases) {

@@ -3,24 +3,19 @@
 // 100,000-entry calendar written in random order, and a booking, against
 // the barest ONC RPC server answering its null procedure (at least 0.5
 // and 0.3 of its rate). The servers and their own port mapper run in a
-// private network namespace, never on the machine's port mapper.
+// network of their own (tests/support), never on the machine's.
 #include "bench/common/bench_calendar.h"
 #include "protocol/calstubs.h"
 #include "store/calendob.h"
+#include "tests/support/private_net.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,25 +40,6 @@ constexpr int days = 10000, day_entries = 10;
 
 CLIENT *bare_client, *server_client;
 std::vector<pid_t> started;
-
-// A network of its own (only loopback) and a /run of its own, where the
-// port mapper keeps its socket: nothing here reaches the machine's.
-std::string enter_private_network()
-{
-    if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
-        return std::string("no private network namespace: ") + std::strerror(errno);
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tovin-bench-run", "/run", "tmpfs", 0, nullptr) != 0)
-        return std::string("no private /run: ") + std::strerror(errno);
-    mkdir("/run/rpcbind", 0755);
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq lo{};
-    std::strcpy(lo.ifr_name, "lo");
-    bool up = s >= 0 && ioctl(s, SIOCGIFFLAGS, &lo) == 0 && (lo.ifr_flags |= IFF_UP, ioctl(s, SIOCSIFFLAGS, &lo) == 0);
-    if (s >= 0)
-        close(s);
-    return up ? "" : "loopback does not come up";
-}
 
 // Starts a program in a session of its own that dies with this process;
 // `cpu` >= 0 pins it to that CPU.
@@ -107,18 +83,6 @@ void stop_started()
         waitpid(pid, nullptr, 0);
     }
     started.clear();
-}
-
-bool port_mapper_answers()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(111);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
 }
 
 // A UDP client of a program registered on loopback, waiting for it to
@@ -276,8 +240,8 @@ int main(int argc, char **argv)
 {
     setenv("TZ", "EST5EDT", 1);
     tzset();
-    if (std::string why = enter_private_network(); !why.empty()) {
-        std::printf("server benchmarks not measured: %s (they need root)\n", why.c_str());
+    if (const std::string &why = private_rpcbind(); !why.empty()) {
+        std::printf("server benchmarks not measured: %s\n", why.c_str());
         return 0;
     }
     char pattern[] = "/tmp/tovin-bench-server-XXXXXX";
@@ -297,9 +261,6 @@ int main(int argc, char **argv)
 
     auto [server_cpu, client_cpu] = pick_cpus();
     int status = 1;
-    start({"rpcbind", "-f"}, dir, "/dev/null", dir + "/rpcbind.out", -1);
-    for (int i = 0; i < 200 && !port_mapper_answers(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     start({BENCH_NULL_SERVER, std::to_string(NULL_PROG), std::to_string(NULL_VERS)}, dir, "/dev/null",
           dir + "/null.out", server_cpu);
     start({TOVIN_BIN_DIR "/vazivar", "-t"}, dir, dir + "/typed", dir + "/server.out", server_cpu,
@@ -307,9 +268,7 @@ int main(int argc, char **argv)
            {"TOVIN_DIR", dir + "/cal"},
            {"XDG_RUNTIME_DIR", dir + "/run"},
            {"TZ", "EST5EDT"}});
-    if (!port_mapper_answers())
-        std::fprintf(stderr, "bench_server: the port mapper did not start\n");
-    else if (!(bare_client = client_of(NULL_PROG, NULL_VERS)))
+    if (!(bare_client = client_of(NULL_PROG, NULL_VERS)))
         std::fprintf(stderr, "bench_server: the bare null server did not start\n");
     else if (!(server_client = client_of(CAL_PROG, CAL_VERS)))
         std::fprintf(stderr, "bench_server: the server did not start\n");

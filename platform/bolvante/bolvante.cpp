@@ -79,6 +79,7 @@ struct bolvante_index {
     // without looking its name up again.
     int fd = -1;
     bool writable = false;
+    bool keeps_journal = false;  // the journal mode was set for a first write
     dev_t dev = 0;
     ino_t ino = 0;
     // The file as it looked when this connection last let go of it: while
@@ -128,7 +129,7 @@ sqlite3_stmt *prepare(sqlite3 *db, sqlite3_stmt *&slot, const char *sql)
 void destroy(bolvante_index *ix, bool remove_journal = true)
 {
     struct stat st;
-    if (remove_journal && ix->writable && ::stat(ix->path.c_str(), &st) == 0 && st.st_dev == ix->dev &&
+    if (remove_journal && ix->keeps_journal && ::stat(ix->path.c_str(), &st) == 0 && st.st_dev == ix->dev &&
         st.st_ino == ix->ino)
         exec(ix->db, "PRAGMA journal_mode = DELETE");
     sqlite3_finalize(ix->seek);
@@ -178,8 +179,6 @@ sqlite3 *try_open(const char *name, int flags)
     }
     sqlite3_busy_timeout(db, k_busy_timeout_ms);
     exec(db, "PRAGMA synchronous = OFF");
-    if (flags & SQLITE_OPEN_READWRITE)
-        exec(db, "PRAGMA journal_mode = TRUNCATE");
     return db;
 }
 
@@ -324,6 +323,9 @@ bool begin_write(bolvante_index *ix)
 {
     if (ix->read_only)
         return false;
+    // Set at the first write only: a reader never pays for it.
+    if (!ix->keeps_journal && !ix->in_transaction)
+        ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = TRUNCATE");
     if (!ix->in_transaction)
         ix->in_transaction = exec(ix->db, "BEGIN IMMEDIATE");
     return ix->in_transaction;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 {
@@ -95,4 +96,42 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
         apply_line_end_rule(got_rec);
     rec = got_rec;
     return true;
+}
+
+void record_reader::prefetch(int32_t recptr) const
+{
+    if (!map_ || recptr < 0 || static_cast<size_t>(recptr) + CALENDAR_RECORD_SIZE > map_len_)
+        return;
+    const unsigned char *p = map_ + recptr;
+    for (size_t at = 0; at < CALENDAR_RECORD_SIZE; at += 64)
+        __builtin_prefetch(p + at);
+    __builtin_prefetch(p + CALENDAR_RECORD_SIZE - 1);
+}
+
+int walk_all_reading(index_descriptor *ixd, const record_reader &reader, const entry_visitor &visit)
+{
+    constexpr size_t batch_size = 32;
+    std::vector<index_entry> batch;
+    batch.reserve(batch_size);
+    int visited = 0;
+    bool going = true;
+    auto hand_on = [&] {
+        for (const index_entry &e : batch)
+            reader.prefetch(e.recptr);
+        for (index_entry &e : batch) {
+            if (!going)
+                break;
+            ++visited;
+            going = visit(e);
+        }
+        batch.clear();
+    };
+    walk_all(ixd, [&](index_entry &entry) {
+        batch.push_back(entry);
+        if (batch.size() == batch_size)
+            hand_on();
+        return going;
+    });
+    hand_on();
+    return visited;
 }

@@ -41,6 +41,10 @@ public:
     // file or cannot be read; `rec` is then unchanged.
     bool read(int32_t recptr, calendar_record &rec, bool line_end_rule = true);
 
+    // Asks the memory for the record at `recptr` ahead of its read (once
+    // the file is mapped); nothing else.
+    void prefetch(int32_t recptr) const;
+
 private:
     void map_file();
 
@@ -49,3 +53,11 @@ private:
     const unsigned char *map_ = nullptr;
     size_t map_len_ = 0;
 };
+
+// walk_all for a walk that reads each entry's record through `reader`:
+// the entries are handed on a few dozen at a time, their records asked
+// for ahead, since a calendar filled over the years keeps a day's records
+// far apart and waiting for each in turn is most of such a walk. The
+// visitor sees the entries in the same order and may delete the one it
+// was given; returns how many it was given.
+int walk_all_reading(index_descriptor *ixd, const record_reader &reader, const entry_visitor &visit);

@@ -206,7 +206,9 @@ bool read_entry_record(const index_entry &entry)
 
 void listnames(void (*printname)(index_entry *entry))
 {
-    walk_all(&nameindex, [&](index_entry &entry) {
+    if (!reader)
+        reader = std::make_unique<record_reader>(namefile);
+    walk_all_reading(&nameindex, *reader, [&](index_entry &entry) {
         printname(&entry);
         return true;
     });

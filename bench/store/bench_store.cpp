@@ -169,7 +169,7 @@ void BM_WalkAll(benchmark::State &state)
         int16_t status = openfiles1();
         if (status < 2) {
             record_reader reader(namefile);
-            walk_all(&nameindex, [&](index_entry &e) {
+            walk_all_reading(&nameindex, reader, [&](index_entry &e) {
                 calendar_record rec;
                 if (reader.read(e.recptr, rec))
                     ++visited;

@@ -9,8 +9,6 @@
 #include "store/calendob.h"
 #include "tests/support/private_net.h"
 
-#include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -19,7 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,77 +145,63 @@ args request(requestype type)
     return a;
 }
 
-void null_call(benchmark::State &state, CLIENT *client)
+bool null_call(CLIENT *client)
 {
     timeval timeout{TIMEOUT, 0};
     auto none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
-    for (auto _ : state)
-        if (clnt_call(client, NULLPROC, none, nullptr, none, nullptr, timeout) != RPC_SUCCESS) {
-            state.SkipWithError("null call failed");
-            break;
-        }
+    return clnt_call(client, NULLPROC, none, nullptr, none, nullptr, timeout) == RPC_SUCCESS;
 }
 
-void BM_BareNullServer(benchmark::State &state) { null_call(state, bare_client); }
-
-void BM_ServerNullProcedure(benchmark::State &state) { null_call(state, server_client); }
-
-void BM_DayQuery(benchmark::State &state)
+bool day_query()
 {
     args a = request(QUERY_IF_FREE_DATE);
     static char date[] = "3/2/92";
     a.arg_data.dtype = S_TRING;
     a.arg_data.data_u.stringdata = date;
-    for (auto _ : state) {
-        res *r = calproc_query_if_free_date_4(&a, server_client);
-        if (!r || r->error != NO_ERROR) {
-            state.SkipWithError("day query failed");
-            break;
-        }
-    }
+    res *r = calproc_query_if_free_date_4(&a, server_client);
+    return r && r->error == NO_ERROR;
 }
 
-void BM_Booking(benchmark::State &state)
+bool booking()
 {
     static int next = 0;
     args a = request(QUERY_AND_SET);
     static char line1[] = "Booked from far away", empty[] = "";
-    for (auto _ : state) {
-        // A free slot every time: the calendar's days end in 2007, the
-        // bookings go to 2010 and on, many to a day (from 4:00, clear of
-        // the daylight-saving switch).
-        int n = next++;
-        char date[16], begin[16], end[16];
-        std::snprintf(date, sizeof date, "%d/%d/%02d", n % 12 + 1, n / 12 % 28 + 1, n / 336 / 20 % 28 + 10);
-        std::snprintf(begin, sizeof begin, "%d:0", 4 + n / 336 % 20);
-        std::snprintf(end, sizeof end, "%d:59", 4 + n / 336 % 20);
-        a.arg_data.dtype = CAL_S_TRUCT;
-        a.arg_data.data_u.cal_structdata = {date, begin, end, line1, empty, empty, 0, 0};
-        res *r = calproc_query_and_set_4(&a, server_client);
-        if (!r || r->error != NO_ERROR) {
-            state.SkipWithError(("booking failed with status " + std::to_string(r ? r->error : -1)).c_str());
-            break;
-        }
-    }
+    // A free slot every time: the calendar's days end in 2007, the
+    // bookings go to 2010 and on, many to a day (from 4:00, clear of the
+    // daylight-saving switch).
+    int n = next++;
+    char date[16], begin[16], end[16];
+    std::snprintf(date, sizeof date, "%d/%d/%02d", n % 12 + 1, n / 12 % 28 + 1, n / 336 / 20 % 28 + 10);
+    std::snprintf(begin, sizeof begin, "%d:0", 4 + n / 336 % 20);
+    std::snprintf(end, sizeof end, "%d:59", 4 + n / 336 % 20);
+    a.arg_data.dtype = CAL_S_TRUCT;
+    a.arg_data.data_u.cal_structdata = {date, begin, end, line1, empty, empty, 0, 0};
+    res *r = calproc_query_and_set_4(&a, server_client);
+    return r && r->error == NO_ERROR;
 }
 
-BENCHMARK(BM_BareNullServer)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_ServerNullProcedure)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_DayQuery)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_Booking)->MinTime(1.0)->UseRealTime();
-
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.iterations > 0 && !run.error_occurred)
-                rate[run.run_name.function_name] =
-                    benchmark::GetTimeUnitMultiplier(run.time_unit) / run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+// Calls per second of `call` over a quarter of a second; 0 when a call
+// fails.
+double rate_of(const std::function<bool()> &call)
+{
+    auto start = std::chrono::steady_clock::now();
+    long calls = 0;
+    double seconds = 0;
+    while (seconds < 0.25) {
+        if (!call())
+            return 0;
+        ++calls;
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-};
+    return calls / seconds;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // Two CPUs of this process: one for the servers, one for the client.
 std::pair<int, int> pick_cpus()
@@ -236,7 +222,7 @@ std::pair<int, int> pick_cpus()
 
 } // namespace
 
-int main(int argc, char **argv)
+int main()
 {
     setenv("TZ", "EST5EDT", 1);
     tzset();
@@ -279,28 +265,45 @@ int main(int argc, char **argv)
             CPU_SET(client_cpu, &set);
             sched_setaffinity(0, sizeof set, &set);
         }
-        benchmark::Initialize(&argc, argv);
-        RateReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        double bare = reporter.rate["BM_BareNullServer"];
-        std::printf("\nServer against a bare null server (same run, each pinned to CPU %d): %.0f requests/s = 1.00\n",
-                    server_cpu, bare);
-        status = 0;
-        for (auto [name, what, target] :
-             {std::tuple{"BM_ServerNullProcedure", "the server's own null procedure", 0.0},
-              std::tuple{"BM_DayQuery", "day query, 10 of 100,000 entries", 0.5},
-              std::tuple{"BM_Booking", "booking", 0.3}}) {
-            double r = reporter.rate[name];
-            if (bare <= 0 || r <= 0) {
-                std::printf("%-40s  not measured\n", what);
-                continue;
+        // Rounds of each in turn, so that the machine's load falls on all
+        // of them alike; the figure is the median of the rounds' ratios.
+        struct measured {
+            const char *what;
+            std::function<bool()> call;
+            double target;
+            std::vector<double> ratios, rates;
+        };
+        std::vector<measured> all = {
+            {"the server's own null procedure", [] { return null_call(server_client); }, 0.0, {}, {}},
+            {"day query, 10 of 100,000 entries", day_query, 0.5, {}, {}},
+            {"booking", booking, 0.3, {}, {}},
+        };
+        std::vector<double> bare_rates;
+        rate_of([] { return null_call(bare_client); }); // warms both ends
+        for (int round = 0; round < 9; ++round) {
+            double bare = rate_of([] { return null_call(bare_client); });
+            bare_rates.push_back(bare);
+            for (measured &m : all) {
+                double r = rate_of(m.call);
+                m.rates.push_back(r);
+                m.ratios.push_back(bare > 0 ? r / bare : 0);
             }
-            bool ok = r / bare >= target;
-            if (target > 0)
-                std::printf("%-40s %8.0f requests/s  %5.2f  (target at least %.1f)  %s\n", what, r, r / bare, target,
-                            ok ? "ok" : "UNDER");
-            else
-                std::printf("%-40s %8.0f requests/s  %5.2f\n", what, r, r / bare);
+        }
+        std::printf("Server against a bare null server (9 alternating rounds, each server pinned to CPU %d):\n"
+                    "%-40s %8.0f requests/s   1.00\n",
+                    server_cpu, "bare null server", median(bare_rates));
+        status = 0;
+        for (measured &m : all) {
+            double ratio = median(m.ratios);
+            if (ratio <= 0) {
+                std::printf("%-40s  not measured\n", m.what);
+                status = 1;
+            } else if (m.target > 0) {
+                std::printf("%-40s %8.0f requests/s  %5.2f  (target at least %.1f)  %s\n", m.what, median(m.rates),
+                            ratio, m.target, ratio >= m.target ? "ok" : "UNDER");
+            } else {
+                std::printf("%-40s %8.0f requests/s  %5.2f\n", m.what, median(m.rates), ratio);
+            }
         }
     }
     if (bare_client)

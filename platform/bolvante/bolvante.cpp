@@ -319,13 +319,20 @@ bool take_next(bolvante_index *ix, index_entry *entry)
     return true;
 }
 
+// The journal kept between commits, set (outside a transaction) once in
+// a connection's life, by the first open that may write: a reader never
+// pays for it.
+void keep_journal(bolvante_index *ix)
+{
+    if (!ix->keeps_journal && !ix->read_only && !ix->in_transaction)
+        ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = TRUNCATE");
+}
+
 bool begin_write(bolvante_index *ix)
 {
     if (ix->read_only)
         return false;
-    // Set at the first write only: a reader never pays for it.
-    if (!ix->keeps_journal && !ix->in_transaction)
-        ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = TRUNCATE");
+    keep_journal(ix);
     if (!ix->in_transaction)
         ix->in_transaction = exec(ix->db, "BEGIN IMMEDIATE");
     return ix->in_transaction;
@@ -506,6 +513,7 @@ int16_t hold_reads(index_descriptor *ixd)
     if (!ixd || !ixd->handle)
         return 0;
     bolvante_index *ix = ixd->handle;
+    keep_journal(ix);
     if (!ix->in_transaction)
         ix->in_transaction = exec(ix->db, "BEGIN");
     return ix->in_transaction ? 1 : 0;

@@ -5,6 +5,10 @@ JOBS  ?= $(shell nproc)
 BENCH_BUILD ?= $(BUILD)-bench
 
 SANITIZE_BUILD ?= build-sanitize
+# Also for the build: it lists each test program's tests by running it.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
 .PHONY: all setup configure build run test test-sanitize bench install clean
 
@@ -29,9 +33,8 @@ test: build
 # LeakSanitizer, in a build folder of its own.
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTOVIN_SANITIZE=ON -DTOVIN_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp bash scripts/test $(SANITIZE_BUILD)
+	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@$(SANITIZE_ENV) bash scripts/test $(SANITIZE_BUILD)
 
 bench: setup
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIN_BUILD_TESTS=OFF >/dev/null

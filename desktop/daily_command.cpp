@@ -1,5 +1,6 @@
 // The daily view's commands: its push buttons, its menu bar and the keys
 // of accelerator table 1.
+#include "desktop/art_gallery.h"
 #include "desktop/daily_view.h"
 #include "desktop/day_commands.h"
 #include "desktop/day_line.h"
@@ -261,12 +262,6 @@ MRESULT cancel_command(HWND view)
     return 1;
 }
 
-void call(const std::function<void(HWND)> &command, HWND view)
-{
-    if (command)
-        command(view);
-}
-
 } // namespace
 
 MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -288,21 +283,21 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             remember_command(view);
             return 0;
         case NOTES_BUTTON:
-            call(daily_links.notes, view);
+            call_link(daily_links.notes, view);
             return 0;
         }
     } else if (source == CMDSRC_MENU || source == CMDSRC_ACCELERATOR) {
         switch (id) {
         case CMD_PRINT:
-            call(daily_links.print_day_list, view);
+            call_link(daily_links.print_day_list, view);
             return 0;
         case CMD_COPY:
             short_tone();
-            call(daily_links.copy_fields, view);
+            call_link(daily_links.copy_fields, view);
             return 0;
         case CMD_PASTE:
             short_tone();
-            call(daily_links.paste_fields, view);
+            call_link(daily_links.paste_fields, view);
             return 0;
         case CMD_DELETE_ALL_ENTRIES:
             delete_all_command(view);
@@ -311,13 +306,13 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             toggle_command(view);
             return 0;
         case CMD_EXPORT_ASCII:
-            call(daily_links.save_day_list, view);
+            call_link(daily_links.save_day_list, view);
             return 0;
         case CMD_DAY_TIMER_LIST:
-            call(daily_links.list_timed_entries, view);
+            call_link(daily_links.list_timed_entries, view);
             return 0;
         case CMD_ART_GALLERY:
-            call(view_links.art_gallery, view);
+            open_art_gallery(view);
             return 0;
         case CMD_WEEKLY_ITEM:
             weekly_command(view);

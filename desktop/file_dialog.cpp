@@ -55,11 +55,7 @@ char *file_name = nullptr;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-size_t last_separator(const std::string &text)
-{
-    size_t at = text.find_last_of("\\/");
-    return at;
-}
+size_t last_separator(const std::string &text) { return text.find_last_of("\\/"); }
 
 void set_buffer(const std::string &text)
 {

@@ -2,10 +2,12 @@
 
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
+#include "desktop/backup_delete.h"
 #include "desktop/control_messages.h"
 #include "desktop/daily_view.h"
 #include "desktop/dlgdir.h"
 #include "desktop/file_dialog.h"
+#include "desktop/find_prompt.h"
 #include "desktop/import_dialog.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
@@ -19,6 +21,7 @@
 #include "desktop/tovin.h"
 #include "desktop/utility_check.h"
 #include "desktop/view_links.h"
+#include "desktop/viewer.h"
 #include "desktop/week_view.h"
 #include "platform/kernel/command.h"
 #include "platform/kernel/paths.h"
@@ -37,7 +40,6 @@
 
 char main_search_text[256] = "";
 char find_file_path[256] = "";
-main_window_calls main_links;
 
 namespace {
 
@@ -141,12 +143,6 @@ const char missing_file_text[] =
 constexpr int FIRST_DROPPED_ICON_KEY = 200;
 constexpr int LAST_DROPPED_ICON_KEY = 565;
 
-void call(const std::function<void(HWND)> &dialog, HWND owner)
-{
-    if (dialog)
-        dialog(owner);
-}
-
 void run(const char *command) { kernel_system(kernel_parse_command(command)); }
 
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }
@@ -214,15 +210,14 @@ void set_find_file_path()
 // directory holds; the typed text stays one argument of lindorat.
 void find_all(HWND window)
 {
-    if (!view_links.search_prompt || !view_links.search_prompt(window, main_search_text))
+    if (!find_prompt(window, SEARCH_PROMPT_TEMPLATE, main_search_text))
         return;
     CommandLine command = kernel_command({"lindorat", main_search_text, TOVIN_data_file_name});
     command.output_file = "tovin.fnd";
     if (need_utility_exe("lindorat"))
         kernel_system(command);
     set_find_file_path();
-    if (main_links.viewer)
-        main_links.viewer(window, find_file_path);
+    view_text_file(window, find_file_path);
 }
 
 void delete_all_icons(HWND window)
@@ -266,11 +261,9 @@ MRESULT menu_command(HWND window, USHORT id)
         break;
     case CMD_DELETE_NOTES_ICONS:
     case CMD_BACKUP_DELETE:
-        if (main_links.backup_delete_dialog) {
-            closefiles(TOVIN_readonly_status);
-            main_links.backup_delete_dialog(window);
-            TOVIN_readonly_status = openfiles();
-        }
+        closefiles(TOVIN_readonly_status);
+        open_backup_delete(window);
+        TOVIN_readonly_status = openfiles();
         break;
     case CMD_FIND_ALL:
         find_all(window);

@@ -20,15 +20,6 @@ constexpr ULONG MONTHLY_POINTER = 9005;
 extern char main_search_text[256];
 extern char find_file_path[256];
 
-// Dialogs of other parts of the program that main commands open. One
-// that is not connected does nothing.
-struct main_window_calls {
-    std::function<void(HWND owner)> backup_delete_dialog;
-    // The viewer of a text file (the find results).
-    std::function<void(HWND owner, const char *path)> viewer;
-};
-extern main_window_calls main_links;
-
 void register_main_window_resources();
 
 MRESULT CLIENTWNDPROC(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,5 +1,6 @@
 #include "desktop/month_view.h"
 
+#include "desktop/art_gallery.h"
 #include "desktop/cell_painter.h"
 #include "desktop/clock_line.h"
 #include "desktop/month_cells.h"
@@ -154,8 +155,7 @@ void right_click(HWND window, MPARAM mp1)
     WinSetWindowUShort(window, 0, static_cast<USHORT>(view_month));
     WinSetWindowUShort(window, 2, static_cast<USHORT>(day));
     WinSetWindowUShort(window, 4, static_cast<USHORT>(view_year - 1900));
-    if (view_links.art_gallery)
-        view_links.art_gallery(window);
+    open_art_gallery(window);
 }
 
 // Down moves the focus one week down, from a day cell to the shown cell

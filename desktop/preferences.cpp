@@ -16,8 +16,6 @@
 namespace {
 
 constexpr ULONG CHECK_BOX = BS_CHECKBOX | WS_TABSTOP;
-// Wide enough for the longest label in this layer's dialog font.
-constexpr LONG CHECK_BOX_WIDTH = 130;
 constexpr LONG EDITOR_LIMIT = sizeof editor_name - 1;
 
 const DlgTemplate preferences_template{
@@ -29,11 +27,11 @@ const DlgTemplate preferences_template{
     {
         {EDITOR_LABEL, WC_STATIC, 6, 91, 30, 8, "Editor", SS_TEXT},
         {EDITOR_FIELD, WC_ENTRYFIELD, 40, 91, 100, 8, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP},
-        {SAVE_EACH_ADDITION_CHECK, WC_BUTTON, 6, 77, CHECK_BOX_WIDTH, 11, "Save after each Addition", CHECK_BOX},
-        {MONTHLY_PAINT_CHECK, WC_BUTTON, 6, 63, CHECK_BOX_WIDTH, 11, "Monthly Paint", CHECK_BOX},
-        {ROAMING_WINDOWS_CHECK, WC_BUTTON, 6, 49, CHECK_BOX_WIDTH, 11, "Roaming Windows", CHECK_BOX},
-        {ONE_DAY_CHECK, WC_BUTTON, 6, 35, CHECK_BOX_WIDTH, 11, "Only display one day", CHECK_BOX},
-        {DAILY_VIEW_COLORING_CHECK, WC_BUTTON, 6, 21, CHECK_BOX_WIDTH, 11, "Daily View coloring", CHECK_BOX},
+        {SAVE_EACH_ADDITION_CHECK, WC_BUTTON, 6, 77, 110, 11, "Save after each Addition", CHECK_BOX},
+        {MONTHLY_PAINT_CHECK, WC_BUTTON, 6, 63, 110, 11, "Monthly Paint", CHECK_BOX},
+        {ROAMING_WINDOWS_CHECK, WC_BUTTON, 6, 49, 110, 11, "Roaming Windows", CHECK_BOX},
+        {ONE_DAY_CHECK, WC_BUTTON, 6, 35, 110, 11, "Only display one day", CHECK_BOX},
+        {DAILY_VIEW_COLORING_CHECK, WC_BUTTON, 6, 21, 110, 11, "Daily View coloring", CHECK_BOX},
         {PREFERENCES_ENTER_BUTTON, WC_BUTTON, 6, 4, 28, 12, "Enter", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {PREFERENCES_CANCEL_BUTTON, WC_BUTTON, 44, 4, 32, 12, "Cancel", BS_PUSHBUTTON | WS_TABSTOP},
     },

@@ -2,8 +2,11 @@
 
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
+#include "desktop/art_gallery.h"
+#include "desktop/backup_delete.h"
 #include "desktop/daily_view.h"
 #include "desktop/file_dialog.h"
+#include "desktop/find_prompt.h"
 #include "desktop/help_tables.h"
 #include "desktop/holiday_list.h"
 #include "desktop/icons.h"
@@ -19,6 +22,8 @@
 #include "desktop/settings_dialogs.h"
 #include "desktop/timer_center.h"
 #include "desktop/today.h"
+#include "desktop/tovin.h"
+#include "desktop/viewer.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
 #include "platform/kernel/semaphore.h"
@@ -73,6 +78,10 @@ void register_resources()
     register_settings_dialogs();
     register_file_dialog();
     register_import_dialog();
+    register_find_prompts();
+    register_viewer();
+    register_art_gallery();
+    register_backup_delete();
 }
 
 void register_classes()

@@ -1,5 +1,7 @@
 #include "desktop/view_links.h"
 
+#include "desktop/find_prompt.h"
+#include "desktop/find_text.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/settings_dialogs.h"
@@ -23,6 +25,12 @@ int16_t start_month = 1;
 
 view_calls view_links;
 
+void call_link(const std::function<void(HWND)> &link, HWND window)
+{
+    if (link)
+        link(window);
+}
+
 void bring_view_forward(HWND frame, HWND focus)
 {
     WinShowWindow(frame, TRUE);
@@ -40,17 +48,14 @@ std::string upper_case(const char *text)
     return upper;
 }
 
-} // namespace
-
-namespace {
+// The main window's and the monthly view's search texts are both
+// PROMPT_ANSWER_SIZE bytes.
+bool search_prompt(HWND owner, char *search_text)
+{
+    return find_prompt(owner, SEARCH_PROMPT_TEMPLATE, *reinterpret_cast<char(*)[PROMPT_ANSWER_SIZE]>(search_text));
+}
 
 const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
-
-void call(const std::function<void(HWND)> &dialog, HWND owner)
-{
-    if (dialog)
-        dialog(owner);
-}
 
 } // namespace
 
@@ -58,17 +63,15 @@ bool view_command(HWND window, USHORT id, char *search_text)
 {
     switch (id) {
     case CMD_FIND:
-        if (view_links.search_prompt && view_links.search_prompt(window, search_text) && view_links.find_text)
-            view_links.find_text("00000000", upper_case(search_text).c_str(), 1);
+        if (search_prompt(window, search_text))
+            find_text("00000000", upper_case(search_text).c_str(), 1);
         return true;
     case CMD_FIND_NEXT:
-        if (view_links.find_text && view_links.last_hit_key)
-            view_links.find_text(view_links.last_hit_key().c_str(), upper_case(search_text).c_str(), 0);
+        find_text(last_hit_key().c_str(), upper_case(search_text).c_str(), 0);
         DosBeep(20000, 10);
         return true;
     case CMD_SET_SEARCH_TEXT:
-        if (view_links.search_prompt)
-            view_links.search_prompt(window, search_text);
+        search_prompt(window, search_text);
         return true;
     case CMD_FIND_TODAY: {
         calendar_date now = local_date_now();
@@ -92,10 +95,10 @@ bool view_command(HWND window, USHORT id, char *search_text)
         load_todays_alarms(false);
         return true;
     case CMD_ALARM_VIEW:
-        call(view_links.alarm_view, window);
+        call_link(view_links.alarm_view, window);
         return true;
     case CMD_RECURRING_ITEMS:
-        call(view_links.recurring_item_dialog, window);
+        call_link(view_links.recurring_item_dialog, window);
         return true;
     }
     return false;

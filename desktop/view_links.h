@@ -20,19 +20,14 @@ extern bool wide_screen;
 extern int16_t start_month;
 
 struct view_calls {
-    // The search prompt on a 256-byte search text: true when it ended
-    // with Ok.
-    std::function<bool(HWND owner, char *search_text)> search_prompt;
-    // Searches the entries from an index key for an upper-cased text.
-    std::function<void(const char *from_key, const char *text, int first_search)> find_text;
-    // The index key of the last search hit.
-    std::function<std::string()> last_hit_key;
     std::function<void(HWND owner)> alarm_view;
     std::function<void(HWND owner)> recurring_item_dialog;
-    // The icon dialog for the date in the owner's date words.
-    std::function<void(HWND owner)> art_gallery;
 };
 extern view_calls view_links;
+
+// Runs a call of the links above (or of the main window's or the daily
+// view's) for `window`; one that is not connected does nothing.
+void call_link(const std::function<void(HWND)> &link, HWND window);
 
 // Shows a view, gives `focus` the focus and brings it to the top,
 // restored to its normal size.

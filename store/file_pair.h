@@ -31,6 +31,8 @@ std::string index_name_for(std::string_view data_file_name);
 
 // Opens the record file for reading and writing with writes by other
 // opens denied; `access` is the stream mode ("rb+"). With `must_exist`
-// non-zero a missing file fails, otherwise it is created. Null when the
-// file is missing, held by another deny-write open, or cannot be opened.
+// non-zero a missing file fails, otherwise it is created. A file that
+// another deny-write open holds is waited for a short bounded time. Null
+// when the file is missing (errno ENOENT), still held (EBUSY), or cannot
+// be opened.
 FILE *TOVIN_fopen(const char *filename, const char *access, int16_t must_exist);

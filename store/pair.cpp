@@ -51,20 +51,27 @@ std::string base_of(const std::string &path)
 }
 
 // What a creator killed before its renames left behind: temporary files
-// of this pair's names. Only called while the directory is held, when no
-// other creator can be at work on them.
+// of this pair's names (NAME.newXXXXXX, and the index's own temporary
+// and journal beside it). Only called while the directory is held, when
+// no other creator can be at work on them.
+bool is_temporary_of(const std::string &name, const std::string &base)
+{
+    std::string prefix = base + ".new";
+    if (name.size() < prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    std::string rest = name.substr(prefix.size() + 6);
+    return rest.empty() || rest == "-journal" || (rest.size() == 10 && rest.compare(0, 4, ".tmp") == 0);
+}
+
 void remove_stale_temporaries(const std::string &directory, const std::string &data_base,
                               const std::string &index_base)
 {
     DIR *dir = ::opendir(directory.c_str());
     if (!dir)
         return;
-    std::string data_prefix = data_base + ".new";
-    std::string index_prefix = index_base + ".new";
     while (dirent *e = ::readdir(dir)) {
         std::string name = e->d_name;
-        if (name.compare(0, data_prefix.size(), data_prefix) == 0 ||
-            name.compare(0, index_prefix.size(), index_prefix) == 0)
+        if (is_temporary_of(name, data_base) || is_temporary_of(name, index_base))
             ::unlink((directory + "/" + name).c_str());
     }
     ::closedir(dir);

@@ -36,6 +36,6 @@ int main(int argc, char **argv)
     if (!take_search_arguments(argc, argv, "foldrane") || !open_for_walk(open_variant::creating))
         return 1;
     listnames(printname);
-    closefiles(0);
-    return 0;
+    // Deletions the index could not keep are no deletions.
+    return closefiles(0) ? 0 : 1;
 }

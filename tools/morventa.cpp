@@ -107,9 +107,17 @@ bool without_terminal()
     return fstat(STDIN_FILENO, &st) != 0 || S_ISCHR(st.st_mode);
 }
 
+// A display that the user sees. On the VNC platform the desktop holds the
+// server, and a box of this program would show nowhere; offscreen is a
+// headless test run, whose boxes the window layer's test seam answers.
 bool display_present()
 {
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::strncmp(platform, "vnc", 3) == 0)
+        return false;
+    if (platform && std::strncmp(platform, "offscreen", 9) == 0)
+        return true;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char *value = std::getenv(name); value && *value)
             return true;
     return false;

@@ -93,7 +93,12 @@ void deletename(range_tool tool)
             return true;
         });
     }
-    closefiles(0);
+    // Deletions the index could not keep are no deletions.
+    if (!closefiles(0)) {
+        std::fflush(stdout);
+        std::fputs("\aerror deleting record...\n", stderr);
+        std::exit(1);
+    }
 }
 
 } // namespace

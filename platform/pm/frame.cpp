@@ -151,7 +151,8 @@ private:
 class FrameIcon : public QWidget {
 public:
     static constexpr int cell_cx = 76, cell_cy = 60;
-    FrameIcon(HWND h, QWidget *parent) : QWidget(parent, parent ? Qt::WindowFlags() : Qt::Window | Qt::FramelessWindowHint), hwnd(h)
+    FrameIcon(HWND h, QWidget *parent)
+        : QWidget(parent, parent ? Qt::WindowFlags() : Qt::Window | Qt::FramelessWindowHint), hwnd(h)
     {
         tag_widget(this, h);
         setFocusPolicy(Qt::StrongFocus);

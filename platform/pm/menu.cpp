@@ -3,6 +3,7 @@
 // from it after each change (items deleted, texts set).
 #include "internal.h"
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -86,6 +87,7 @@ public:
     QMenu *add_menu(const QString &text)
     {
         auto *m = new QMenu(text, this);
+        m->installEventFilter(this);
         owned_.push_back(m);
         addAction(m->menuAction());
         return m;
@@ -132,6 +134,7 @@ public:
         for (auto &line : lines) {
             auto *bar = new QMenuBar(this);
             bar->setNativeMenuBar(false);
+            bar->installEventFilter(this);
             tag_widget(bar, hwnd);
             for (QAction *a : line)
                 bar->addAction(a);
@@ -145,6 +148,44 @@ public:
     }
 
 protected:
+    // Left and Right go on from the end of one row to the next row, as
+    // they would along one long menu bar.
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || rows_.size() < 2)
+            return false;
+        int key = static_cast<QKeyEvent *>(e)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right)
+            return false;
+        QAction *at = nullptr;
+        auto *popup = qobject_cast<QMenu *>(o);
+        if (popup) {
+            // Right into a submenu of the popup stays the popup's own.
+            QAction *inner = popup->activeAction();
+            if (key == Qt::Key_Right && inner && inner->menu())
+                return false;
+            at = popup->menuAction();
+        } else if (auto *bar = qobject_cast<QMenuBar *>(o)) {
+            at = bar->activeAction();
+        }
+        for (int r = 0; at && r < rows_.size(); ++r) {
+            QList<QAction *> acts = rows_[r]->actions();
+            int i = (int)acts.indexOf(at);
+            if (i < 0)
+                continue;
+            bool forward = key == Qt::Key_Right;
+            if (forward ? i != acts.size() - 1 : i != 0)
+                return false;
+            QMenuBar *next = rows_[(r + (forward ? 1 : rows_.size() - 1)) % rows_.size()];
+            if (popup)
+                popup->close();
+            rows_[r]->setActiveAction(nullptr);
+            next->setFocus(Qt::MenuBarFocusReason);
+            next->setActiveAction(forward ? next->actions().first() : next->actions().last());
+            return true;
+        }
+        return false;
+    }
     void resizeEvent(QResizeEvent *) override
     {
         if (width() != laid_width_)
@@ -215,8 +256,10 @@ void rebuild(Window &w)
             QObject::connect(a, &QAction::triggered, [h, copy] { pick(h, copy); });
         }
     }
-    if (bar->width() > 0)
-        bar->layout_for(bar->width());
+    // Items changed: the rows may have too, and the client with them.
+    if (bar->width() > 0 && bar->layout_for(bar->width()) != w.cy)
+        if (Window *f = win(w.parent); f && is_frame(f))
+            frame_format(*f);
 }
 
 MenuTemplate system_menu_items()

@@ -2,8 +2,10 @@
 
 #include "desktop/daily_view.h"
 #include "desktop/entry_input.h"
+#include "desktop/find_walk.h"
 #include "desktop/main_window.h"
 #include "desktop/month_cells.h"
+#include "desktop/month_view.h"
 #include "desktop/options.h"
 #include "desktop/settings.h"
 #include "desktop/startup.h"
@@ -86,6 +88,11 @@ void when_dialog_runs(std::function<void(HWND dialog)> act)
         registered = WinRegisterClass(0, "DialogRunner", dialog_runner_proc, 0, 0);
     HWND runner = WinCreateWindow(HWND_OBJECT, "DialogRunner", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
     WinPostMsg(runner, WM_USER, MPFROMP(new std::function<void(HWND)>(std::move(act))), 0);
+}
+
+void press(HWND dialog, USHORT id)
+{
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
 }
 
 std::string window_text(HWND hwnd)
@@ -209,9 +216,11 @@ void Tovin::SetUp()
     pm_set_user_profile_path(dir.file("user.ini"));
     reset_program_flags();
     view_links = {};
-    main_links = {};
     daily_links = {};
     latest_daily_view = 0;
+    // The searches' state of a fresh process.
+    last_hit = index_entry{};
+    main_search_text[0] = month_search_text[0] = '\0';
     pm_test_clear_message_boxes();
     pm_test_script_message_boxes({});
     pm_test_set_screen_size(1280, 1024);
@@ -232,7 +241,6 @@ void Tovin::TearDown()
     pm_test_set_screen_size(0, 0);
     release_clock();
     view_links = {};
-    main_links = {};
     daily_links = {};
     std::filesystem::current_path(old_cwd);
 }

@@ -23,6 +23,8 @@ void when_dialog_runs(std::function<void(HWND dialog)> act);
 // Runs `act` on the window in front once it bears `title`: for a dialog
 // that a message still on its way (from another process) will open.
 void when_window_shows(const std::string &title, std::function<void(HWND window)> act);
+// Presses a push button of a dialog as the mouse would.
+void press(HWND dialog, USHORT id);
 std::string window_text(HWND hwnd);
 // The lines of a list box of a window.
 std::vector<std::string> list_lines(HWND window, USHORT id);

@@ -163,20 +163,18 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
 {
     calendar.add_dated(1991, 1, 15, 14, 30, 15, 0, "Dentist", 15, 1);
     ASSERT_EQ(start(), -1);
-    int searches = 0, alarm_views = 0, recurring = 0, backups = 0;
-    view_links.search_prompt = [&](HWND, char *) {
-        ++searches;
-        return false;
-    };
+    int alarm_views = 0, recurring = 0;
     view_links.alarm_view = [&](HWND) { ++alarm_views; };
     view_links.recurring_item_dialog = [&](HWND) { ++recurring; };
-    main_links.backup_delete_dialog = [&](HWND) { ++backups; };
 
     // The dialogs that these open are modal; each is closed again.
     struct Dialog {
         const char *id, *title;
         USHORT close;
-    } dialogs[] = {{"34", "About", DID_OK}, {"607", "Import", DID_CANCEL}};
+    } dialogs[] = {{"34", "About", DID_OK},
+                   {"607", "Import", DID_CANCEL},
+                   {"621", "Calendar Facility", DID_CANCEL},
+                   {"812", "Backup and Delete Function", DID_CANCEL}};
     for (const Dialog &d : dialogs) {
         bool seen = false;
         ASSERT_TRUE(post({"WM_COMMAND", d.id, "2"}));
@@ -184,12 +182,10 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
         EXPECT_TRUE(until([&] { return seen; })) << d.id;
     }
 
-    ASSERT_TRUE(post({"WM_COMMAND", "621", "2"}));
     ASSERT_TRUE(post({"WM_COMMAND", "662", "3"}));
     ASSERT_TRUE(post({"WM_COMMAND", "664", "2"}));
-    ASSERT_TRUE(post({"WM_COMMAND", "812", "2"}));
     ASSERT_TRUE(post({"WM_COMMAND", "699", "2"}));
-    EXPECT_TRUE(until([&] { return searches && alarm_views && recurring && backups && !run_commands.empty(); }));
+    EXPECT_TRUE(until([&] { return alarm_views && recurring && !run_commands.empty(); }));
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_TRUE(run_commands[0].detached);
     EXPECT_EQ(run_commands[0].stages, (std::vector<std::vector<std::string>>{{"calendar"}}));

@@ -150,6 +150,45 @@ TEST_F(FileDialogs, OpensOnTheCurrentDirectoryAndWalksDownAndUp)
     EXPECT_EQ(window_text(main_frame), "TOVIN:'" + calendar.path() + "'");
 }
 
+// What each kind of text names, first rule that applies: the result, the
+// directory the process is then in and the name field.
+TEST_F(FileDialogs, TheTextNamesADirectoryAPatternADriveOrAFile)
+{
+    ASSERT_EQ(start(), -1);
+    env.set("HOME", empty);
+    char buffer[FILE_DIALOG_NAME_SIZE] = "*.CAL";
+    HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DLGDIRPROC, 0, CALENDAR_FILE_TEMPLATE, buffer);
+    ASSERT_NE(dialog, 0u);
+    struct Case {
+        std::string from, text;
+        int result;
+        std::string now_in, field;
+    } cases[] = {
+        {dir.path(), ".", 1, dir.path(), dir.path() + "/*.CAL"},
+        {work, "..", 1, dir.path(), dir.path() + "/*.CAL"},
+        {dir.path(), "Work/.", 1, work, work + "/*.CAL"},
+        {dir.path(), "WORK", 1, work, work + "/*.CAL"},
+        {dir.path(), work + "/", 1, work, work + "/*.CAL"},
+        {dir.path(), "*.txt", 1, dir.path(), dir.path() + "/*.TXT"},
+        {dir.path(), "Work\\t*.*", 1, work, work + "/T*.*"},
+        {dir.path(), "C:", 1, empty, empty + "/*.CAL"},
+        {dir.path(), "C:.", 1, empty, empty + "/*.CAL"},
+        {dir.path(), "/", 1, "/", "/*.CAL"},
+        {dir.path(), "tovin.cal", 0, dir.path(), "unchanged"},
+        {dir.path(), "nothere.cal", 0, dir.path(), "unchanged"},
+        {dir.path(), "", 1, dir.path(), "unchanged"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(kernel_change_dir(c.from));
+        WinSetDlgItemText(dialog, FILE_NAME_FIELD, "unchanged");
+        EXPECT_EQ(fill_dir_lists(dialog, DIRECTORY_LIST, FILE_LIST, FILE_NAME_FIELD, c.text.c_str(), "*.cal"), c.result)
+            << c.text;
+        EXPECT_EQ(kernel_current_dir(), c.now_in) << c.text;
+        EXPECT_EQ(name_field(dialog), c.field) << c.text;
+    }
+    WinDestroyWindow(dialog);
+}
+
 TEST_F(FileDialogs, OpenChoosesACalendarAndItsIndexTogether)
 {
     ASSERT_EQ(start(), -1);

@@ -5,12 +5,14 @@
 #include "desktop/about_dialog.h"
 #include "desktop/control_messages.h"
 #include "desktop/daily_view.h"
+#include "desktop/day_line.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
 #include "desktop/startup.h"
+#include "desktop/tovin.h"
 #include "desktop/view_links.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/semaphore.h"
@@ -19,7 +21,9 @@
 #include "startup_fixture.h"
 #include "store/calendob.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <atomic>
@@ -112,6 +116,8 @@ TEST_F(MainWindow, TitleMenuAndTheKeysFirstEntryWins)
             when_dialog_runs([](HWND dialog) {
                 WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(966), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
             });
+        if (k.command == 623) // the search prompt: cancelled at once
+            when_dialog_runs([](HWND dialog) { press(dialog, DID_CANCEL); });
         settle();
         ASSERT_EQ(commands.size(), 1u) << k.ch << " " << k.vk;
         EXPECT_EQ(commands[0].first, k.command) << static_cast<char>(k.ch) << " " << k.vk;
@@ -162,6 +168,24 @@ TEST_F(MainWindow, MaximizeThenRestoreGivesEachWindowItsNormalSizeAndPlace)
         settle();
         EXPECT_EQ(where(frame), normal) << "Alt+F5: " << window_text(frame);
     }
+}
+
+TEST_F(MainWindow, TheWeeklyViewAtItsOpeningSizeShowsTheTimesOfEachLine)
+{
+    calendar.add_dated(1991, 1, 16, 10, 0, 11, 0, "Meeting about the budget", 10, 1);
+    ASSERT_EQ(start(), -1);
+    WinSendMsg(client(), WM_COMMAND, MPFROMSHORT(632), MPFROM2SHORT(CMDSRC_MENU, 0)); // Views, Weekly
+    settle();
+    HWND wednesday = WinWindowFromID(WinWindowFromID(weekly_view, FID_CLIENT), FIRST_WEEK_LIST + 2);
+    char line[120] = "";
+    WinSendMsg(wednesday, LM_QUERYITEMTEXT, MPFROM2SHORT(1, sizeof line), MPFROMP(line));
+    ASSERT_STREQ(line, "10:00a- 11:00a-10 Meeting about the budget");
+    SWP list;
+    WinQueryWindowPos(wednesday, &list);
+    // The times and the lead time, with the list's frame and margins
+    // around them.
+    QFontMetrics fm(QApplication::font());
+    EXPECT_LT(fm.horizontalAdvance(QString::fromLatin1(line, DAY_LINE_TEXT_COLUMN)) + 8, list.cx);
 }
 
 TEST_F(MainWindow, TheMonthlyViewsTitleShowsTheMonthAndYear)
@@ -267,35 +291,46 @@ TEST_F(MainWindow, FindAllSearchesTheShownCalendarWithTheTextAsOneArgument)
     ASSERT_EQ(start(), -1);
     const std::string typed = "lunch\" > x; rm -rf ~ | \"mail";
     std::vector<std::string> viewed;
-    view_links.search_prompt = [&](HWND, char *text) {
-        snprintf(text, 256, "%s", typed.c_str());
-        return true;
+    // The prompt takes the text; then the viewer opens and is closed.
+    auto close_viewer = [&](HWND viewer) {
+        viewed.push_back(window_text(viewer));
+        press(viewer, DID_CANCEL);
     };
-    main_links.viewer = [&](HWND, const char *path) { viewed.push_back(path); };
+    auto answer_prompt = [&](HWND prompt) {
+        WinSetDlgItemText(prompt, PROMPT_FIELD, typed.c_str());
+        press(prompt, DID_OK);
+        when_dialog_runs(close_viewer);
+    };
     provide_program("lindorat");
-    pick(625);
+    ASSERT_TRUE(pm_test_pick_menu(main_frame, 625));
+    when_dialog_runs(answer_prompt);
+    settle();
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_EQ(run_commands[0].stages,
               (std::vector<std::vector<std::string>>{{"lindorat", typed, calendar.path()}}));
     EXPECT_EQ(run_commands[0].output_file, "tovin.fnd");
     EXPECT_FALSE(run_commands[0].detached);
-    EXPECT_EQ(viewed, (std::vector<std::string>{dir.path() + "/TOVIN.FND"}));
+    EXPECT_EQ(viewed, (std::vector<std::string>{"Viewer"}));
 
     // Without the tool: its message, no command, and the viewer still.
     std::filesystem::remove(dir.file("lindorat"));
     env.set("PATH", "/nonexistent");
     run_commands.clear();
     pm_test_clear_message_boxes();
-    pick(625);
+    ASSERT_TRUE(pm_test_pick_menu(main_frame, 625));
+    when_dialog_runs(answer_prompt);
+    settle();
     EXPECT_TRUE(run_commands.empty());
+    EXPECT_EQ(viewed.size(), 2u);
     EXPECT_TRUE(saw_box("", "The utility program 'lindorat.EXE' cannot be found. This program is required for the "
                             "proper execution of this program. Please place 'lindorat.EXE' in a subdirectory "
                             "referenced by the PATH environment variable."));
     EXPECT_EQ(viewed.size(), 2u);
 
     // A prompt that ends with Cancel runs nothing.
-    view_links.search_prompt = [](HWND, char *) { return false; };
-    pick(625);
+    ASSERT_TRUE(pm_test_pick_menu(main_frame, 625));
+    when_dialog_runs([](HWND prompt) { press(prompt, DID_CANCEL); });
+    settle();
     EXPECT_EQ(viewed.size(), 2u);
 }
 
@@ -319,7 +354,7 @@ TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)
 {
     ASSERT_EQ(start(), -1);
     pm_test_clear_message_boxes();
-    for (USHORT id : {609, 812, 621, 623, 626, 631, 652, 662, 664, 665})
+    for (USHORT id : {626, 631, 652, 662, 664, 665})
         command(id, CMDSRC_MENU);
     EXPECT_TRUE(pm_test_message_boxes().empty());
     EXPECT_TRUE(run_commands.empty());

@@ -160,7 +160,12 @@ TEST_F(SettingsDialogs, DailyViewConfigurationShowsTheDefaultsOfTheScreen)
         save_picture(dialog, "tovin-daily-view-configuration.png");
         push(dialog, DID_CANCEL);
     });
-    wide_screen = false;
+    // A screen narrower than 1024 pixels.
+    stop();
+    pm_test_set_screen_size(800, 600);
+    wide_screen = false; // as a fresh process begins
+    ASSERT_EQ(start(), -1);
+    ASSERT_FALSE(wide_screen);
     in_dialog(CMD_DAILY_VIEW_CONFIGURATION, [&](HWND dialog) {
         EXPECT_EQ(field(dialog, LOCATION_FIELD), "135");
         EXPECT_EQ(field(dialog, WIDTH_FIELD), "275");
@@ -225,6 +230,7 @@ TEST_F(SettingsDialogs, DailyViewConfigurationRefusesWhatDoesNotBeginWithADigit)
 
 TEST_F(SettingsDialogs, FontLinesAreBuiltFromTheFacesMetrics)
 {
+    env.set("HELP", help_dir());
     FONTMETRICS courier{};
     snprintf(courier.szFacename, sizeof courier.szFacename, "Courier");
     courier.sNominalPointSize = 100;
@@ -255,6 +261,11 @@ TEST_F(SettingsDialogs, FontLinesAreBuiltFromTheFacesMetrics)
                                                        MPFROMSHORT(LIT_FIRST), 0)),
                   0);
         save_picture(dialog, "tovin-fonts.png");
+        // Help does nothing here.
+        pm_test_click(WinWindowFromID(dialog, FONT_HELP_BUTTON));
+        settle();
+        EXPECT_TRUE(WinIsWindowVisible(dialog));
+        EXPECT_EQ(pm_test_help_panel_shown(), 0);
         push(dialog, DID_CANCEL);
     });
     EXPECT_EQ(profile_text("FONT"), "");

@@ -42,7 +42,7 @@ void select_item(HWND dialog, USHORT list, SHORT index)
     settle();
 }
 
-void press(HWND dialog, USHORT id)
+void push(HWND dialog, USHORT id)
 {
     WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     settle();
@@ -181,8 +181,8 @@ TEST_F(TimerCenter, ProgramAndRemindBuildLinesAndAMissingFieldSoundsTheAlarm)
 {
     open();
     set_fields({"9", "30", "*", "*", "*", "*", "*", "Lunch"});
-    press(dialog, PROGRAM_BUTTON);
-    press(dialog, REMIND_BUTTON);
+    push(dialog, PROGRAM_BUTTON);
+    push(dialog, REMIND_BUTTON);
     EXPECT_EQ(list_items(dialog, SCHEDULE_LIST),
               (std::vector<std::string>{"9 30 * * * * * Lunch ", "9 30 * * * * * REMINDER \"Lunch\" "}));
     EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, SCHEDULE_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)),
@@ -190,7 +190,7 @@ TEST_F(TimerCenter, ProgramAndRemindBuildLinesAndAMissingFieldSoundsTheAlarm)
 
     WinSetDlgItemText(dialog, COMMAND_FIELD, "");
     int alarms = count_alarms();
-    press(dialog, PROGRAM_BUTTON);
+    push(dialog, PROGRAM_BUTTON);
     EXPECT_EQ(count_alarms(), alarms + 1);
     EXPECT_EQ(list_items(dialog, SCHEDULE_LIST).size(), 2u);
 
@@ -199,7 +199,7 @@ TEST_F(TimerCenter, ProgramAndRemindBuildLinesAndAMissingFieldSoundsTheAlarm)
     select_item(dialog, SCHEDULE_LIST, 1);
     EXPECT_EQ(field(dialog, HOUR_FIELD), "9");
     EXPECT_EQ(field(dialog, COMMAND_FIELD), "REMINDER \"Lunch\"");
-    press(dialog, SCHEDULE_DELETE_BUTTON);
+    push(dialog, SCHEDULE_DELETE_BUTTON);
     EXPECT_EQ(list_items(dialog, SCHEDULE_LIST), (std::vector<std::string>{"9 30 * * * * * Lunch "}));
 }
 
@@ -213,21 +213,21 @@ TEST_F(TimerCenter, WritesBackToTheFileItLoadedAndCancelWritesNothing)
               (std::vector<std::string>{"0 12 * * * * * REMINDER \"Lunch\" ", "30 8 * monday * * * backup"}));
     select_item(dialog, SCHEDULE_LIST, 0);
     EXPECT_EQ(field(dialog, MINUTE_FIELD), "12");
-    press(dialog, SCHEDULE_DELETE_BUTTON);
+    push(dialog, SCHEDULE_DELETE_BUTTON);
     set_fields({"5", "0", "*", "friday", "*", "*", "*", "report"});
-    press(dialog, PROGRAM_BUTTON);
-    press(dialog, DID_CANCEL);
+    push(dialog, PROGRAM_BUTTON);
+    push(dialog, DID_CANCEL);
     EXPECT_EQ(read_text(schedules + "/VESPROT.ADM"),
               "0 12 * * * * * REMINDER \"Lunch\" \n30 8 * monday * * * backup\n");
     WinDestroyWindow(dialog);
 
     open();
-    press(dialog, SCHEDULE_DELETE_BUTTON); // nothing selected: nothing deleted
+    push(dialog, SCHEDULE_DELETE_BUTTON); // nothing selected: nothing deleted
     select_item(dialog, SCHEDULE_LIST, 0);
-    press(dialog, SCHEDULE_DELETE_BUTTON);
+    push(dialog, SCHEDULE_DELETE_BUTTON);
     set_fields({"5", "0", "*", "friday", "*", "*", "*", "report"});
-    press(dialog, PROGRAM_BUTTON);
-    press(dialog, DID_OK);
+    push(dialog, PROGRAM_BUTTON);
+    push(dialog, DID_OK);
     EXPECT_FALSE(WinIsWindowVisible(dialog));
     EXPECT_EQ(read_text(schedules + "/VESPROT.ADM"), "30 8 * monday * * * backup\n5 0 * friday * * * report \n");
     EXPECT_FALSE(file_exists(dir.file("VESPROT.ADM")));
@@ -254,8 +254,8 @@ TEST_F(TimerCenter, FilePlaces)
     open();
     EXPECT_EQ(list_items(dialog, SCHEDULE_LIST), (std::vector<std::string>{"1 2 * * * * * home"}));
     set_fields({"3", "4", "*", "*", "*", "*", "*", "more"});
-    press(dialog, PROGRAM_BUTTON);
-    press(dialog, DID_OK);
+    push(dialog, PROGRAM_BUTTON);
+    push(dialog, DID_OK);
     EXPECT_EQ(read_text(home + "/VESPROT.ADM"), "1 2 * * * * * home\n3 4 * * * * * more \n");
     EXPECT_FALSE(file_exists(user_data + "/VESPROT.ADM"));
     WinDestroyWindow(dialog);
@@ -265,11 +265,11 @@ TEST_F(TimerCenter, FilePlaces)
     env.set("DPATH", schedules);
     open();
     EXPECT_EQ(list_items(dialog, SCHEDULE_LIST), (std::vector<std::string>{"9 9 * * * * * dpath"}));
-    press(dialog, SCHEDULE_APPEND);
+    push(dialog, SCHEDULE_APPEND);
     EXPECT_EQ(read_text(schedules + "/vesprot.adm"), "9 9 * * * * * dpath\n9 9 * * * * * dpath\n");
-    press(dialog, SCHEDULE_CLEAR);
+    push(dialog, SCHEDULE_CLEAR);
     EXPECT_TRUE(list_items(dialog, SCHEDULE_LIST).empty());
-    press(dialog, SCHEDULE_SAVE);
+    push(dialog, SCHEDULE_SAVE);
     EXPECT_EQ(read_text(schedules + "/vesprot.adm"), "");
     EXPECT_TRUE(WinIsWindowVisible(dialog));
 }
@@ -281,9 +281,9 @@ TEST_F(TimerCenter, AFileThatCannotBeWrittenKeepsTheDialog)
     open();
     EXPECT_EQ(count_beeps(10000, 100), 1); // nothing to load
     set_fields({"9", "30", "*", "*", "*", "*", "*", "Lunch"});
-    press(dialog, PROGRAM_BUTTON);
+    push(dialog, PROGRAM_BUTTON);
     pm_test_clear_message_boxes();
-    press(dialog, DID_OK);
+    push(dialog, DID_OK);
     EXPECT_EQ(count_beeps(10000, 100), 2);
     EXPECT_TRUE(saw_box("Error", "The schedule file C:\\VESPROT.ADM could not be written"));
     EXPECT_TRUE(WinIsWindowVisible(dialog));
@@ -301,7 +301,7 @@ TEST_F(TimerCenter, AFileThatCouldNotBeReadIsNotReplacedUnasked)
     EXPECT_TRUE(list_items(dialog, SCHEDULE_LIST).empty());
     pm_test_clear_message_boxes();
     pm_test_script_message_boxes({MBID_NO});
-    press(dialog, DID_OK);
+    push(dialog, DID_OK);
     EXPECT_TRUE(saw_box("Warning", "The schedule file C:\\VESPROT.ADM could not be read"));
     EXPECT_TRUE(WinIsWindowVisible(dialog));
     EXPECT_TRUE(file_exists(there + "/keep"));
@@ -313,10 +313,10 @@ TEST_F(TimerCenter, GastomirReadsTheWrittenFile)
     env.set("DPATH", schedules);
     open();
     set_fields({"9", "30", "*", "friday", "may", "*", "*", "Lunch"});
-    press(dialog, REMIND_BUTTON);
+    push(dialog, REMIND_BUTTON);
     set_fields({"10", "0", "*", "monday", "*", "*", "*", "Other day"});
-    press(dialog, PROGRAM_BUTTON);
-    press(dialog, DID_OK);
+    push(dialog, PROGRAM_BUTTON);
+    push(dialog, DID_OK);
     // Friday, 3 May 1991.
     Child gastomir = spawn({GASTOMIR_PROGRAM, "-m5", "-d3", "-y91", "-w5"}, dir.path(),
                            {{"DPATH", schedules}, {"TZ", "UTC"}});
@@ -383,7 +383,7 @@ TEST_F(PrintDialogs, MonthsOkRunsTheScriptDetachedWithThePort)
     EXPECT_EQ(field(dialog, PRINTER_FIELD), "LPT2");
     EXPECT_EQ(field(dialog, BRODEX_OPTIONS_FIELD), "PS ON lp for user host localhost");
     WinSetDlgItemText(dialog, END_MONTH_FIELD, " 007 ");  // blanks around, at most four characters
-    press(dialog, DID_OK);
+    push(dialog, DID_OK);
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_TRUE(run_commands[0].detached);
     EXPECT_EQ(last_stages(), (std::vector<std::vector<std::string>>{{"wimsel.cmd", "5", "7", "1991", "LPT2"}}));
@@ -401,7 +401,7 @@ TEST_F(PrintDialogs, DayOkSendsTheOneDayToThePort)
     open(true);
     EXPECT_EQ(field(dialog, BEGIN_DAY_FIELD), "14");
     EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(dialog, END_DAY_FIELD)));
-    press(dialog, DID_OK);
+    push(dialog, DID_OK);
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_FALSE(run_commands[0].detached);
     EXPECT_EQ(last_stages(), (std::vector<std::vector<std::string>>{{"quenotdy.exe", "1991", "3", "14", "3", "14"}}));
@@ -413,7 +413,7 @@ TEST_F(PrintDialogs, BrodexPassesEachOptionWordAsOneArgument)
 {
     open(false);
     WinSetDlgItemText(dialog, BRODEX_OPTIONS_FIELD, "PS ON laser for ann host big; rm -rf ~ > x");
-    press(dialog, BRODEX_BUTTON);
+    push(dialog, BRODEX_BUTTON);
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_EQ(last_stages(),
               (std::vector<std::vector<std::string>>{{"wimsel.cmd", "5", "5", "1991", "brodex.ps", "PS", "ON", "laser",
@@ -427,7 +427,7 @@ TEST_F(PrintDialogs, BrodexPassesEachOptionWordAsOneArgument)
     EXPECT_EQ(field(dialog, BRODEX_OPTIONS_FIELD), "PS ON laser for ann host big; rm -rf ~ > x");
     WinSetDlgItemText(dialog, BRODEX_OPTIONS_FIELD, "PS ON laser");
     WinSetDlgItemText(dialog, BEGIN_DAY_FIELD, "9");
-    press(dialog, BRODEX_BUTTON);
+    push(dialog, BRODEX_BUTTON);
     ASSERT_EQ(run_commands.size(), 2u);
     EXPECT_EQ(last_stages(), (std::vector<std::vector<std::string>>{{"quenotdy.exe", "1991", "5", "9", "5", "9"},
                                                                     {"brenk", "(PS", "ON", "laser"}}));
@@ -464,7 +464,7 @@ TEST_F(PrintDialogs, RefusedValuesStoreAndRunNothing)
         WinSetDlgItemText(dialog, BEGIN_DAY_FIELD, c.day);
         WinSetDlgItemText(dialog, PRINTER_FIELD, c.port);
         int alarms = count_alarms();
-        press(dialog, DID_OK);
+        push(dialog, DID_OK);
         EXPECT_EQ(count_alarms(), alarms + 1) << c.begin << " " << c.year << " " << c.day << " " << c.port;
         EXPECT_TRUE(run_commands.empty());
         EXPECT_TRUE(WinIsWindowVisible(dialog));
@@ -475,12 +475,12 @@ TEST_F(PrintDialogs, RefusedValuesStoreAndRunNothing)
     // Brodex checks the same dates; it does not use the port.
     open(false);
     WinSetDlgItemText(dialog, BEGIN_MONTH_FIELD, "");
-    press(dialog, BRODEX_BUTTON);
+    push(dialog, BRODEX_BUTTON);
     EXPECT_TRUE(run_commands.empty());
     EXPECT_EQ(profile_text("TOVIN_BRODEX_OPTIONS"), "");
     WinSetDlgItemText(dialog, BEGIN_MONTH_FIELD, "5");
     WinSetDlgItemText(dialog, PRINTER_FIELD, "");
-    press(dialog, BRODEX_BUTTON);
+    push(dialog, BRODEX_BUTTON);
     EXPECT_EQ(run_commands.size(), 1u);
 }
 
@@ -505,7 +505,7 @@ TEST_F(PrintDialogs, AMissingProgramIsNamedAndNothingRuns)
 {
     fs::remove(dir.file("wimsel.cmd"));
     open(false);
-    press(dialog, DID_OK);
+    push(dialog, DID_OK);
     EXPECT_TRUE(run_commands.empty());
     EXPECT_TRUE(saw_box("", "The utility program 'wimsel.cmd' cannot be found."));
     EXPECT_EQ(profile_text("PRINTER_PORT"), "LPT1");
@@ -519,7 +519,7 @@ TEST_F(PrintDialogs, AFailedDayPrintSaysSo)
         return 3;
     });
     open(true);
-    press(dialog, DID_OK);
+    push(dialog, DID_OK);
     EXPECT_TRUE(saw_box("quenotdy.exe 1991 5 15 5 15 > LPT1",
                         "The Postscript calendar could not be created: the command ended with status 3."));
 }
@@ -537,7 +537,7 @@ TEST_F(PrintDialogs, TheDayCalendarGoesToThePrinterQueue)
     env.set("PATH", bin + ":/usr/bin:/bin");
     open(true);
     WinSetDlgItemText(dialog, PRINTER_FIELD, "lpt3");
-    press(dialog, DID_OK);
+    push(dialog, DID_OK);
     EXPECT_EQ(read_text(dir.file("printed")), "%!PS day 1991 5 15 5 15\n");
     EXPECT_EQ(read_text(dir.file("lp.args")), "-d LPT3\n");
     EXPECT_TRUE(saw_box("quenotdy.exe 1991 5 15 5 15 > lpt3", "The process to create the Postscript calendar"));

@@ -13,6 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +133,7 @@ TEST(Paths, SearchPathAndLists)
 
 TEST(Files, DenyWriteLocksAcrossOpensAndProcesses)
 {
+    kernel_set_deny_write_wait(std::chrono::milliseconds(20));
     TempDir d;
     std::string f = d.file("tovin.cal");
     write(f, "0123456789");
@@ -160,6 +164,7 @@ TEST(Files, DenyWriteLocksAcrossOpensAndProcesses)
     ASSERT_NE(trunc, nullptr);
     std::fclose(trunc);
     EXPECT_EQ(fs::file_size(f), 0u);
+    kernel_set_deny_write_wait(KERNEL_DENY_WRITE_WAIT);
 }
 
 TEST(Files, OpenHookSeesEveryOpenTried)
@@ -178,6 +183,55 @@ TEST(Files, OpenHookSeesEveryOpenTried)
     for (FILE *file : {a, b, c})
         if (file)
             std::fclose(file);
+}
+
+// A holder that lets go within the wait is waited for; one that keeps the
+// file is not, and the reason is told.
+TEST(Files, DenyWriteWaitsAShortBoundedTime)
+{
+    kernel_set_deny_write_wait(KERNEL_DENY_WRITE_WAIT);
+    TempDir d;
+    std::string f = d.file("tovin.cal");
+    write(f, "0123456789");
+    for (bool lets_go : {true, false}) {
+        SCOPED_TRACE(lets_go ? "holder lets go" : "holder keeps it");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t holder = ::fork();
+        if (holder == 0) {
+            FILE *held = kernel_fopen_deny_write(f, "rb+", true);
+            char c = held ? 'y' : 'n';
+            (void)::write(ready[1], &c, 1);
+            ::usleep(lets_go ? 50000 : 1000000);
+            ::_exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ASSERT_EQ(c, 'y');
+        auto start = std::chrono::steady_clock::now();
+        errno = 0;
+        FILE *second = kernel_fopen_deny_write(f, "rb+", true);
+        auto waited = std::chrono::steady_clock::now() - start;
+        if (lets_go) {
+            EXPECT_NE(second, nullptr);
+        } else {
+            EXPECT_EQ(second, nullptr);
+            EXPECT_EQ(errno, EBUSY);
+            EXPECT_GE(waited, KERNEL_DENY_WRITE_WAIT);
+            EXPECT_TRUE(kernel_write_denied(f));
+        }
+        if (second)
+            std::fclose(second);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    // A missing file is told apart from a held one.
+    errno = 0;
+    EXPECT_EQ(kernel_fopen_deny_write(d.file("missing.cal"), "rb+", true), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(kernel_write_denied(f));
 }
 
 TEST(Files, CopyAndAtomicWrite)

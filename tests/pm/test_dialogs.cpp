@@ -140,6 +140,21 @@ TEST_F(PmDialogs, AMenuBarTooWideForItsFrameWrapsOntoRows)
     WinQueryWindowPos(WinWindowFromID(frame, FID_MENU), &wide_menu);
     EXPECT_LT(wide_menu.cy, menu.cy);
     EXPECT_TRUE(pm_test_pick_menu(frame, 651)); // items of any row are picked as before
+
+    // Back to the narrow frame; fewer items take fewer rows, and the client
+    // grows by what they leave.
+    WinSetWindowPos(frame, 0, 0, 0, narrow_client.cx + 8, 341, SWP_SIZE);
+    size_t before = pm_test_menu_rows(frame).size();
+    SWP two_rows;
+    WinQueryWindowPos(WinWindowFromID(frame, FID_MENU), &two_rows);
+    for (USHORT id : {620, 630, 800, 640, 670, 729})
+        WinSendMsg(WinWindowFromID(frame, FID_MENU), MM_DELETEITEM, MPFROM2SHORT(id, TRUE), 0);
+    EXPECT_LT(pm_test_menu_rows(frame).size(), before);
+    SWP fewer_client, fewer_menu;
+    WinQueryWindowPos(WinWindowFromID(frame, FID_CLIENT), &fewer_client);
+    WinQueryWindowPos(WinWindowFromID(frame, FID_MENU), &fewer_menu);
+    EXPECT_LT(fewer_menu.cy, two_rows.cy);
+    EXPECT_EQ(fewer_client.y + fewer_client.cy, fewer_menu.y);
     WinDestroyWindow(frame);
 }
 

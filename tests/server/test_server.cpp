@@ -659,9 +659,9 @@ TEST_F(Server, ADatagramCutShortIsGarbageAndChangesNothing) {
             ++round;
             // The whole request before it leaves its bytes in the server's
             // buffer, where the cut one must not find them.
-            char begin[8];
+            char begin[16];
             std::snprintf(begin, sizeof begin, "9:%02d", round);
-            char finish[8];
+            char finish[16];
             std::snprintf(finish, sizeof finish, "9:%02d", round + 1);
             RawCall whole = raw_booking(1000 + round, "3/2/92", begin, finish, "Previous caller");
             ASSERT_EQ(send_raw(sock, to, whole, whole.bytes.size()), SUCCESS);
@@ -720,8 +720,9 @@ TEST_F(Server, ADamagedIndexIsTryLaterNotAnEmptyDay) {
         }
         EXPECT_GT(try_later, 0);
         // Nothing is booked on a day the damage reached.
-        if (!damaged_day.empty())
+        if (!damaged_day.empty()) {
             EXPECT_EQ(book(client, damaged_day, "18:0", "19:0", "Into the damage").error, TRY_LATER);
+        }
     }
     EXPECT_TRUE(server.out_contains("The index of tovin.cal is damaged\n"));
 }
@@ -748,7 +749,7 @@ TEST_F(Server, BookingsBesideAnImportLoseNothing) {
     const int booked = 60;
     int refused = 0;
     for (int i = 0; i < booked; ++i) {
-        char begin[8], end[8];
+        char begin[16], end[16];
         std::snprintf(begin, sizeof begin, "8:%02d", i % 60);
         std::snprintf(end, sizeof end, "8:%02d", i % 60 + 1);
         Reply r = book(client, "4/" + std::to_string(1 + i / 60) + "/92", begin, end, "Booked");

@@ -228,8 +228,9 @@ TEST_F(Editions, EveryEditionOnEveryKindOfPair)
             EXPECT_EQ(result, c.result[e]);
             EXPECT_EQ(store_last_problem, c.problem[e]);
             std::vector<std::string> keys;
-            if (result != 2)
+            if (result != 2) {
                 EXPECT_TRUE(editions[e].read_index(keys));
+            }
             EXPECT_TRUE(editions[e].close());
             holder.reset();
 
@@ -246,8 +247,9 @@ TEST_F(Editions, EveryEditionOnEveryKindOfPair)
                 for (auto &f : fs::directory_iterator(d.path()))
                     EXPECT_EQ(f.path().filename().string().find(".new"), std::string::npos) << f.path();
             }
-            if (c.unchanged && result != 2)
+            if (c.unchanged && result != 2) {
                 EXPECT_EQ(keys.size(), 3u);
+            }
         }
     }
 }

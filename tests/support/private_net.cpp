@@ -58,12 +58,12 @@ std::string enter()
 {
     uid_t uid = ::geteuid();
     gid_t gid = ::getegid();
-    int flags = CLONE_NEWNET | CLONE_NEWNS;
-    if (uid != 0)
-        flags |= CLONE_NEWUSER;
-    if (::unshare(flags) != 0)
-        return failed(uid != 0 ? "an unprivileged user and network namespace" : "a private network namespace");
-    if (uid != 0) {
+    // Root makes the namespaces directly; a plain user (and root where a
+    // container withholds that) through a user namespace of its own.
+    bool with_user = uid != 0 || ::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0;
+    if (with_user && ::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0)
+        return failed("a network namespace (also inside a user namespace)");
+    if (with_user) {
         // The user becomes root of the namespace, and nobody else exists.
         if (!write_text("/proc/self/setgroups", "deny") ||
             !write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||

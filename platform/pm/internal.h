@@ -237,6 +237,10 @@ const MenuTemplate *find_menu_template(ULONG id);
 const AccelTemplate *find_accel_template(ULONG id);
 const HelpTableTemplate *find_help_table(ULONG id);
 std::string find_image_resource(char kind, ULONG id); // 'p' pointer, 'b' bitmap
+// An image file, in the format its suffix names; null when unreadable.
+QImage load_image(const std::string &path);
+// The style the layer gives its application.
+QStyle *new_layer_style();
 QImage pointer_image(HPOINTER hptr);
 QImage bitmap_image(HBITMAP hbm);
 

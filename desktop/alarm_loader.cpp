@@ -1,7 +1,7 @@
 #include "desktop/alarm_loader.h"
 
-#include "desktop/daily_view.h"
-#include "platform/kernel/localtime.h"
+#include "desktop/key_records.h"
+#include "desktop/note_window.h"
 #include "platform/murgatis/murgatis.h"
 #include "platform/pm/pm.h"
 #include "store/calendob.h"
@@ -12,40 +12,18 @@
 
 namespace {
 
-constexpr int32_t SECONDS_PER_DAY = 86400;
-
-// Seconds since local midnight of a moment kept as a local-time value;
-// -1 when it has none.
-int32_t time_of_day(int32_t moment)
-{
-    struct tm local;
-    if (!os2_localtime(moment, &local))
-        return -1;
-    return local.tm_hour * 3600 + local.tm_min * 60;
-}
-
 void load_record(const calendar_record &rec)
 {
     int32_t lead = rec.TOVIN_leadtime * 60;
     if (rec.date == REMEMBER_KEY) {
-        if (daily_links.create_note_window)
-            daily_links.create_note_window(rec.address1, rec.address2, rec.address3, rec.time);
+        create_note_window(rec.address1, rec.address2, rec.address3, rec.time);
         return;
     }
-    int32_t seconds;
-    if (rec.date >= FIRST_DATED_KEY) {
-        seconds = time_of_day(rec.time);
-        if (seconds < 0)
-            return;
-    } else if (rec.time >= SECONDS_PER_DAY) {
-        // A weekly item made in a daily view keeps the local time of the
-        // day it was made on: its time of day is what repeats.
-        seconds = time_of_day(rec.time);
-        if (seconds < 0)
-            return;
-    } else {
-        seconds = rec.time;
-    }
+    // A weekly item made in a daily view keeps the local time of the day
+    // it was made on: its time of day is what repeats.
+    int32_t seconds = rec.date >= FIRST_DATED_KEY ? local_time_of_day(rec.time) : weekly_time_of_day(rec.time);
+    if (seconds < 0)
+        return;
     MURGDLL_insert(seconds - lead, alarm_command(rec.address1, rec.TOVIN_alarm).c_str());
 }
 

@@ -25,7 +25,6 @@ bool daily_view_coloring = false;
 char daily_view_font[200] = "";
 char daily_view_env_font[40] = "";
 int16_t last_title_bar_position[4] = {0, 0, 0, 0};
-daily_view_calls daily_links;
 
 namespace {
 

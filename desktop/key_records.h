@@ -9,3 +9,13 @@
 // false. False when a record could not be read: the walk stops there.
 bool walk_key_records(int32_t key, const std::function<bool(const calendar_record &)> &visit,
                       bool line_end_rule = true);
+
+// The time of day, in seconds since midnight, of a time value of a weekly
+// item in either of its forms: seconds since midnight (the Recurring Item
+// dialog's) or the local-time value of the day the daily view made it on.
+// -1 for a value with neither.
+int32_t weekly_time_of_day(int32_t value);
+
+// The time of day of a local-time value, in seconds since midnight of its
+// hour and minute; -1 for a value without a local form.
+int32_t local_time_of_day(int32_t moment);

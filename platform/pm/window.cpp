@@ -913,9 +913,17 @@ HENUM next_enum = 1;
 HENUM WinBeginEnumWindows(HWND parent)
 {
     Window *p = win(parent);
-    if (!p)
+    std::vector<HWND> order;
+    if (p) {
+        order.assign(p->children.rbegin(), p->children.rend());
+    } else if (parent == HWND_DESKTOP) {
+        // The thread's top-level windows, the latest first.
+        for (Window *w : windows_of_queue(current_queue().get()))
+            if (w->parent == HWND_DESKTOP)
+                order.insert(order.begin(), w->hwnd);
+    } else {
         return 0;
-    std::vector<HWND> order(p->children.rbegin(), p->children.rend());
+    }
     HENUM h = next_enum++;
     enums[h] = {order, 0};
     return h;

@@ -1,6 +1,7 @@
 // The alarm loading of one key into the heap service.
 #include "desktop/alarm_loader.h"
-#include "desktop/daily_view.h"
+#include "desktop/note_window.h"
+#include "desktop/tovin.h"
 #include "platform/murgatis/murgatis.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
@@ -18,11 +19,11 @@ protected:
     {
         fix_zone();
         clear_alarm_service();
-        daily_links = {};
+        register_note_window_resources();
+        WinRegisterClass(0, NOTE_CLASS, POSTWNDPROC, 0, 46);
     }
     void TearDown() override
     {
-        daily_links = {};
         clear_alarm_service();
     }
     ScratchDir dir;
@@ -57,13 +58,14 @@ TEST_F(AlarmLoader, WeeklyItemsInBothFormsAndTheNotes)
     EXPECT_EQ(alarm_service_entries(),
               (std::vector<Entry>{{32400, "backup run"}, {18 * 3600 + 25 * 60, "noctarby \"\xE4-Choir\""}}));
 
-    std::vector<std::tuple<std::string, int32_t>> notes;
-    daily_links.create_note_window = [&](const char *line1, const char *, const char *, int32_t moment) {
-        notes.emplace_back(line1, moment);
-    };
     load_alarms(date_key(REMEMBER_KEY).c_str());
-    EXPECT_EQ(notes, (std::vector<std::tuple<std::string, int32_t>>{{"Call mother", 700000000},
-                                                                     {"Buy stamps", 700000100}}));
+    std::vector<std::tuple<std::string, std::string>> notes;
+    for (HWND note : note_windows()) {
+        notes.emplace_back(window_text(note), window_text(WinWindowFromID(note, NOTE_LINE1_FIELD)));
+        WinDestroyWindow(note);
+    }
+    EXPECT_EQ(notes, (std::vector<std::tuple<std::string, std::string>>{{"Saturday, March 7 , 1992", "Call mother"},
+                                                                         {"Saturday, March 7 , 1992", "Buy stamps"}}));
     EXPECT_EQ(alarm_service_entries().size(), 2u);
 }
 

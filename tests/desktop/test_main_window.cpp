@@ -22,8 +22,10 @@
 #include "store/calendob.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <atomic>
@@ -354,7 +356,7 @@ TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)
 {
     ASSERT_EQ(start(), -1);
     pm_test_clear_message_boxes();
-    for (USHORT id : {626, 631, 652, 662, 664, 665})
+    for (USHORT id : {626, 631, 652, 665})
         command(id, CMDSRC_MENU);
     EXPECT_TRUE(pm_test_message_boxes().empty());
     EXPECT_TRUE(run_commands.empty());
@@ -424,10 +426,8 @@ TEST_F(MainWindow, ControlMessagesOpenDaysMonthsAndWeeks)
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(view, NOTES_BUTTON));
     post(WM_USER + 10);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(view, LEAD_FIELD));
-    int copies = 0;
-    daily_links.copy_fields = [&](HWND v) { copies += v == view; };
     post(WM_COPY_FIELDS);
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "\n10:00a\n\n\n\n10\n");
 
     // Dates no program can file are ignored.
     for (ULONG month_day : {MPFROM2SHORT(13, 1), MPFROM2SHORT(2, 30), MPFROM2SHORT(0, 0)})
@@ -460,9 +460,10 @@ TEST_F(MainWindow, ControlMessagesOpenDaysMonthsAndWeeks)
     // A closed view takes no more messages.
     WinDestroyWindow(latest_daily_view);
     settle();
+    QGuiApplication::clipboard()->setText("untouched");
     post(WM_CLEAR_BEGIN);
     post(WM_COPY_FIELDS);
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "untouched");
 }
 
 TEST_F(MainWindow, ReloadingTodaysAlarmsNeedsAMenuSource)

@@ -107,8 +107,7 @@ protected:
         count_store_opens();
         pm_test_clear_message_boxes();
         pm_test_script_message_boxes({});
-        view_links = {};
-        latest_daily_view = 0;
+            latest_daily_view = 0;
         one_day_mode = false;
         monthly_paint = true;
         draw_entry_text = false;
@@ -124,8 +123,7 @@ protected:
         for (HWND view : daily_views)
             WinDestroyWindow(view);
         monthly_view = weekly_view = select_day_dialog = latest_daily_view = 0;
-        view_links = {};
-        pm_test_clear_queue();
+            pm_test_clear_queue();
         WinDestroyMsgQueue(hmq);
         kernel_set_sound_sink({});
         kernel_set_file_open_hook({});

@@ -266,7 +266,6 @@ MRESULT cancel_command(HWND view)
     return 1;
 }
 
-
 } // namespace
 
 MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)

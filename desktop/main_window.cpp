@@ -143,12 +143,6 @@ const char missing_file_text[] =
 constexpr int FIRST_DROPPED_ICON_KEY = 200;
 constexpr int LAST_DROPPED_ICON_KEY = 565;
 
-void call(const std::function<void(HWND)> &dialog, HWND owner)
-{
-    if (dialog)
-        dialog(owner);
-}
-
 void run(const char *command) { kernel_system(kernel_parse_command(command)); }
 
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }

@@ -125,6 +125,21 @@ void fill_client(HWND view, HWND client)
     WinShowWindow(view, TRUE);
 }
 
+// The menu bar takes more rows here than on the original screens (its
+// font is wider), and each row shrinks the client; the frame grows by the
+// extra rows so the client keeps the room the views were drawn for.
+void grow_by_extra_menu_rows(HWND frame)
+{
+    SWP menu{};
+    WinQueryWindowPos(WinWindowFromID(frame, FID_MENU), &menu);
+    LONG extra = menu.cy - WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+    if (extra <= 0)
+        return;
+    SWP swp{};
+    WinQueryWindowPos(frame, &swp);
+    WinSetWindowPos(frame, 0, swp.x, swp.y - extra, swp.cx, swp.cy + extra, SWP_SIZE | SWP_MOVE);
+}
+
 void load_monthly_view(HWND client)
 {
     monthly_view = WinLoadDlg(client, client, MONTHWNDPROC, 0, MONTHLY_VIEW_TEMPLATE, nullptr);
@@ -227,6 +242,7 @@ int start_tovin(int argc, char **argv)
     main_frame = WinLoadDlg(HWND_OBJECT, HWND_OBJECT, nullptr, 0, MAIN_WINDOW_TEMPLATE, nullptr);
     alarm_unless(main_frame);
     HWND client = WinWindowFromID(main_frame, FID_CLIENT);
+    grow_by_extra_menu_rows(main_frame);
     WinShowWindow(main_frame, FALSE);
     WinSetOwner(client, main_frame);
     published = pm_publish_window(MAIN_WINDOW_CHANNEL, client);

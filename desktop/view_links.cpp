@@ -49,10 +49,6 @@ bool search_prompt(HWND owner, char *search_text)
     return find_prompt(owner, SEARCH_PROMPT_TEMPLATE, *reinterpret_cast<char(*)[PROMPT_ANSWER_SIZE]>(search_text));
 }
 
-} // namespace
-
-namespace {
-
 const char exit_question[] = "This function will exit TOVIN.To proceed, press 'Ok'. To cancel, press 'Cancel'. ";
 
 } // namespace

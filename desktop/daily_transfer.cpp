@@ -1,6 +1,5 @@
 #include "desktop/daily_transfer.h"
 
-#include "desktop/daily_view.h"
 #include "desktop/day_transfer.h"
 #include "desktop/find_prompt.h"
 #include "desktop/settings.h"

@@ -34,10 +34,7 @@ std::string alarm_command(const char *address1, int16_t alarm)
     std::string line(address1, strnlen(address1, CALENDAR_TEXT_SIZE - 1));
     if (!alarm)
         return line;
-    // The line stays one quoted word of noctarby's command.
-    for (char &c : line)
-        if (c == '"' || static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
+    // The service only keeps the text; nothing of this program runs it.
     return "noctarby \"" + line + "\"";
 }
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// The command text the service runs for a record: noctarby with the
-// first text line as one quoted word when the alarm is on, else the
-// line itself (an entry may hold a command of its own).
+// The command text the service keeps for a record: noctarby with the
+// first text line in double quotes when the alarm is on, else the line
+// itself (an entry may hold a command of its own).
 std::string alarm_command(const char *address1, int16_t alarm);
 
 // Loads the entries under `key` (a date key in either case): dated

@@ -264,6 +264,8 @@ TEST_F(MainWindow, CompanionProgramsStartThroughTheRunnerAsGiven)
         USHORT id;
         std::string title, program;
     };
+    for (const char *program : {"kavrino", "tessam", "yorbelt", "druvell", "calendar"})
+        provide_program(program);
     for (const Case &c : std::vector<Case>{{697, "Shared Calendar Administration", "kavrino"},
                                            {698, "Year Browser", "tessam"},
                                            {798, "Remote Calendar Server", "yorbelt"},
@@ -286,6 +288,25 @@ TEST_F(MainWindow, CompanionProgramsStartThroughTheRunnerAsGiven)
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_EQ(run_commands[0].title, "Remote Calendar");
     EXPECT_EQ(run_commands[0].stages, (std::vector<std::vector<std::string>>{{"calendar"}}));
+}
+
+TEST_F(MainWindow, AMissingCompanionProgramIsNamedAndNotRun)
+{
+    ASSERT_EQ(start(), -1);
+    env.set("PATH", "/nonexistent");
+    for (const auto &[id, program] : std::vector<std::pair<USHORT, std::string>>{
+             {697, "kavrino"}, {698, "tessam"}, {798, "yorbelt"}, {797, "druvell"}, {699, "calendar"}}) {
+        SCOPED_TRACE(program);
+        run_commands.clear();
+        pm_test_clear_message_boxes();
+        command(id, CMDSRC_MENU);
+        EXPECT_TRUE(run_commands.empty());
+        ASSERT_EQ(pm_test_message_boxes().size(), 1u);
+        EXPECT_EQ(pm_test_message_boxes()[0].text,
+                  "The utility program '" + program + ".EXE' cannot be found. This program is required for the "
+                  "proper execution of this program. Please place '" + program +
+                  ".EXE' in a subdirectory referenced by the PATH environment variable.");
+    }
 }
 
 TEST_F(MainWindow, FindAllSearchesTheShownCalendarWithTheTextAsOneArgument)

@@ -236,11 +236,13 @@ int main(int argc, char **argv) {
     std::string d = scratch_dir();
     setenv("XDG_RUNTIME_DIR", d.c_str(), 1);
     setenv("XDG_CONFIG_HOME", d.c_str(), 1);
-    WinInitialize(0);
-    WinCreateMsgQueue(0, 0);
+    HAB hab = WinInitialize(0);
+    HMQ queue = WinCreateMsgQueue(hab, 0);
     register_client_resources();
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
+    WinDestroyMsgQueue(queue);
+    WinTerminate(hab);
     std::error_code ec;
     fs::remove_all(run_root, ec);
     return rc;

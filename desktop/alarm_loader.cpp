@@ -1,5 +1,6 @@
 #include "desktop/alarm_loader.h"
 
+#include "desktop/data_file_rule.h"
 #include "desktop/key_records.h"
 #include "desktop/note_window.h"
 #include "platform/murgatis/murgatis.h"
@@ -9,6 +10,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,9 @@ std::string alarm_command(const char *address1, int16_t alarm)
 int16_t load_alarms(const char *key)
 {
     int16_t status = openfiles1();
+    // Loaded once the walk is over: a walk that a damaged index cuts
+    // short loads nothing.
+    std::vector<calendar_record> records;
     if (status != 2) {
         char wanted[100];
         size_t n = strnlen(key, sizeof wanted - 1);
@@ -53,10 +58,16 @@ int16_t load_alarms(const char *key)
                 WinAlarm(HWND_DESKTOP, WA_ERROR);
                 return false;
             }
-            load_record(person);
+            records.push_back(person);
             return true;
         });
     }
+    bool damaged = index_damaged(status);
+    if (!damaged)
+        for (const calendar_record &rec : records)
+            load_record(rec);
     closefiles(status);
+    if (damaged)
+        report_damaged_index(TOVIN_data_file_name);
     return 0;
 }

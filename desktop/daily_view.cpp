@@ -272,8 +272,8 @@ void register_daily_view_resources()
     set_time_warning([] {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, time_warning_text, "Warning", 0, MB_OKCANCEL | MB_WARNING);
     });
-    set_data_file_error([] {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, data_file_error_text, data_file_error_caption, 0,
+    set_data_file_error([](const char *text) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, data_file_error_caption, 0,
                       MB_OK | MB_MOVEABLE);
     });
 }

@@ -39,3 +39,10 @@ int32_t weekly_time_of_day(int32_t value)
         return value;
     return local_time_of_day(value);
 }
+
+bool index_damaged(int16_t open_result)
+{
+    if (open_result == 2)
+        return store_last_problem == pair_problem::damaged_index;
+    return pair_index_failed(nameindex);
+}

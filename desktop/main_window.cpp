@@ -143,7 +143,15 @@ const char missing_file_text[] =
 constexpr int FIRST_DROPPED_ICON_KEY = 200;
 constexpr int LAST_DROPPED_ICON_KEY = 565;
 
-void run(const char *command) { kernel_system(kernel_parse_command(command)); }
+// An outside program that is not there is named in the utility check's
+// message; it is never started into silence.
+void run(const char *command)
+{
+    CommandLine line = kernel_parse_command(command);
+    if (line.stages.empty() || line.stages[0].empty() || !need_utility_exe(line.stages[0][0].c_str()))
+        return;
+    kernel_system(line);
+}
 
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }
 
@@ -227,8 +235,7 @@ void delete_all_icons(HWND window)
     closefiles(TOVIN_readonly_status);
     char command[40];
     snprintf(command, sizeof command, "trambel %d %d", FIRST_DROPPED_ICON_KEY, LAST_DROPPED_ICON_KEY);
-    if (need_utility_exe(command))
-        run(command);
+    run(command);
     TOVIN_readonly_status = openfiles();
 }
 

@@ -1,5 +1,6 @@
 #include "desktop/recurring_item.h"
 
+#include "desktop/data_file_rule.h"
 #include "desktop/entry_input.h"
 #include "desktop/key_records.h"
 #include "desktop/tovin.h"
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 namespace {
@@ -116,10 +119,13 @@ void view_items(HWND dialog)
 // day and first text line are the line's. Items of the daily view's form
 // keep the local-time values of their day, which the line shows only as
 // times of day, so the store is given the record's own values.
-bool find_shown_record(int32_t key, int32_t begin, int32_t end, const std::string &text, calendar_record &found)
+// False, after the data-file message, when the index is damaged: the
+// line's record cannot be told then.
+bool find_shown_record(int32_t key, int32_t begin, int32_t end, const std::string &text, calendar_record &found,
+                       bool &hit)
 {
     int16_t status = openfiles1();
-    bool hit = false;
+    hit = false;
     if (status != 2)
         walk_key_records(key, [&](const calendar_record &rec) {
             int32_t end_of_day = rec.end_time == 0 ? 0 : weekly_time_of_day(rec.end_time);
@@ -130,8 +136,11 @@ bool find_shown_record(int32_t key, int32_t begin, int32_t end, const std::strin
             }
             return !hit;
         });
+    bool damaged = index_damaged(status);
     closefiles(status);
-    return hit;
+    if (damaged)
+        report_damaged_index(TOVIN_data_file_name);
+    return !damaged;
 }
 
 void delete_item(HWND dialog)
@@ -158,7 +167,9 @@ void delete_item(HWND dialog)
     std::string text = line.substr(TEXT_COLUMN);
     int32_t begin = bh * 3600 + bm * 60, end = eh * 3600 + em * 60;
     calendar_record shown{};
-    bool known = find_shown_record(key, begin, end, text, shown);
+    bool known = false;
+    if (!find_shown_record(key, begin, end, text, shown, known))
+        return;
     person = calendar_record{};
     person.date = key;
     person.time = known ? shown.time : begin;
@@ -200,15 +211,22 @@ int16_t list_weekly_items(HWND dialog, USHORT list_id, const char *key_text)
     int32_t key = (int32_t)strtol(key_text, nullptr, 16);
     HWND list = WinWindowFromID(dialog, list_id);
     int16_t status = openfiles1();
+    std::vector<std::string> lines;
     bool readable = status != 2 && walk_key_records(key, [&](const calendar_record &rec) {
-        std::string line = recurring_line(rec.time, rec.end_time, rec.TOVIN_leadtime, rec.address1);
-        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(line.c_str()));
+        lines.push_back(recurring_line(rec.time, rec.end_time, rec.TOVIN_leadtime, rec.address1));
         return true;
     });
+    // A damaged index lists nothing: what the walk gave is not the day.
+    bool damaged = index_damaged(status);
+    if (!damaged)
+        for (const std::string &line : lines)
+            WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(line.c_str()));
     closefiles(status);
-    if (status != 2 && !readable)
+    if (damaged)
+        report_damaged_index(TOVIN_data_file_name);
+    else if (status != 2 && !readable)
         refuse();
-    return readable ? 0 : 1;
+    return readable && !damaged ? 0 : 1;
 }
 
 MRESULT ALARM_RECURRING_ADD_PROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)

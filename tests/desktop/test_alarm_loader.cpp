@@ -1,8 +1,11 @@
 // The alarm loading of one key into the heap service.
 #include "desktop/alarm_loader.h"
+#include "desktop/daily_view.h"
+#include "desktop/data_file_rule.h"
 #include "desktop/note_window.h"
 #include "desktop/tovin.h"
 #include "platform/murgatis/murgatis.h"
+#include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
 #include "store/dates.h"
@@ -67,6 +70,28 @@ TEST_F(AlarmLoader, WeeklyItemsInBothFormsAndTheNotes)
     EXPECT_EQ(notes, (std::vector<std::tuple<std::string, std::string>>{{"Saturday, March 7 , 1992", "Call mother"},
                                                                          {"Saturday, March 7 , 1992", "Buy stamps"}}));
     EXPECT_EQ(alarm_service_entries().size(), 2u);
+}
+
+// A walk that a damaged index cuts short loads none of its alarms.
+TEST_F(AlarmLoader, ADamagedIndexLoadsNothingAndSaysSo)
+{
+    register_daily_view_resources();
+    calendar.fill_day(1992, 3, 14, 1000, "Entry");
+    std::string key = date_key(sundry_dates_to_time_t(3, 14, 92, 0, 0));
+    load_alarms(key.c_str());
+    ASSERT_EQ(alarm_service_entries().size(), 1000u);
+    for (auto damage : {ScratchCalendar::damage::page_overwritten, ScratchCalendar::damage::cut_short}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        clear_alarm_service();
+        pm_test_clear_message_boxes();
+        calendar.damage_index(damage);
+        load_alarms(key.c_str());
+        EXPECT_TRUE(alarm_service_entries().empty());
+        ASSERT_EQ(pm_test_message_boxes().size(), 1u);
+        EXPECT_EQ(pm_test_message_boxes()[0].caption, "Data File Error");
+        EXPECT_EQ(pm_test_message_boxes()[0].text, std::string(data_file_error_text) + "\nThe index of " +
+                                                       calendar.path() + " is damaged");
+    }
 }
 
 TEST_F(AlarmLoader, TheAlarmTextIsBuiltAsGiven)

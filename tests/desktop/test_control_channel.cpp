@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -186,6 +187,9 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
         EXPECT_TRUE(until([&] { return seen; })) << d.id;
     }
 
+    // A stand-in for the outside program, which the command looks for.
+    write_text(dir.file("calendar"), "#!/bin/sh\n");
+    std::filesystem::permissions(dir.file("calendar"), std::filesystem::perms::owner_all);
     ASSERT_TRUE(post({"WM_COMMAND", "699", "2"}));
     EXPECT_TRUE(until([&] { return !run_commands.empty(); }));
     ASSERT_EQ(run_commands.size(), 1u);

@@ -1,6 +1,8 @@
 # The two commands a user needs: `make run` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# The benchmarks build apart: optimised, without the tests.
+BENCH_BUILD ?= $(BUILD)-bench
 
 SANITIZE_BUILD ?= build-sanitize
 # Also for the build: it lists each test program's tests by running it.
@@ -34,11 +36,13 @@ test-sanitize: setup
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@$(SANITIZE_ENV) bash scripts/test $(SANITIZE_BUILD)
 
-bench: build
-	@bash scripts/bench $(BUILD)
+bench: setup
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIN_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@bash scripts/bench $(BENCH_BUILD)
 
 install: build
 	@cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD)

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Whole-process timings of the calendar tools on a 100,000-entry calendar,
-# each beside a baseline measured in the same run:
+# Whole-process timings of the calendar tools on 100,000-entry calendars,
+# one imported in date order and one in random order (as a calendar filled
+# over the years is), each beside a baseline measured in the same run:
 #   morventa importing 100,000 events into a new pair (each add its own
 #   open-close bracket) against the store's add benchmark: at most 1.2
 #   times its cost per add;
 #   bivrant listing the calendar into /dev/null against cat of its record
-#   file: at most 10 times;
-#   lindorat searching it for a text against grep -c of that text over the
-#   record file: at most 5 times.
+#   file: at most 3 times;
+#   lindorat searching it for a text, its output through a pipe, against
+#   grep -c of a text that is nowhere in the record file (a whole scan;
+#   grep stops at its first match when its output is /dev/null) through a
+#   pipe: at most 3 times.
 set -euo pipefail
 build=${1:-build}
 bin=$(cd "$build/bin" && pwd)
@@ -18,14 +21,21 @@ work=$(mktemp -d /tmp/tovin-bench-tools-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Best wall time in microseconds of a few runs of a command.
-best_of() {
-  local runs=$1; shift
+# Best wall time in microseconds of a few runs of a command, its output
+# into /dev/null (best_of) or through a pipe (best_piped).
+best_of() { best_run plain "$@"; }
+best_piped() { best_run piped "$@"; }
+best_run() {
+  local how=$1 runs=$2; shift 2
   local best=
   for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
+    if [ "$how" = piped ]; then
+      { "$@" 2>/dev/null || true; } | cat >/dev/null
+    else
+      "$@" >/dev/null 2>&1 || true
+    fi
     end=$(date +%s%N)
     local us=$(((end - start) / 1000))
     if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
@@ -37,17 +47,18 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 
 report() { # what, measured, baseline, target, unit
   if [ -z "$3" ] || awk -v b="$3" 'BEGIN { exit !(b <= 0) }'; then
-    printf "%-52s  not measured\n" "$1"
+    printf "%-56s  not measured\n" "$1"
     return
   fi
   local r verdict=ok
   r=$(ratio "$2" "$3")
   awk -v r="$r" -v t="$4" 'BEGIN { exit !(r > t) }' && verdict=OVER
-  printf "%-52s %10s %s / %10s %s  %6sx  (target at most %sx)  %s\n" "$1" "$2" "$5" "$3" "$5" "$r" "$4" "$verdict"
+  printf "%-56s %10s %s / %10s %s  %6sx  (target at most %sx)  %s\n" "$1" "$2" "$5" "$3" "$5" "$r" "$4" "$verdict"
 }
 
 # Five events a day from 1 January 1980 on; one event in a thousand is a
-# dentist's appointment, the text the search looks for.
+# dentist's appointment, the text the search looks for. The same events
+# again in an order shuffled the same way every run.
 awk -v n="$events" 'BEGIN {
   print "QUELM export";
   for (i = 0; i < n; i++) {
@@ -55,12 +66,24 @@ awk -v n="$events" 'BEGIN {
     printf "%02d%03dA%02d00%02d30%s\n", y % 100, doy, h, h,
            (i % 1000 == 7) ? "Dentist appointment" : "Meeting with the planning group";
   }
-}' > events.eve
+}' > date.eve
+awk 'NR == 1 { print; next } { line[n++] = $0 }
+END {
+  srand(1980);
+  for (i = n - 1; i > 0; i--) { j = int(rand() * (i + 1)); t = line[i]; line[i] = line[j]; line[j] = t }
+  for (i = 0; i < n; i++) print line[i]
+}' date.eve > random.eve
 
-start=$(date +%s%N)
-echo y | "$bin/morventa" -ctovin.cal events.eve > /dev/null
-end=$(date +%s%N)
-import_per_add=$(awk -v ns=$((end - start)) -v n="$events" 'BEGIN { printf "%.1f", ns / 1000 / n }')
+# Microseconds per add of an import into a new pair.
+import_per_add() {
+  local start end
+  start=$(date +%s%N)
+  echo y | "$bin/morventa" "-c$1" "$2" > /dev/null
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) -v n="$events" 'BEGIN { printf "%.1f", ns / 1000 / n }'
+}
+date_per_add=$(import_per_add date.cal date.eve)
+random_per_add=$(import_per_add random.cal random.eve)
 
 # The store's own add benchmark, run now on this machine.
 "$bin/bench_store" --benchmark_filter='^BM_AddRecord$' --benchmark_out="$work/add.csv" \
@@ -68,12 +91,14 @@ import_per_add=$(awk -v ns=$((end - start)) -v n="$events" 'BEGIN { printf "%.1f
 store_per_add=$(awk -F, '$1 == "\"BM_AddRecord\"" { t = $3; u = $5;
     f = (u == "ns") ? 0.001 : (u == "ms") ? 1000 : (u == "s") ? 1000000 : 1; printf "%.1f", t * f }' "$work/add.csv" 2>/dev/null || true)
 
-cat_us=$(best_of 5 cat tovin.cal)
-bivrant_us=$(best_of 5 "$bin/bivrant")
-grep_us=$(best_of 5 grep -c Dentist tovin.cal)
-lindorat_us=$(best_of 5 "$bin/lindorat" dentist)
-
 echo "Calendar tools against their baselines (same run, $events entries):"
-report "morventa import per add / store addrecord" "$import_per_add" "$store_per_add" 1.2 us
-report "bivrant listing / cat of the record file" "$bivrant_us" "$cat_us" 10 us
-report "lindorat search / grep -c over the record file" "$lindorat_us" "$grep_us" 5 us
+report "morventa import per add / store addrecord" "$date_per_add" "$store_per_add" 1.2 us
+report "morventa import, random order, per add / addrecord" "$random_per_add" "$store_per_add" 1.2 us
+for order in date random; do
+  cat_us=$(best_of 5 cat $order.cal)
+  bivrant_us=$(best_of 5 "$bin/bivrant" $order.cal)
+  grep_us=$(best_piped 5 grep -c "Nowhere in the calendar" $order.cal)
+  lindorat_us=$(best_piped 5 "$bin/lindorat" dentist $order.cal)
+  report "bivrant listing, $order order / cat" "$bivrant_us" "$cat_us" 3 us
+  report "lindorat search, $order order / grep -c absent, piped" "$lindorat_us" "$grep_us" 3 us
+done

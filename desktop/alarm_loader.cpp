@@ -1,7 +1,8 @@
 #include "desktop/alarm_loader.h"
 
-#include "desktop/daily_view.h"
-#include "platform/kernel/localtime.h"
+#include "desktop/data_file_rule.h"
+#include "desktop/key_records.h"
+#include "desktop/note_window.h"
 #include "platform/murgatis/murgatis.h"
 #include "platform/pm/pm.h"
 #include "store/calendob.h"
@@ -9,43 +10,22 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
-
-constexpr int32_t SECONDS_PER_DAY = 86400;
-
-// Seconds since local midnight of a moment kept as a local-time value;
-// -1 when it has none.
-int32_t time_of_day(int32_t moment)
-{
-    struct tm local;
-    if (!os2_localtime(moment, &local))
-        return -1;
-    return local.tm_hour * 3600 + local.tm_min * 60;
-}
 
 void load_record(const calendar_record &rec)
 {
     int32_t lead = rec.TOVIN_leadtime * 60;
     if (rec.date == REMEMBER_KEY) {
-        if (daily_links.create_note_window)
-            daily_links.create_note_window(rec.address1, rec.address2, rec.address3, rec.time);
+        create_note_window(rec.address1, rec.address2, rec.address3, rec.time);
         return;
     }
-    int32_t seconds;
-    if (rec.date >= FIRST_DATED_KEY) {
-        seconds = time_of_day(rec.time);
-        if (seconds < 0)
-            return;
-    } else if (rec.time >= SECONDS_PER_DAY) {
-        // A weekly item made in a daily view keeps the local time of the
-        // day it was made on: its time of day is what repeats.
-        seconds = time_of_day(rec.time);
-        if (seconds < 0)
-            return;
-    } else {
-        seconds = rec.time;
-    }
+    // A weekly item made in a daily view keeps the local time of the day
+    // it was made on: its time of day is what repeats.
+    int32_t seconds = rec.date >= FIRST_DATED_KEY ? local_time_of_day(rec.time) : weekly_time_of_day(rec.time);
+    if (seconds < 0)
+        return;
     MURGDLL_insert(seconds - lead, alarm_command(rec.address1, rec.TOVIN_alarm).c_str());
 }
 
@@ -56,16 +36,16 @@ std::string alarm_command(const char *address1, int16_t alarm)
     std::string line(address1, strnlen(address1, CALENDAR_TEXT_SIZE - 1));
     if (!alarm)
         return line;
-    // The line stays one quoted word of noctarby's command.
-    for (char &c : line)
-        if (c == '"' || static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
+    // The service only keeps the text; nothing of this program runs it.
     return "noctarby \"" + line + "\"";
 }
 
 int16_t load_alarms(const char *key)
 {
     int16_t status = openfiles1();
+    // Loaded once the walk is over: a walk that a damaged index cuts
+    // short loads nothing.
+    std::vector<calendar_record> records;
     if (status != 2) {
         char wanted[100];
         size_t n = strnlen(key, sizeof wanted - 1);
@@ -78,10 +58,16 @@ int16_t load_alarms(const char *key)
                 WinAlarm(HWND_DESKTOP, WA_ERROR);
                 return false;
             }
-            load_record(person);
+            records.push_back(person);
             return true;
         });
     }
+    bool damaged = index_damaged(status);
+    if (!damaged)
+        for (const calendar_record &rec : records)
+            load_record(rec);
     closefiles(status);
+    if (damaged)
+        report_damaged_index(TOVIN_data_file_name);
     return 0;
 }

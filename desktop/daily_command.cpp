@@ -1,16 +1,19 @@
 // The daily view's commands: its push buttons, its menu bar and the keys
 // of accelerator table 1.
 #include "desktop/art_gallery.h"
+#include "desktop/daily_transfer.h"
 #include "desktop/daily_view.h"
 #include "desktop/day_commands.h"
 #include "desktop/day_line.h"
 #include "desktop/entry_input.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_select.h"
+#include "desktop/note_window.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
 #include "platform/kernel/sound.h"
+#include "store/calendar_record.h"
 
 #include <cstring>
 #include <string>
@@ -221,11 +224,12 @@ void remember_command(HWND view)
         error_alarm();
         return;
     }
-    std::string second = list_line(view, index + 1), third = list_line(view, index + 2);
+    // The note shows what its record keeps, so that its Exit finds it.
+    auto stored = [](std::string text) { return text.substr(0, CALENDAR_TEXT_SIZE - 1); };
+    line = stored(line);
+    std::string second = stored(list_line(view, index + 1)), third = stored(list_line(view, index + 2));
     view_date date = date_of(view);
-    if (daily_links.create_note_window)
-        daily_links.create_note_window(line.c_str(), second.c_str(), third.c_str(),
-                                       view_midnight(date) + hour * 3600 + minute * 60);
+    create_note_window(line.c_str(), second.c_str(), third.c_str(), view_midnight(date));
     remember_line(date, line, second, third);
     clear_day_fields(view);
 }
@@ -283,21 +287,21 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             remember_command(view);
             return 0;
         case NOTES_BUTTON:
-            call_link(daily_links.notes, view);
+            open_day_notes(view);
             return 0;
         }
     } else if (source == CMDSRC_MENU || source == CMDSRC_ACCELERATOR) {
         switch (id) {
         case CMD_PRINT:
-            call_link(daily_links.print_day_list, view);
+            print_day_list(view);
             return 0;
         case CMD_COPY:
             short_tone();
-            call_link(daily_links.copy_fields, view);
+            copy_fields(view);
             return 0;
         case CMD_PASTE:
             short_tone();
-            call_link(daily_links.paste_fields, view);
+            paste_fields(view);
             return 0;
         case CMD_DELETE_ALL_ENTRIES:
             delete_all_command(view);
@@ -306,10 +310,11 @@ MRESULT daily_command(HWND view, ULONG msg, MPARAM mp1, MPARAM mp2)
             toggle_command(view);
             return 0;
         case CMD_EXPORT_ASCII:
-            call_link(daily_links.save_day_list, view);
+            export_day_list(view);
             return 0;
         case CMD_DAY_TIMER_LIST:
-            call_link(daily_links.list_timed_entries, view);
+            list_timed_entries(view, WinQueryWindowUShort(view, 0), WinQueryWindowUShort(view, 2),
+                               WinQueryWindowUShort(view, 4));
             return 0;
         case CMD_ART_GALLERY:
             open_art_gallery(view);

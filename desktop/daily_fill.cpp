@@ -26,7 +26,7 @@ void fill_day_list(HWND view, const day_listing &listing)
     WinSendDlgItemMsg(view, LINE1_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(70), 0);
     HWND entries = WinWindowFromID(view, ENTRY_LIST);
     WinSendMsg(entries, LM_DELETEALL, 0, 0);
-    if (listing.failed)
+    if (listing.failed || listing.damaged)
         return;
     for (const std::string &line : listing.lines)
         WinSendMsg(entries, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line.c_str()));

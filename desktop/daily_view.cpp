@@ -25,7 +25,6 @@ bool daily_view_coloring = false;
 char daily_view_font[200] = "";
 char daily_view_env_font[40] = "";
 int16_t last_title_bar_position[4] = {0, 0, 0, 0};
-daily_view_calls daily_links;
 
 namespace {
 
@@ -273,8 +272,8 @@ void register_daily_view_resources()
     set_time_warning([] {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, time_warning_text, "Warning", 0, MB_OKCANCEL | MB_WARNING);
     });
-    set_data_file_error([] {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, data_file_error_text, data_file_error_caption, 0,
+    set_data_file_error([](const char *text) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, data_file_error_caption, 0,
                       MB_OK | MB_MOVEABLE);
     });
 }

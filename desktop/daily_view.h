@@ -23,17 +23,6 @@ extern char daily_view_font[200];   // the "FONT" setting: a font list line
 extern char daily_view_env_font[40];
 extern int16_t last_title_bar_position[4];
 
-// What other parts of the program do for a view: the clipboard, export,
-// print and notes commands, the day timer list and the note windows.
-// One that is not connected does nothing.
-struct daily_view_calls {
-    std::function<void(HWND view)> copy_fields, paste_fields, save_day_list, print_day_list, notes,
-        list_timed_entries;
-    std::function<void(const char *line1, const char *line2, const char *line3, int32_t moment)>
-        create_note_window;
-};
-extern daily_view_calls daily_links;
-
 // Registers template 2, its menu and string 3001, and the message boxes
 // behind the time warning and the data-file error.
 void register_daily_view_resources();

@@ -1,6 +1,7 @@
 #include "desktop/data_file_rule.h"
 
 #include "store/calendob.h"
+#include "store/pair.h"
 
 #include <cstring>
 #include <string>
@@ -12,22 +13,34 @@ const char data_file_error_caption[] = "Data File Error";
 
 namespace {
 
-std::function<void()> &data_file_error()
+std::function<void(const char *)> &data_file_error()
 {
-    static std::function<void()> show;
+    static std::function<void(const char *)> show;
     return show;
+}
+
+void show_data_file_error(const char *text)
+{
+    if (data_file_error())
+        data_file_error()(text);
 }
 
 int refuse()
 {
-    if (data_file_error())
-        data_file_error()();
+    show_data_file_error(data_file_error_text);
     return 1;
 }
 
 } // namespace
 
-void set_data_file_error(std::function<void()> show) { data_file_error() = std::move(show); }
+void set_data_file_error(std::function<void(const char *text)> show) { data_file_error() = std::move(show); }
+
+void report_damaged_index(const char *data_file_name)
+{
+    std::string found = pair_problem_line(data_file_name, pair_problem::damaged_index);
+    found.pop_back();
+    show_data_file_error((std::string(data_file_error_text) + "\n" + found).c_str());
+}
 
 bool view_data_file_name(std::string_view title, std::string &name)
 {

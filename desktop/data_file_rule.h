@@ -9,8 +9,15 @@
 extern const char data_file_error_text[];
 extern const char data_file_error_caption[];
 
-// Shows the data-file error; the window program installs its message box.
-void set_data_file_error(std::function<void()> show);
+// Shows the data-file error with the text given; the window program
+// installs its message box.
+void set_data_file_error(std::function<void(const char *text)> show);
+
+// The data-file error for a calendar whose index an open or a walk found
+// damaged: the message above, then a line that names the file and what
+// was found. Shown only once the pair is closed again, so that nothing
+// painted behind the box meets the pair still open.
+void report_damaged_index(const char *data_file_name);
 
 // The view's calendar file from its title: the text after the first
 // apostrophe, less the title's last character. False when the title

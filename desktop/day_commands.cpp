@@ -134,15 +134,23 @@ command_outcome change_line_entry(std::string_view view_title, const view_date &
     outcome = command_outcome::no_entry;
     int16_t status = openfiles1();
     calendar_record found;
-    if ((status == 0 || status == 1) && locate_line_entry(wanted, found)) {
+    bool located = (status == 0 || status == 1) && locate_line_entry(wanted, found);
+    // A damaged index may hide the entry, or show another in its place:
+    // nothing is changed.
+    bool damaged = index_damaged(status);
+    if (located && !damaged) {
         // A read-only file changes nothing.
         outcome = status == 0 ? command_outcome::done : command_outcome::save_failed;
         if (status == 0)
             change(found);
     }
     closefiles(status);
+    std::string file = TOVIN_data_file_name;
     leave_view_data_file();
-    return outcome;
+    if (!damaged)
+        return outcome;
+    report_damaged_index(file.c_str());
+    return command_outcome::file_refused;
 }
 
 } // namespace

@@ -24,7 +24,7 @@ enum class command_outcome {
     missing_memo,   // Lead not a number, or line 1 empty
     save_failed,    // the store did not take the record
     no_entry,       // no record of the day is that line's entry
-    file_refused,   // the view's file could not be made current
+    file_refused,   // the view's file could not be made current, or its index is damaged
 };
 
 // The local-time value of the view's midnight (-1 without one).

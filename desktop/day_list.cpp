@@ -63,6 +63,10 @@ day_listing collect_day_list(int month, int day, int year_1900)
     std::vector<collected_entry> entries;
     int32_t midnight = midnight_key(month, day, year_1900);
     if (!collect_key(midnight, false, entries) || !collect_key(weekday_key(month, day, year_1900 + 1900), true, entries)) {
+        if (pair_index_failed(nameindex)) {
+            out.damaged = true;
+            return out;
+        }
         kernel_sound({SoundKind::alarm_error, 0, 0});
         out.failed = true;
         return out;
@@ -108,6 +112,14 @@ int refresh_day_listing(std::string_view view_title, int month, int day, int yea
         out = collect_day_list(month, day, year_1900);
     else
         out = day_listing{};
+    if (index_damaged(status)) {
+        out = day_listing{};
+        out.filled = out.damaged = true;
+    }
     closefiles(status);
-    return leave_view_data_file() != 0 ? 1 : 0;
+    std::string file = TOVIN_data_file_name;
+    int left = leave_view_data_file();
+    if (out.damaged)
+        report_damaged_index(file.c_str());
+    return left != 0 ? 1 : 0;
 }

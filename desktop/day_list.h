@@ -16,6 +16,9 @@ struct day_listing {
     // A record could not be read or holds damaged times: the error alarm
     // has sounded and nothing is listed.
     bool failed = false;
+    // The index met a database error: the day is not known, nothing is
+    // listed, and the data-file message says so (no alarm).
+    bool damaged = false;
     // False when the file pair could not be opened: nothing was read and
     // the view's list stays as it was.
     bool filled = false;
@@ -29,5 +32,7 @@ day_listing collect_day_list(int month, int day, int year_1900);
 
 // A list refill for a view: makes the view's file current, opens the
 // pair, collects, closes and parks the file again. 1 when the view's file
-// could not be made current (nothing is collected), else 0.
+// could not be made current (nothing is collected), else 0. A damaged
+// index (met in the open or in the walk) is reported once the pair is
+// closed.
 int refresh_day_listing(std::string_view view_title, int month, int day, int year_1900, day_listing &out);

@@ -1,5 +1,7 @@
 #include "desktop/find_walk.h"
 
+#include "desktop/data_file_rule.h"
+#include "desktop/key_records.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "store/calendob.h"
@@ -102,6 +104,12 @@ find_outcome find_in_calendar(const char *start_key, const char *text, int16_t f
     int16_t status = openfiles1();
     if (status == 0 || status == 1)
         walk(start_key, text ? text : "", first_search, out);
+    if (index_damaged(status)) {
+        out = find_outcome{};
+        out.damaged = true;
+    }
     closefiles(status);
+    if (out.damaged)
+        report_damaged_index(TOVIN_data_file_name);
     return out;
 }

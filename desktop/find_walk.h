@@ -19,6 +19,9 @@ struct find_outcome {
     // there is one: month 1-12, day, year less 1900.
     bool found = false;
     int month = 0, day = 0, year_1900 = 0;
+    // The index met a database error: nothing is found, and the
+    // data-file message has said so.
+    bool damaged = false;
 };
 
 // Opens the calendar pair, walks, and closes the pair again before it
@@ -27,5 +30,6 @@ struct find_outcome {
 // cannot be read sounds the error alarm and ends the walk with nothing
 // found. With `first_search` 0 (Find next) the entries of the key where
 // the last search stopped are passed over; when that key has no entries
-// any more, the walk goes on from the key after it.
+// any more, the walk goes on from the key after it. A damaged index ends
+// the walk with nothing found and is reported once the pair is closed.
 find_outcome find_in_calendar(const char *start_key, const char *text, int16_t first_search);

@@ -143,18 +143,15 @@ const char missing_file_text[] =
 constexpr int FIRST_DROPPED_ICON_KEY = 200;
 constexpr int LAST_DROPPED_ICON_KEY = 565;
 
-// The companion programs that the menus start are outside programs; one
-// that is not there is named rather than passed over in silence.
-void run(const char *command)
+// An outside program that is not there is named in the utility check's
+// message; it is never started into silence. The runner's result, or -1
+// when nothing ran.
+int run(const char *command)
 {
     CommandLine line = kernel_parse_command(command);
-    if (kernel_system(line) != -1 || line.stages.empty() || line.stages.front().empty())
-        return;
-    std::string text = "The program '" + line.stages.front().front() +
-                       "' cannot be found or started. It is not part of TOVIN; please place it in a directory "
-                       "referenced by the PATH environment variable.";
-    WinMessageBox(HWND_DESKTOP, WinWindowFromID(main_frame, FID_CLIENT), text.c_str(), "Warning", 0,
-                  MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
+    if (line.stages.empty() || line.stages[0].empty() || !need_utility_exe(line.stages[0][0].c_str()))
+        return -1;
+    return kernel_system(line);
 }
 
 void show_shown_month() { show_month(monthly_view, view_month, view_year); }
@@ -241,7 +238,8 @@ void delete_all_icons(HWND window)
     snprintf(command, sizeof command, "trambel %d %d", FIRST_DROPPED_ICON_KEY, LAST_DROPPED_ICON_KEY);
     // trambel tells why it could not work (the pair in use or damaged) on
     // a console that the desktop has none of.
-    if (need_utility_exe(command) && kernel_system(kernel_parse_command(command)) != 0)
+    int result = run(command);
+    if (result > 0)
         WinMessageBox(HWND_DESKTOP, window,
                       (std::string("'") + command +
                        "' did not succeed: the calendar may be in use by another program. No icon has been deleted.")

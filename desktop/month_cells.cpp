@@ -72,6 +72,9 @@ int16_t count_day_entries(int month, int day, int year_1900)
     if (!day_key(month, day, year_1900, key))
         return 0;
     int count = walk_key(&nameindex, key, [](index_entry &) { return true; });
+    // What a damaged index gave is not the day's count.
+    if (pair_index_failed(nameindex))
+        return 0;
     return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
 }
 
@@ -83,11 +86,19 @@ cell_face read_cell_face(int day, bool full, int16_t open_result, const calendar
     if (!full || open_result == 2 || !view_date_valid(view_month, day, view_year))
         return face;
     face.icon = first_icon(view_month, day, view_year);
-    if (face.icon >= 0)
-        return face;
-    face.entry_count = count_day_entries(view_month, day, view_year - 1900);
-    face.has_entries = face.entry_count > 0;
-    face.weekly = key_exists(weekday_key(view_month, day, view_year));
+    if (face.icon < 0) {
+        face.entry_count = count_day_entries(view_month, day, view_year - 1900);
+        face.has_entries = face.entry_count > 0;
+        face.weekly = key_exists(weekday_key(view_month, day, view_year));
+    }
+    // A damaged index shows the cell as a day without entries; the
+    // painter reports the damage once.
+    if (pair_index_failed(nameindex)) {
+        cell_face empty;
+        empty.day = face.day;
+        empty.today = face.today;
+        return empty;
+    }
     return face;
 }
 

@@ -35,7 +35,8 @@ struct cell_face {
 // The face of cell `day` of the shown month (view_month, view_year).
 // `open_result` is that of the openfiles1 the caller made: when it is 2
 // nothing is looked up. With `full` false only the day and today are
-// filled (the plain style). `today` is the local date of this paint.
+// filled (the plain style). `today` is the local date of this paint. A
+// lookup that meets a damaged index gives a cell without entries.
 cell_face read_cell_face(int day, bool full, int16_t open_result, const calendar_date &today);
 
 // The icon annotation key of a date (full year): 200 plus the days since
@@ -43,7 +44,8 @@ cell_face read_cell_face(int day, bool full, int16_t open_result, const calendar
 int32_t icon_key(int month, int day, int year);
 
 // The number of index entries under a day's date key (year less 1900),
-// with the store open; 0 when the day has no local-time key.
+// with the store open; 0 when the day has no local-time key or the index
+// met a database error.
 int16_t count_day_entries(int month, int day, int year_1900);
 
 // Height of the entry bar in a cell `cy` pixels high: one pixel per entry,

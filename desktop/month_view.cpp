@@ -3,6 +3,8 @@
 #include "desktop/art_gallery.h"
 #include "desktop/cell_painter.h"
 #include "desktop/clock_line.h"
+#include "desktop/data_file_rule.h"
+#include "desktop/key_records.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_select.h"
@@ -80,6 +82,10 @@ const DlgTemplate &month_template()
 
 HWND cell_window(HWND window, int id) { return WinWindowFromID(window, static_cast<ULONG>(id)); }
 
+// A damaged index has been reported and no whole paint has gone well
+// since: the paints that the message box itself brings say nothing more.
+bool damage_reported = false;
+
 // Repaints the shown cells from one open of the store.
 void paint_cells(HWND window, int only = -1)
 {
@@ -95,7 +101,14 @@ void paint_cells(HWND window, int only = -1)
         paint_day_cell(cell, hps, status);
         WinReleasePS(hps);
     }
+    bool damaged = monthly_paint && index_damaged(status);
     closefiles(status);
+    if (damaged && !damage_reported) {
+        damage_reported = true;
+        report_damaged_index(TOVIN_data_file_name);
+    } else if (!damaged && only < 0) {
+        damage_reported = false;
+    }
 }
 
 void open_day(int day)

@@ -1,5 +1,6 @@
 #include "desktop/reminder_writer.h"
 
+#include "desktop/data_file_rule.h"
 #include "desktop/entry_times.h"
 #include "desktop/key_records.h"
 #include "desktop/today.h"
@@ -39,7 +40,7 @@ std::string reminder_weekly_line(int hour, int minute, const char *address1)
     return head + reminder_text(address1) + "\"\n";
 }
 
-std::string reminder_lines()
+std::optional<std::string> reminder_lines()
 {
     refresh_today();
     std::string lines;
@@ -54,7 +55,7 @@ std::string reminder_lines()
         return true;
     });
     if (!readable)
-        return lines;
+        return pair_index_failed(nameindex) ? std::nullopt : std::optional<std::string>(lines);
 
     // Weekly items of today's weekday, with their alarm on. A damaged
     // record sounds the alarm and ends the writing.
@@ -68,21 +69,30 @@ std::string reminder_lines()
             lines += reminder_weekly_line(moment.tm_hour, moment.tm_min, rec.address1);
         return true;
     });
+    if (!readable && pair_index_failed(nameindex))
+        return std::nullopt;
     if (!readable || !intact)
         kernel_sound({SoundKind::alarm_error, 0, 0});
     return lines;
 }
 
-void write_reminder_lines()
+bool write_reminder_lines()
 {
-    if (!write_user_file("VESPROT.RMD", "C:\\VESPROT.RMD", reminder_lines()))
+    std::optional<std::string> lines = reminder_lines();
+    if (!lines)
+        return false;
+    if (!write_user_file("VESPROT.RMD", "C:\\VESPROT.RMD", *lines))
         DosBeep(10000, 10);
+    return true;
 }
 
 void write_reminder_file()
 {
     int16_t status = openfiles1();
-    if (status == 0 || status == 1)
-        write_reminder_lines();
+    bool damaged = index_damaged(status);
+    if ((status == 0 || status == 1) && !write_reminder_lines())
+        damaged = true;
     closefiles(status);
+    if (damaged)
+        report_damaged_index(TOVIN_data_file_name);
 }

@@ -2,6 +2,7 @@
 // reminder of today, each running "REMINDER" with the entry's first line.
 #pragma once
 #include <ctime>
+#include <optional>
 #include <string>
 
 // An entry's text as a schedule line may carry it: at most 80
@@ -19,13 +20,16 @@ std::string reminder_weekly_line(int hour, int minute, const char *address1);
 
 // Today's lines with the calendar file pair open: the entries under
 // today's key (every one of them, whatever its alarm), then the weekly
-// items of today's weekday whose alarm is on. Refreshes `today`.
-std::string reminder_lines();
+// items of today's weekday whose alarm is on. Refreshes `today`. None
+// when the index met a database error: what the walk gave is not today.
+std::optional<std::string> reminder_lines();
 
 // Builds today's lines and replaces "VESPROT.RMD" with them; a short beep
-// when the file cannot be written.
-void write_reminder_lines();
+// when the file cannot be written. False, with the file left alone, when
+// the index is damaged.
+bool write_reminder_lines();
 
 // Opens the calendar file pair and writes the reminder file from it;
-// leaves the file alone when the pair does not open.
+// leaves the file alone when the pair does not open, and when its index
+// is damaged, which the data-file message then reports.
 void write_reminder_file();

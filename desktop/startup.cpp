@@ -2,6 +2,7 @@
 
 #include "desktop/about_dialog.h"
 #include "desktop/alarm_loader.h"
+#include "desktop/alarm_view.h"
 #include "desktop/art_gallery.h"
 #include "desktop/backup_delete.h"
 #include "desktop/daily_view.h"
@@ -14,8 +15,10 @@
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_view.h"
+#include "desktop/note_window.h"
 #include "desktop/options.h"
 #include "desktop/print_dialogs.h"
+#include "desktop/recurring_item.h"
 #include "desktop/reminder_writer.h"
 #include "desktop/select_day.h"
 #include "desktop/settings.h"
@@ -75,6 +78,9 @@ void register_resources()
     register_select_day_resources();
     register_week_view_resources();
     register_daily_view_resources();
+    register_note_window_resources();
+    register_alarm_view();
+    register_recurring_item_dialog();
     register_settings_dialogs();
     register_file_dialog();
     register_import_dialog();
@@ -91,6 +97,7 @@ void register_classes()
     WinRegisterClass(hab, "WeekProcedure", WEEKWNDPROC, 0, 46);
     WinRegisterClass(hab, "SelectProcedure", SELECTWNDPROC, 0, 46);
     WinRegisterClass(hab, "MonthProcedure", MONTHWNDPROC, 0, 46);
+    WinRegisterClass(hab, NOTE_CLASS, POSTWNDPROC, 0, 46);
 }
 
 void create_help_instance()

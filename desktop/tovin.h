@@ -27,13 +27,13 @@ constexpr ULONG DAILY_VIEW_CONFIGURATION_TEMPLATE = 13;
 constexpr ULONG BACKUP_DELETE_TEMPLATE = 14;
 constexpr ULONG MONTHLY_PRINT_TEMPLATE = 15;
 constexpr ULONG DAILY_PRINT_TEMPLATE = 16;
+constexpr ULONG ALARM_VIEW_TEMPLATE = 17;    // no caller names it
 constexpr ULONG CALENDAR_FILE_TEMPLATE = 20;  // controls in desktop/dlgdir.h
 constexpr ULONG PRINTER_PROMPT_TEMPLATE = 99; // "Printer"
 constexpr ULONG PREFERENCES_TEMPLATE = 931;
 constexpr ULONG TIMER_CONTROL_CENTER_TEMPLATE = 1100;
 constexpr ULONG FONT_TEMPLATE = 3333;
 constexpr ULONG SELECT_DAY_TEMPLATE = 32500;
-// The alarm view has a template of its own whose number no caller names.
 
 // One accelerator table serves the main frame, every view and every note.
 constexpr ULONG MAIN_ACCEL_TABLE = 1;

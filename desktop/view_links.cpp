@@ -1,9 +1,11 @@
 #include "desktop/view_links.h"
 
+#include "desktop/alarm_view.h"
 #include "desktop/find_prompt.h"
 #include "desktop/find_text.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
+#include "desktop/recurring_item.h"
 #include "desktop/settings_dialogs.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
@@ -22,14 +24,6 @@ HWND weekly_view = 0;
 HWND select_day_dialog = 0;
 bool wide_screen = false;
 int16_t start_month = 1;
-
-view_calls view_links;
-
-void call_link(const std::function<void(HWND)> &link, HWND window)
-{
-    if (link)
-        link(window);
-}
 
 void bring_view_forward(HWND frame, HWND focus)
 {
@@ -95,10 +89,10 @@ bool view_command(HWND window, USHORT id, char *search_text)
         load_todays_alarms(false);
         return true;
     case CMD_ALARM_VIEW:
-        call_link(view_links.alarm_view, window);
+        open_alarm_view(window);
         return true;
     case CMD_RECURRING_ITEMS:
-        call_link(view_links.recurring_item_dialog, window);
+        open_recurring_item_dialog(window);
         return true;
     }
     return false;

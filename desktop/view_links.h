@@ -1,7 +1,5 @@
-// The windows start-up makes, and the calls through which the monthly
-// view, the weekly view and the Select Day dialog reach dialogs that are
-// not part of the program yet. A call that is not connected does nothing;
-// each goes when its dialog is built and called directly.
+// The windows start-up makes, and what the main window and the monthly
+// view share.
 #pragma once
 #include "platform/pm/pm.h"
 
@@ -18,16 +16,6 @@ extern HWND select_day_dialog;
 extern bool wide_screen;
 // The month chosen at start-up, which the monthly view shows first.
 extern int16_t start_month;
-
-struct view_calls {
-    std::function<void(HWND owner)> alarm_view;
-    std::function<void(HWND owner)> recurring_item_dialog;
-};
-extern view_calls view_links;
-
-// Runs a call of the links above (or of the main window's or the daily
-// view's) for `window`; one that is not connected does nothing.
-void call_link(const std::function<void(HWND)> &link, HWND window);
 
 // Shows a view, gives `focus` the focus and brings it to the top,
 // restored to its normal size.

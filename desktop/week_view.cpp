@@ -1,5 +1,6 @@
 #include "desktop/week_view.h"
 
+#include "desktop/data_file_rule.h"
 #include "desktop/month_layout.h"
 #include "desktop/view_links.h"
 #include "desktop/weekly_fill.h"
@@ -58,7 +59,7 @@ void place_lists(HWND client, LONG cx, LONG cy)
 
 void register_week_view_resources() { pm_register_dialog(WEEKLY_VIEW_TEMPLATE, &week_template); }
 
-MRESULT fill_week(HWND client, int16_t open_result)
+bool fill_week(HWND client, int16_t open_result)
 {
     // A day past the end of the shown month (left from a longer month)
     // stands for the month's last day.
@@ -78,7 +79,7 @@ MRESULT fill_week(HWND client, int16_t open_result)
     }
     if (fill.read_failed)
         WinAlarm(HWND_DESKTOP, WA_ERROR);
-    return 0;
+    return fill.index_damaged;
 }
 
 MRESULT WEEKWNDPROC(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -106,9 +107,11 @@ MRESULT WEEKWNDPROC(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case WM_REFILL: {
         int16_t status = openfiles1();
-        MRESULT result = fill_week(client, status);
+        bool damaged = fill_week(client, status);
         closefiles(status);
-        return result;
+        if (damaged)
+            report_damaged_index(TOVIN_data_file_name);
+        return 0;
     }
     }
     return WinDefWindowProc(client, msg, mp1, mp2);

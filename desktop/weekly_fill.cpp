@@ -46,14 +46,26 @@ bool entry_line(const calendar_record &rec, std::string &line)
 
 } // namespace
 
-week_fill collect_week(int month, int day, int year, int16_t open_result)
+namespace {
+
+week_fill empty_week()
 {
     week_fill fill;
+    for (int list = FIRST_WEEK_LIST; list <= LAST_WEEK_LIST; ++list)
+        fill.days.push_back({list, list, true, {}});
+    return fill;
+}
+
+} // namespace
+
+week_fill collect_week(int month, int day, int year, int16_t open_result)
+{
     if (open_result == 2) {
-        for (int list = FIRST_WEEK_LIST; list <= LAST_WEEK_LIST; ++list)
-            fill.days.push_back({list, list, true, {}});
+        week_fill fill = empty_week();
+        fill.index_damaged = index_damaged(open_result);
         return fill;
     }
+    week_fill fill;
     int32_t first = week_first_day(month, day, year);
     for (int i = 0; i < 7; ++i) {
         date_t date;
@@ -74,6 +86,11 @@ week_fill collect_week(int month, int day, int year, int16_t open_result)
                 lines.lines.push_back(std::move(line));
             return true;
         });
+        if (!readable && index_damaged(open_result)) {
+            week_fill empty = empty_week();
+            empty.index_damaged = true;
+            return empty;
+        }
         if (!readable) {
             fill.read_failed = true;
             break;

@@ -22,6 +22,9 @@ struct week_fill {
     // A record could not be read: the fill stopped inside the last day
     // listed, and the lists of the days after it keep their lines.
     bool read_failed = false;
+    // The index met a database error: every list is emptied, as when the
+    // store did not open, and the caller reports it.
+    bool index_damaged = false;
 };
 
 // Julian day number of the Monday that begins the shown week.
@@ -32,5 +35,6 @@ std::string week_day_heading(int month, int day, int year);
 
 // The week of (month, day, year), read from the store with `open_result`
 // of the caller's openfiles1. When the store did not open, nothing is
-// read and every list is emptied.
+// read and every list is emptied; so too when the index turns out
+// damaged.
 week_fill collect_week(int month, int day, int year, int16_t open_result);

@@ -17,6 +17,9 @@ std::string own_address(std::string_view user_id, std::string_view host_name);
 // auth.cal: a user id, one blank and an access letter per line.
 constexpr char AUTH_READ_WRITE = 'w';
 constexpr char AUTH_READ_ONLY = 'o';
+// The longest user id the server takes from an auth.cal line; a longer
+// id matches nobody there, so the client never writes or uses one.
+constexpr size_t AUTH_USERID_MAX = 11;
 
 struct auth_line {
     std::string userid;

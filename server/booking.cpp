@@ -44,6 +44,8 @@ int16_t add_entry(const cal_structtype *request) {
     record.TOVIN_alarm = 1;
     record.TOVIN_leadtime = 10;
 
+    // The check and the append in one transaction of the index.
+    hold_reads(&nameindex);
     bool taken = false;
     walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
         return !(taken = times_overlap(entry, begin, end) == 1);

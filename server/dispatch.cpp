@@ -230,5 +230,5 @@ void cal_prog_4(svc_req *call, SVCXPRT *transport) {
     closefiles(0);
     server_log("CALS:freeing...");
     server_log("...done\n");
-    std::fflush(stdout);
+    server_log_flush();
 }

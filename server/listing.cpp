@@ -221,6 +221,8 @@ int16_t list_day_entries(const char *text) {
     }
     server_log("Date        : %s\n", shown(text).c_str());
 
+    // Both keys in one read of the index.
+    hold_reads(&nameindex);
     bool room = true;
     record_reader records(namefile);
     std::string weekday_key = weekday_key_of(date);
@@ -265,6 +267,7 @@ int16_t check_time_slot(const cal_structtype *request) {
         return status;
 
     bool taken = false;
+    hold_reads(&nameindex);
     walk_key(&nameindex, weekday_key_of(date).c_str(), [&](index_entry &entry) {
         return !(taken = daytimes_overlap(entry, begin, end) == 1);
     });

@@ -2,6 +2,7 @@
 // frame and the request bodies.
 #pragma once
 #include "platform/bolvante/bolvante.h"
+#include "protocol/calfiles.h"
 #include "protocol/calx.h"
 
 #include <cstdarg>
@@ -13,8 +14,6 @@
 constexpr size_t OWNER_USERID_SIZE = 10;
 constexpr size_t SERVER_HOST_NAME_SIZE = 100;
 constexpr size_t CALENDAR_DIRECTORY_MAX = 340;
-// The longest user id an auth.cal line can hold.
-constexpr size_t AUTH_USERID_MAX = 11;
 // The reply text and its NUL.
 constexpr size_t SEND_BUFFER_SIZE = 8192;
 // auth.cal paths of the request longer than this are cut.
@@ -64,11 +63,13 @@ int16_t read_calendar_files(const file_structtype *request, res *reply);
 
 // The request log on standard output. Texts that came from outside go
 // through shown(), which escapes control characters; log_listing() keeps
-// the listing's own line breaks and tabs.
+// the listing's own line breaks and tabs. A request's log is gathered and
+// goes out whole, in one write, at server_log_flush.
 void server_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
 std::string shown(std::string_view text);
 std::string text_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void log_listing(const char *text);
+void server_log_flush();
 
 // Appends to send_buffer when the text fits with its NUL.
 bool send_buffer_append(std::string_view text);

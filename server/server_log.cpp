@@ -1,14 +1,53 @@
 #include "server/server.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+namespace {
+
+// The log of the request at work, written whole when it ends.
+std::string pending;
+
+} // namespace
+
 void server_log(const char *format, ...) {
     va_list list;
     va_start(list, format);
-    std::vfprintf(stdout, format, list);
+    char small[256];
+    va_list again;
+    va_copy(again, list);
+    int n = std::vsnprintf(small, sizeof small, format, list);
     va_end(list);
+    if (n > 0 && static_cast<size_t>(n) < sizeof small) {
+        pending.append(small, static_cast<size_t>(n));
+    } else if (n > 0) {
+        size_t at = pending.size();
+        pending.resize(at + static_cast<size_t>(n) + 1);
+        std::vsnprintf(pending.data() + at, static_cast<size_t>(n) + 1, format, again);
+        pending.resize(at + static_cast<size_t>(n));
+    }
+    va_end(again);
+}
+
+void server_log_flush() {
+    // Whatever went to standard output before goes first.
+    std::fflush(stdout);
+    const char *p = pending.data();
+    size_t left = pending.size();
+    while (left > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    pending.clear();
 }
 
 std::string text_printf(const char *format, ...) {
@@ -51,24 +90,27 @@ std::string escape(std::string_view text) {
 std::string shown(std::string_view text) { return escape(text); }
 
 void log_listing(const char *text) {
-    // Written in runs straight from the buffer: the listing is logged
-    // after every entry, so copies of it would add up.
-    static const std::string escaped = [] {
-        std::string set;
-        for (int c = 1; c < 0x100; ++c)
-            if (c != '\n' && c != '\t' && escaped_in_log(static_cast<unsigned char>(c)))
-                set.push_back(static_cast<char>(c));
-        return set;
-    }();
-    for (;;) {
-        size_t run = std::strcspn(text, escaped.c_str());
-        std::fwrite(text, 1, run, stdout);
-        text += run;
-        if (*text == '\0')
-            return;
-        std::fprintf(stdout, "\\x%02X", static_cast<unsigned char>(*text));
-        ++text;
+    // The listing is logged after every entry, each time the whole of it
+    // so far: the text logged last (and its escaped form) is kept, and
+    // only what was added since is escaped.
+    static std::string last, escaped;
+    size_t length = std::strlen(text);
+    if (length < last.size() || std::memcmp(text, last.data(), last.size()) != 0) {
+        last.clear();
+        escaped.clear();
     }
+    for (size_t i = last.size(); i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c != '\n' && c != '\t' && escaped_in_log(c)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            escaped += code;
+        } else {
+            escaped.push_back(static_cast<char>(c));
+        }
+    }
+    last.assign(text, length);
+    pending += escaped;
 }
 
 bool send_buffer_append(std::string_view text) {

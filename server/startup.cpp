@@ -267,8 +267,8 @@ static void serve() {
 }
 
 int server_main(int argc, char **argv) {
-    // The request log goes out whole after each request (cal_prog_4
-    // flushes it), also through a pipe.
+    // The start-up text goes out whole when start-up ends, also through
+    // a pipe; each request's log goes out whole after it (cal_prog_4).
     setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     int rc = server_start(argc, argv);
     if (rc != 0) {

@@ -1,10 +1,13 @@
 #include "store/index_walk.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 {
@@ -37,12 +40,7 @@ int walk_all(index_descriptor *ixd, const entry_visitor &visit)
     return visited;
 }
 
-namespace {
-constexpr size_t small_block = 4096;
-constexpr size_t large_block = 65536;
-} // namespace
-
-record_reader::record_reader(FILE *fp) : fd_(fp ? fileno(fp) : -1), next_size_(small_block)
+record_reader::record_reader(FILE *fp) : fd_(fp ? fileno(fp) : -1)
 {
     // What the stream still holds must be in the file before it is read
     // beside the stream.
@@ -50,33 +48,90 @@ record_reader::record_reader(FILE *fp) : fd_(fp ? fileno(fp) : -1), next_size_(s
         std::fflush(fp);
 }
 
+void record_reader::map_file()
+{
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+        return;
+    void *map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
+    if (map == MAP_FAILED)
+        return;
+    map_ = static_cast<const unsigned char *>(map);
+    map_len_ = static_cast<size_t>(st.st_size);
+}
+
+record_reader::~record_reader()
+{
+    if (map_)
+        ::munmap(const_cast<unsigned char *>(map_), map_len_);
+}
+
 bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rule)
 {
     if (fd_ < 0 || recptr < 0)
         return false;
-    int64_t start = recptr;
-    if (start < block_start_ || start + static_cast<int64_t>(CALENDAR_RECORD_SIZE) >
-                                    block_start_ + static_cast<int64_t>(block_len_)) {
-        // Records read in file order get ever larger blocks; a jump
-        // elsewhere starts small again.
-        int64_t block_end = block_start_ + static_cast<int64_t>(block_len_);
-        bool sequential = block_len_ > 0 && start > block_start_ &&
-                          start <= block_end + static_cast<int64_t>(CALENDAR_RECORD_SIZE);
-        next_size_ = sequential ? std::min(next_size_ * 2, large_block) : small_block;
-        block_.resize(next_size_);
-        ssize_t got;
-        do {
-            got = ::pread(fd_, block_.data(), block_.size(), start);
-        } while (got < 0 && errno == EINTR);
-        block_start_ = start;
-        block_len_ = got > 0 ? static_cast<size_t>(got) : 0;
-        if (block_len_ < CALENDAR_RECORD_SIZE)
-            return false;
+    // A walk that goes on past a day's few entries is worth a mapping.
+    if (++reads_ == 17)
+        map_file();
+    size_t start = static_cast<size_t>(recptr);
+    const unsigned char *bytes;
+    unsigned char raw[CALENDAR_RECORD_SIZE];
+    if (map_ && start + CALENDAR_RECORD_SIZE <= map_len_) {
+        bytes = map_ + start;
+    } else {
+        size_t got = 0;
+        while (got < CALENDAR_RECORD_SIZE) {
+            ssize_t n = ::pread(fd_, raw + got, CALENDAR_RECORD_SIZE - got, static_cast<off_t>(start + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            got += static_cast<size_t>(n);
+        }
+        bytes = raw;
     }
     calendar_record got_rec;
-    decode_record(block_.data() + (start - block_start_), got_rec);
+    decode_record(bytes, got_rec);
     if (line_end_rule)
         apply_line_end_rule(got_rec);
     rec = got_rec;
     return true;
+}
+
+void record_reader::prefetch(int32_t recptr) const
+{
+    if (!map_ || recptr < 0 || static_cast<size_t>(recptr) + CALENDAR_RECORD_SIZE > map_len_)
+        return;
+    const unsigned char *p = map_ + recptr;
+    for (size_t at = 0; at < CALENDAR_RECORD_SIZE; at += 64)
+        __builtin_prefetch(p + at);
+    __builtin_prefetch(p + CALENDAR_RECORD_SIZE - 1);
+}
+
+int walk_all_reading(index_descriptor *ixd, const record_reader &reader, const entry_visitor &visit)
+{
+    constexpr size_t batch_size = 32;
+    std::vector<index_entry> batch;
+    batch.reserve(batch_size);
+    int visited = 0;
+    bool going = true;
+    auto hand_on = [&] {
+        for (const index_entry &e : batch)
+            reader.prefetch(e.recptr);
+        for (index_entry &e : batch) {
+            if (!going)
+                break;
+            ++visited;
+            going = visit(e);
+        }
+        batch.clear();
+    };
+    walk_all(ixd, [&](index_entry &entry) {
+        batch.push_back(entry);
+        if (batch.size() == batch_size)
+            hand_on();
+        return going;
+    });
+    hand_on();
+    return visited;
 }

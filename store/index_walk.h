@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 // A visitor gets each entry in turn and returns false to stop the walk.
 // It may delete the entry it was given (delete_key): the walk goes on
@@ -22,24 +21,43 @@ int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 // Returns how many were visited.
 int walk_all(index_descriptor *ixd, const entry_visitor &visit);
 
-// Reads records at the offsets that index entries give, for a walk over
-// many entries: it reads the record file in blocks beside the stream
-// (the stream's own position and buffer stay as they were), so records
-// that lie one after the other cost no system call each. Records must
-// not be written through the stream while a reader is in use.
+// Reads records at the offsets that index entries give, beside the
+// stream (its own position and buffer stay as they were): the first few
+// with one exact read of their 259 bytes each, as a day's lookup needs;
+// a walk over more maps the record file once, so a record then costs no
+// system call and no copy beyond its own bytes wherever it lies. A record
+// beyond the mapping (the file grew since) or in a file that cannot be
+// mapped is read exactly too. Records must not be written through the
+// stream while a reader is in use.
 class record_reader {
 public:
     explicit record_reader(FILE *fp);
+    ~record_reader();
+    record_reader(const record_reader &) = delete;
+    record_reader &operator=(const record_reader &) = delete;
 
     // The record at `recptr`, with the line-end rule of TOVIN_fread when
     // `line_end_rule` is set. False when it lies beyond the end of the
     // file or cannot be read; `rec` is then unchanged.
     bool read(int32_t recptr, calendar_record &rec, bool line_end_rule = true);
 
+    // Asks the memory for the record at `recptr` ahead of its read (once
+    // the file is mapped); nothing else.
+    void prefetch(int32_t recptr) const;
+
 private:
+    void map_file();
+
     int fd_;
-    std::vector<unsigned char> block_;
-    int64_t block_start_ = 0;
-    size_t block_len_ = 0;
-    size_t next_size_;
+    int reads_ = 0;
+    const unsigned char *map_ = nullptr;
+    size_t map_len_ = 0;
 };
+
+// walk_all for a walk that reads each entry's record through `reader`:
+// the entries are handed on a few dozen at a time, their records asked
+// for ahead, since a calendar filled over the years keeps a day's records
+// far apart and waiting for each in turn is most of such a walk. The
+// visitor sees the entries in the same order and may delete the one it
+// was given; returns how many it was given.
+int walk_all_reading(index_descriptor *ixd, const record_reader &reader, const entry_visitor &visit);

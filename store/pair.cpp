@@ -100,6 +100,7 @@ FILE *write_temporary_record_file(const std::string &target, std::string &name)
     FILE *fp = nullptr;
     if (kernel_lock_deny_write(fd))
         fp = ::fdopen(fd, "wb+");
+    pair_use_exact_io(fp);
     if (!fp) {
         ::close(fd);
         ::unlink(name.c_str());
@@ -170,10 +171,17 @@ bool pair_index_exists(const char *index_file_name)
     return kernel_is_regular_file(index_file_name ? index_file_name : "");
 }
 
+void pair_use_exact_io(FILE *fp)
+{
+    if (fp)
+        std::setvbuf(fp, nullptr, _IONBF, 0);
+}
+
 FILE *pair_open_record(const char *data_file_name, pair_problem &why)
 {
     FILE *fp = TOVIN_fopen(data_file_name, "rb+", 1);
     if (fp) {
+        pair_use_exact_io(fp);
         why = pair_problem::none;
         return fp;
     }
@@ -183,11 +191,20 @@ FILE *pair_open_record(const char *data_file_name, pair_problem &why)
 
 pair_problem pair_open_index(FILE *fp, const char *index_file_name, index_descriptor &ix, bool read_only)
 {
-    if (!pair_index_exists(index_file_name))
+    // The usual open looks at the index's name once (open_index's own
+    // look); only an index that does not open under its name as given is
+    // looked for again, without regard to case, and told missing or
+    // damaged.
+    bool calendar = record_file_is_calendar(fp);
+    std::string given = kernel_native_path(index_file_name ? index_file_name : "");
+    if (calendar && open_index(given.c_str(), &ix, 1, read_only ? 1 : 0) == 1)
+        return pair_problem::none;
+    std::string found = pair_index_path(index_file_name);
+    if (!kernel_is_regular_file(found))
         return pair_problem::no_index;
-    if (!record_file_is_calendar(fp))
+    if (!calendar)
         return pair_problem::not_calendar;
-    if (open_index(pair_index_path(index_file_name).c_str(), &ix, 1, read_only ? 1 : 0) != 1)
+    if (found == given || open_index(found.c_str(), &ix, 1, read_only ? 1 : 0) != 1)
         return pair_problem::damaged_index;
     return pair_problem::none;
 }
@@ -198,6 +215,7 @@ pair_problem pair_open_read_only(const char *data_file_name, const char *index_f
     fp = kernel_fopen(data_file_name, "rb");
     if (!fp)
         return errno == ENOENT ? pair_problem::missing : pair_problem::no_access;
+    pair_use_exact_io(fp);
     return pair_open_index(fp, index_file_name, ix, true);
 }
 

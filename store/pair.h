@@ -45,6 +45,12 @@ std::string pair_problem_line(const char *data_file_name, pair_problem problem);
 std::string pair_index_path(const char *index_file_name);
 bool pair_index_exists(const char *index_file_name);
 
+// Makes a record file's stream read and write whole records straight:
+// one system call of exactly a record's 259 bytes, never a 4 KB block
+// around a record that lies anywhere. Called before the stream's first
+// read or write.
+void pair_use_exact_io(FILE *fp);
+
 // The deny-write open of an existing record file ("rb+"), waiting the
 // short bounded time for a holder. Null with `why` missing, held or
 // no_access.

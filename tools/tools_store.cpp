@@ -60,6 +60,7 @@ FILE *fopen_shared_update(const char *name, pair_problem &why)
         return nullptr;
     }
     FILE *fp = kernel_fopen(name, "rb+");
+    pair_use_exact_io(fp);
     why = fp ? pair_problem::none : errno == ENOENT ? pair_problem::missing : pair_problem::no_access;
     return fp;
 }
@@ -205,7 +206,9 @@ bool read_entry_record(const index_entry &entry)
 
 void listnames(void (*printname)(index_entry *entry))
 {
-    walk_all(&nameindex, [&](index_entry &entry) {
+    if (!reader)
+        reader = std::make_unique<record_reader>(namefile);
+    walk_all_reading(&nameindex, *reader, [&](index_entry &entry) {
         printname(&entry);
         return true;
     });

@@ -2,7 +2,7 @@
 // (create, fill, first paint) and to write as reminders, in a small
 // calendar and in a large one. The small calendar is the baseline; the
 // large one may cost at most 1.5 times as much.
-#include "bench_calendar.h"
+#include "bench/common/bench_calendar.h"
 #include "desktop/day_list.h"
 #include "desktop/reminder_writer.h"
 #include "platform/kernel/localtime.h"

@@ -2,7 +2,7 @@
 // later, in a calendar of 1,000 entries (the baseline) and of 100,000 (at
 // most 1.5 times as much). The days around the hits are the same in
 // both; the large calendar spreads the rest over later years.
-#include "bench_calendar.h"
+#include "bench/common/bench_calendar.h"
 #include "desktop/find_walk.h"
 #include "platform/kernel/sound.h"
 #include "store/calendob.h"

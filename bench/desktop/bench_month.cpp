@@ -2,7 +2,7 @@
 // (the baseline) and of 100,000 (at most 1.5 times as much), and against
 // a paint of the same grid that looks nothing up (at most 3 times as
 // much).
-#include "bench_calendar.h"
+#include "bench/common/bench_calendar.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"

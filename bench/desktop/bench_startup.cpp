@@ -1,10 +1,10 @@
 // Start-up to the first painted window, as whole processes on the
-// offscreen platform: TOVIN on a calendar of 1,000 entries (at most 1.5
+// offscreen platform: TOVIN on a calendar of 1,000 entries (at most 1.3
 // times as long) against a minimal Qt Widgets program, a window with a
 // text (the baseline).
 // Each run is a fresh process of this program that reports the first
 // paint of a top-level window through a pipe and ends.
-#include "bench_calendar.h"
+#include "bench/common/bench_calendar.h"
 #include "desktop/startup.h"
 #include "platform/pm/pm.h"
 #include "store/calendob.h"
@@ -161,8 +161,9 @@ int main(int argc, char **argv)
     }
     double ratio = median(tovin_ms) / median(minimal_ms);
     printf("start-up to the first painted window, minimal Qt Widgets program = 1.00\n");
-    printf("%-44s %.2f   (target <= %.2f)%s\n", "start-up to the first painted TOVIN window", ratio, 1.5,
-           ratio > 1.5 ? "  OVER" : "");
+    constexpr double target = 1.3;
+    printf("%-44s %.2f   (target <= %.2f)%s\n", "start-up to the first painted TOVIN window", ratio, target,
+           ratio > target ? "  OVER" : "");
     fs::remove_all(dir);
-    return ratio > 1.5 ? 1 : 0;
+    return ratio > target ? 1 : 0;
 }

@@ -1,23 +1,32 @@
 // Store benchmarks, each against a plain-file baseline measured in the
-// same run:
+// same run, on calendars written in date order and in random order (as a
+// calendar filled over the years is: a day's entries lie far apart):
 //   day lookup (open the pair, find a day, read its entries, close) in
 //   calendars of 1,000 and 100,000 entries, against one open-read-close
 //   of a 259-byte record: at most 20 times, and the large calendar at
 //   most 1.5 times the small one;
+//   the first day lookup of a fresh process (what every console tool run
+//   pays) against a head -c 259 of the record file: at most 1.5 times;
 //   add through addrecord, each its own open-close bracket as the desktop
-//   makes it, against an open-append-close of 259 bytes: at most 100
-//   times;
+//   makes it, against an open-append-close of 259 bytes: at most 8 times;
 //   a walk of all entries of the 100,000-entry calendar, reading each
 //   record, against a sequential read of its record file: at most 5 times.
+#include "bench/common/bench_calendar.h"
 #include "platform/kernel/sound.h"
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 #include "store/index_walk.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,41 +46,35 @@ struct calendar {
     std::vector<int32_t> days;
 };
 
-std::map<int, calendar> calendars;
+std::map<std::pair<int, bool>, calendar> calendars;
 
 // A calendar of `entries` records, five a day from 1 January 1980 on,
-// built through the store in one open.
-const calendar &calendar_of(int entries)
+// built through the store in one open, written in date order or in
+// random order.
+const calendar &calendar_of(int entries, bool random = false)
 {
-    auto it = calendars.find(entries);
+    auto it = calendars.find({entries, random});
     if (it != calendars.end())
         return it->second;
     calendar cal;
-    cal.data = work_dir + "/cal" + std::to_string(entries) + ".cal";
-    TOVIN_set_data_file(cal.data.c_str());
-    store_set_create_prompt([](const char *) { return CREATE_PROMPT_OK; });
-    if (openfiles1() != 0) {
-        std::fprintf(stderr, "bench_store: cannot create %s\n", cal.data.c_str());
-        std::exit(1);
-    }
-    int16_t saved = CALENDOB_close_file_at_write;
-    CALENDOB_close_file_at_write = 0;
-    for (int i = 0; i < entries; ++i) {
-        int day = i / entries_per_day;
-        int32_t midnight = sundry_dates_to_time_t(1, static_cast<int16_t>(1 + day), 80, 0, 0);
-        if (i % entries_per_day == 0)
-            cal.days.push_back(midnight);
-        std::memset(&person, 0, sizeof person);
-        person.date = midnight;
-        person.time = midnight + 3600 * (8 + i % entries_per_day);
-        person.end_time = person.time + 1800;
-        set_record_text(person.address1, "Meeting with the planning group");
-        set_record_text(person.address2, "Room 4");
-        addrecord1();
-    }
-    CALENDOB_close_file_at_write = saved;
-    closefiles(0);
-    return calendars.emplace(entries, cal).first->second;
+    for (int day = 0; day < entries / entries_per_day; ++day)
+        cal.days.push_back(sundry_dates_to_time_t(1, static_cast<int16_t>(1 + day), 80, 0, 0));
+    std::string name = "cal" + std::to_string(entries) + (random ? "r" : "") + ".cal";
+    cal.data = write_bench_calendar(
+        work_dir, entries,
+        [&] {
+            for (int i : entry_order(entries, random)) {
+                std::memset(&person, 0, sizeof person);
+                person.date = cal.days[static_cast<size_t>(i / entries_per_day)];
+                person.time = person.date + 3600 * (8 + i % entries_per_day);
+                person.end_time = person.time + 1800;
+                set_record_text(person.address1, "Meeting with the planning group");
+                set_record_text(person.address2, "Room 4");
+                addrecord1();
+            }
+        },
+        name);
+    return calendars.emplace(std::pair{entries, random}, cal).first->second;
 }
 
 void BM_PlainOpenReadClose(benchmark::State &state)
@@ -87,7 +90,7 @@ void BM_PlainOpenReadClose(benchmark::State &state)
 
 void BM_DayLookup(benchmark::State &state)
 {
-    const calendar &cal = calendar_of(static_cast<int>(state.range(0)));
+    const calendar &cal = calendar_of(static_cast<int>(state.range(0)), state.range(1) != 0);
     TOVIN_set_data_file(cal.data.c_str());
     size_t next = 0;
     int64_t read = 0;
@@ -159,14 +162,14 @@ void BM_PlainSequentialRead(benchmark::State &state)
 
 void BM_WalkAll(benchmark::State &state)
 {
-    const calendar &cal = calendar_of(100000);
+    const calendar &cal = calendar_of(100000, state.range(0) != 0);
     TOVIN_set_data_file(cal.data.c_str());
     int64_t visited = 0;
     for (auto _ : state) {
         int16_t status = openfiles1();
         if (status < 2) {
             record_reader reader(namefile);
-            walk_all(&nameindex, [&](index_entry &e) {
+            walk_all_reading(&nameindex, reader, [&](index_entry &e) {
                 calendar_record rec;
                 if (reader.read(e.recptr, rec))
                     ++visited;
@@ -180,11 +183,11 @@ void BM_WalkAll(benchmark::State &state)
 }
 
 BENCHMARK(BM_PlainOpenReadClose)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DayLookup)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DayLookup)->Args({1000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainOpenAppendClose)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddRecord)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WalkAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkAll)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration for the summary.
 class summary_reporter : public benchmark::ConsoleReporter {
@@ -200,17 +203,62 @@ public:
     std::map<std::string, double> times;
 };
 
+// The time a process takes from its start to its end, in microseconds;
+// negative when it fails.
+double run_us(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    int status = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    auto end = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+// A fresh process's first day lookup in the 100,000-entry calendar of
+// random order, against head -c 259 of its record file: the ratio of the
+// medians of alternating runs, 0 when either fails.
+double first_lookup_ratio()
+{
+    const calendar &cal = calendar_of(100000, true);
+    std::vector<double> lookup, head;
+    for (int i = 0; i < 105; ++i) {
+        std::string key = date_key(cal.days[static_cast<size_t>(i) * 7919 % cal.days.size()]);
+        double l = run_us({BENCH_FIRST_LOOKUP, cal.data, key}), h = run_us({"head", "-c", "259", cal.data});
+        if (l < 0 || h < 0)
+            return 0;
+        if (i >= 5) { // after the caches are warm
+            lookup.push_back(l);
+            head.push_back(h);
+        }
+    }
+    std::sort(lookup.begin(), lookup.end());
+    std::sort(head.begin(), head.end());
+    return lookup[lookup.size() / 2] / head[head.size() / 2];
+}
+
 bool print_ratio(const summary_reporter &r, const char *what, const std::string &measured,
                  const std::string &baseline, double target)
 {
     auto m = r.times.find(measured), b = r.times.find(baseline);
     if (m == r.times.end() || b == r.times.end() || b->second <= 0) {
-        std::printf("%-48s  not measured\n", what);
+        std::printf("%-52s  not measured\n", what);
         return false;
     }
     double ratio = m->second / b->second;
     bool ok = ratio <= target;
-    std::printf("%-48s %8.2fx  (target at most %gx)  %s\n", what, ratio, target, ok ? "ok" : "OVER");
+    std::printf("%-52s %8.2fx  (target at most %gx)  %s\n", what, ratio, target, ok ? "ok" : "OVER");
     return ok;
 }
 
@@ -230,14 +278,26 @@ int main(int argc, char **argv)
     summary_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    double first_lookup = first_lookup_ratio();
+
     std::printf("\nStore against its baselines (same run):\n");
-    print_ratio(reporter, "day lookup, 1,000 entries / open-read-close", "BM_DayLookup/1000",
+    print_ratio(reporter, "day lookup, 1,000 entries / open-read-close", "BM_DayLookup/1000/0",
                 "BM_PlainOpenReadClose", 20);
-    print_ratio(reporter, "day lookup, 100,000 entries / open-read-close", "BM_DayLookup/100000",
+    print_ratio(reporter, "day lookup, 100,000 entries / open-read-close", "BM_DayLookup/100000/0",
                 "BM_PlainOpenReadClose", 20);
-    print_ratio(reporter, "day lookup, 100,000 / 1,000 entries", "BM_DayLookup/100000", "BM_DayLookup/1000", 1.5);
-    print_ratio(reporter, "addrecord / open-append-close", "BM_AddRecord", "BM_PlainOpenAppendClose", 100);
-    print_ratio(reporter, "walk of 100,000 entries / sequential read", "BM_WalkAll", "BM_PlainSequentialRead", 5);
+    print_ratio(reporter, "day lookup, 100,000 random order / open-read-close", "BM_DayLookup/100000/1",
+                "BM_PlainOpenReadClose", 20);
+    print_ratio(reporter, "day lookup, 100,000 random order / 1,000 entries", "BM_DayLookup/100000/1",
+                "BM_DayLookup/1000/0", 1.5);
+    if (first_lookup > 0)
+        std::printf("%-52s %8.2fx  (target at most 1.5x)  %s\n", "first day lookup of a process / head -c 259",
+                    first_lookup, first_lookup <= 1.5 ? "ok" : "OVER");
+    else
+        std::printf("%-52s  not measured\n", "first day lookup of a process / head -c 259");
+    print_ratio(reporter, "addrecord / open-append-close", "BM_AddRecord", "BM_PlainOpenAppendClose", 8);
+    print_ratio(reporter, "walk of 100,000 entries / sequential read", "BM_WalkAll/0", "BM_PlainSequentialRead", 5);
+    print_ratio(reporter, "walk of 100,000 random order / sequential read", "BM_WalkAll/1", "BM_PlainSequentialRead",
+                5);
 
     closefiles(0);
     std::filesystem::remove_all(work_dir);

@@ -12,14 +12,18 @@
 //
 // Integrity: the rollback journal keeps the file whole when the process
 // is killed at any moment (the next opener rolls an interrupted
-// transaction back). The journal is gone after every commit, so the index
-// file alone is the whole index and can be copied as a plain file. Writes
-// are not forced to the disk, as the record file's are not either: a
-// killed program loses nothing it committed.
+// transaction back). The journal is emptied at every commit (an empty
+// journal is no journal to a reader), so the index file alone is the
+// whole index and can be copied as a plain file; the file itself stays
+// between commits, which spares every add creating and removing it, and
+// goes when the connection is closed for good. Writes are not forced to
+// the disk, as the record file's are not either: a killed program loses
+// nothing it committed.
 #include "platform/bolvante/bolvante.h"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,7 +75,11 @@ struct bolvante_index {
     sqlite3 *db = nullptr;
     pid_t owner = 0;  // a connection is never used across fork
     std::string path;
+    // The file itself, for its state when the connection is parked
+    // without looking its name up again.
+    int fd = -1;
     bool writable = false;
+    bool keeps_journal = false;  // the journal mode was set for a first write
     dev_t dev = 0;
     ino_t ino = 0;
     // The file as it looked when this connection last let go of it: while
@@ -115,12 +123,21 @@ sqlite3_stmt *prepare(sqlite3 *db, sqlite3_stmt *&slot, const char *sql)
     return slot;
 }
 
-void destroy(bolvante_index *ix)
+// Closes a connection. With `remove_journal` the empty journal that
+// commits leave goes too, when the name still holds this connection's
+// file (a journal beside another file under the name is that file's).
+void destroy(bolvante_index *ix, bool remove_journal = true)
 {
+    struct stat st;
+    if (remove_journal && ix->keeps_journal && ::stat(ix->path.c_str(), &st) == 0 && st.st_dev == ix->dev &&
+        st.st_ino == ix->ino)
+        exec(ix->db, "PRAGMA journal_mode = DELETE");
     sqlite3_finalize(ix->seek);
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
     sqlite3_close_v2(ix->db);
+    if (ix->fd >= 0)
+        ::close(ix->fd);
     delete ix;
 }
 
@@ -187,7 +204,7 @@ bolvante_index *unpark(const std::string &path, const struct stat &st, bool need
             found = ix;
             parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
         } else if (!same_file && ix->path == path) {
-            destroy(ix);
+            destroy(ix, false);
             parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -207,9 +224,12 @@ void park(bolvante_index *ix)
     // Connections kept for reuse are closed when the program ends.
     static const bool closes_at_exit = (std::atexit(close_parked_at_exit), true);
     (void)closes_at_exit;
+    // The file may have been replaced under its name meanwhile: the next
+    // open finds that out from the name (unpark), this one only notes how
+    // this connection's file looks now.
     struct stat st;
-    if (::stat(ix->path.c_str(), &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino) {
-        destroy(ix);
+    if (ix->fd < 0 || ::fstat(ix->fd, &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino) {
+        destroy(ix, false);
         return;
     }
     note_state(ix, st);
@@ -228,7 +248,7 @@ void forget_parked(const std::string &path)
     std::lock_guard<std::mutex> lock(parked_mutex);
     for (size_t i = parked.size(); i-- > 0;) {
         if (parked[i]->path == path) {
-            destroy(parked[i]);
+            destroy(parked[i], false);
             parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -263,7 +283,8 @@ bool fill_ahead(bolvante_index *ix)
                                 sqlite3_column_int64(st, 2)});
     }
     // Resetting ends the statement's read: a reader holds no lock between
-    // two calls, so it never keeps a writer from committing.
+    // two calls (unless its open holds its reads), so it never keeps a
+    // writer from committing.
     sqlite3_reset(st);
     if (ix->batch < k_max_batch)
         ix->batch *= 2;
@@ -298,10 +319,20 @@ bool take_next(bolvante_index *ix, index_entry *entry)
     return true;
 }
 
+// The journal kept between commits, set (outside a transaction) once in
+// a connection's life, by the first open that may write: a reader never
+// pays for it.
+void keep_journal(bolvante_index *ix)
+{
+    if (!ix->keeps_journal && !ix->read_only && !ix->in_transaction)
+        ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = TRUNCATE");
+}
+
 bool begin_write(bolvante_index *ix)
 {
     if (ix->read_only)
         return false;
+    keep_journal(ix);
     if (!ix->in_transaction)
         ix->in_transaction = exec(ix->db, "BEGIN IMMEDIATE");
     return ix->in_transaction;
@@ -349,7 +380,7 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
     std::string path(name);
     bolvante_index *ix = unpark(path, st, read_only == 0);
     if (ix && !same_state(ix, st) && !is_index(ix->db)) {
-        destroy(ix);
+        destroy(ix, false);
         return 0;
     }
     if (!ix) {
@@ -369,6 +400,7 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
         ix->db = db;
         ix->owner = ::getpid();
         ix->path = std::move(path);
+        ix->fd = ::open(name, O_RDONLY | O_CLOEXEC);
         ix->writable = writable;
         note_state(ix, st);
     }
@@ -474,6 +506,17 @@ int16_t check_index(index_descriptor *ixd)
     if (!ok)
         ix->failed = true;
     return ok ? 1 : 0;
+}
+
+int16_t hold_reads(index_descriptor *ixd)
+{
+    if (!ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    keep_journal(ix);
+    if (!ix->in_transaction)
+        ix->in_transaction = exec(ix->db, "BEGIN");
+    return ix->in_transaction ? 1 : 0;
 }
 
 int16_t first_key(index_descriptor *ixd)

@@ -53,6 +53,14 @@ int16_t index_failed(const index_descriptor *ixd);
 // For callers that are about to walk all of it anyway.
 int16_t check_index(index_descriptor *ixd);
 
+// Keeps one read of the index from now until close_index: the lookups in
+// between see one state of the index and take it once, where each would
+// otherwise take and let go of it (and other programs could commit
+// between them). For a short open of a few lookups, such as one request;
+// changes made later in the same open join it. 1, or 0 when the index is
+// not open.
+int16_t hold_reads(index_descriptor *ixd);
+
 // Positions before the first entry. 1, or 0 when the index is not open.
 int16_t first_key(index_descriptor *ixd);
 

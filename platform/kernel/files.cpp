@@ -255,7 +255,7 @@ bool kernel_copy_file(std::string_view from, std::string_view to, std::string *e
     return ok;
 }
 
-bool kernel_write_file_atomic(std::string_view name, std::string_view content)
+bool kernel_write_file_atomic(std::string_view name, std::string_view content, std::string *error)
 {
-    return replace_file(kernel_resolve_path(name), -1, content, nullptr);
+    return replace_file(kernel_resolve_path(name), -1, content, error);
 }

@@ -67,5 +67,6 @@ FILE *kernel_fopen(std::string_view name, const char *mode);
 bool kernel_copy_file(std::string_view from, std::string_view to, std::string *error = nullptr);
 
 // Writes a whole file through a temporary file and a rename, so a failed
-// write never leaves a truncated file.
-bool kernel_write_file_atomic(std::string_view name, std::string_view content);
+// write never leaves a truncated file. False, with the reason in *error,
+// when it could not be written.
+bool kernel_write_file_atomic(std::string_view name, std::string_view content, std::string *error = nullptr);

@@ -18,19 +18,20 @@ time_t epoch_1980()
 {
     static std::mutex m;
     static std::string cached_tz;
-    static bool cached = false;
+    static bool cached = false, cached_set = false;
     static time_t value;
     const char *tz = std::getenv("TZ");
-    std::string now_tz = tz ? std::string("=") + tz : std::string();
     std::lock_guard lock(m);
-    if (!cached || now_tz != cached_tz) {
+    // Compared in place: a listing asks once for every entry.
+    if (!cached || (tz != nullptr) != cached_set || (tz && cached_tz != tz)) {
         struct tm t {};
         t.tm_year = 80;
         t.tm_mon = 0;
         t.tm_mday = 1;
         t.tm_isdst = -1;
         value = std::mktime(&t);
-        cached_tz = now_tz;
+        cached_tz = tz ? tz : "";
+        cached_set = tz != nullptr;
         cached = true;
     }
     return value;

@@ -217,6 +217,10 @@ public:
         case QEvent::MouseButtonRelease:
             pointer_input = true;
             return false;
+        case QEvent::Enter:
+            if (auto *wd = qobject_cast<QWidget *>(obj))
+                pointer_over_control(hwnd_of_widget(wd));
+            return false;
         case QEvent::FocusIn:
             if (auto *wd = qobject_cast<QWidget *>(obj))
                 if (HWND h = hwnd_of_widget(wd); win(h))
@@ -269,6 +273,20 @@ void InputFilter::note_focus(HWND h) { set_focus_record(h); }
 } // namespace
 
 bool last_input_was_pointer() { return pointer_input; }
+
+void pointer_over_control(HWND control)
+{
+    Window *w = win(control);
+    if (!w || !w->cls || is_frame(w) || !w->owner)
+        return;
+    if (w->id == FID_TITLEBAR || w->id == FID_SYSMENU || w->id == FID_MENU || w->id == FID_MINMAX ||
+        w->id == FID_CLIENT)
+        return;
+    Window *owner = win(w->owner);
+    if (!owner || !owner->dialog)
+        return;
+    WinSendMsg(w->owner, WM_CONTROLPOINTER, MPFROMSHORT(w->id), MPFROMLONG(WinQueryPointer(HWND_DESKTOP)));
+}
 
 void post_command(HWND to, USHORT id, USHORT source, bool pointer)
 {

@@ -172,11 +172,21 @@ ULONG WinProcessDlg(HWND dialog)
 
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, ULONG id, void *create_params)
 {
+    HWND focus_before = WinQueryFocus(HWND_DESKTOP);
     HWND d = WinLoadDlg(parent, owner, proc, hmod, id, create_params);
     if (!d)
         return DID_ERROR;
     ULONG r = WinProcessDlg(d);
+    HWND focus_after = WinQueryFocus(HWND_DESKTOP);
+    bool took_focus = !win(focus_after) || is_descendant(focus_after, d);
     WinDestroyWindow(d);
+    // As on the platform, the window that had the focus before a dialog
+    // that ends with it gets it back: the keyboard goes on where it was.
+    if (took_focus && win(focus_before) && WinIsWindowVisible(focus_before)) {
+        if (HWND top = top_level_window(focus_before))
+            WinSetActiveWindow(HWND_DESKTOP, top);
+        WinSetFocus(HWND_DESKTOP, focus_before);
+    }
     return r;
 }
 

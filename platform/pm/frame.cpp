@@ -51,7 +51,6 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 128));
         p.setPen(Qt::white);
-        Window *w = win(hwnd);
         p.setFont(dialog_font(nullptr));
         p.drawText(rect().adjusted(2, 0, -2, 0), title_alignment(), shown_title());
     }

@@ -10,8 +10,6 @@
 
 namespace pm {
 
-QImage load_image(const std::string &path);
-
 namespace {
 
 std::map<HPS, PresentationSpace> spaces;
@@ -462,7 +460,7 @@ HBITMAP WinGetSysBitmap(HWND, ULONG id)
     case SBMP_DNARROW:
     case SBMP_SBUPARROW:
     case SBMP_SBDNARROW:
-        return add_bitmap(load_image(":/pm/sysbmp-" + std::to_string(id) + ".svg"));
+        return add_bitmap(load_image(":/pm/sysbmp-" + std::to_string(id) + ".png"));
     }
     return 0;
 }

@@ -208,6 +208,9 @@ void post_command(HWND to, USHORT id, USHORT source, bool pointer);
 // A control's notice to its owner (WM_CONTROL), sent at once.
 void notify_owner(HWND control, USHORT code);
 bool last_input_was_pointer();
+// The pointer came over a control of a dialog: WM_CONTROLPOINTER (mp1 the
+// control's id, mp2 the pointer) goes to its owner, as PM sends it.
+void pointer_over_control(HWND control);
 
 // Dialog font and units.
 constexpr const char *system_font_name = "10.System Proportional";
@@ -234,6 +237,10 @@ const MenuTemplate *find_menu_template(ULONG id);
 const AccelTemplate *find_accel_template(ULONG id);
 const HelpTableTemplate *find_help_table(ULONG id);
 std::string find_image_resource(char kind, ULONG id); // 'p' pointer, 'b' bitmap
+// An image file, in the format its suffix names; null when unreadable.
+QImage load_image(const std::string &path);
+// The style the layer gives its application.
+QStyle *new_layer_style();
 QImage pointer_image(HPOINTER hptr);
 QImage bitmap_image(HBITMAP hbm);
 

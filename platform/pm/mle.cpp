@@ -18,6 +18,25 @@ public:
 
 Mle *mle_of(Window &w) { return dynamic_cast<Mle *>(w.widget.data()); }
 
+// A line ends in LF, CR LF or LF CR, as PM's MLE reads text: one break
+// each, never an empty line between.
+QString mle_text(std::string_view cp437)
+{
+    std::string t;
+    t.reserve(cp437.size());
+    for (size_t i = 0; i < cp437.size(); ++i) {
+        char c = cp437[i];
+        if (c == '\r') {
+            bool pair = (i + 1 < cp437.size() && cp437[i + 1] == '\n') || (i > 0 && cp437[i - 1] == '\n');
+            if (!pair)
+                t.push_back('\n');
+            continue;
+        }
+        t.push_back(c);
+    }
+    return qs(t);
+}
+
 QWidget *make_mle(Window &w, QWidget *parent)
 {
     auto *m = new Mle(w.hwnd, parent);
@@ -27,14 +46,14 @@ QWidget *make_mle(Window &w, QWidget *parent)
     m->setHorizontalScrollBarPolicy((w.style & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m->setFrameShape((w.style & MLS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     m->setTabChangesFocus(w.style & MLS_IGNORETAB);
-    m->setPlainText(qs(w.text));
+    m->setPlainText(mle_text(w.text));
     return m;
 }
 
 void mle_text_changed(Window &w)
 {
     if (Mle *m = mle_of(w))
-        m->setPlainText(qs(w.text));
+        m->setPlainText(mle_text(w.text));
 }
 
 std::string mle_read_text(Window &w)
@@ -54,7 +73,7 @@ MRESULT mle_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         std::string t = mp1 ? (PCSZ)PVOIDFROMMP(mp1) : "";
         if (m->limit >= 0 && m->toPlainText().size() + (qsizetype)t.size() > m->limit)
             return FALSE;
-        m->textCursor().insertText(qs(t));
+        m->textCursor().insertText(mle_text(t));
         return TRUE;
     }
     case MLM_SETTEXTLIMIT:

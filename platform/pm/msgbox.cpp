@@ -195,7 +195,7 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
                                   HWND_TOP, 0xfff0, nullptr, nullptr);
         if (Window *iw = win(ic); iw && iw->widget)
             if (auto *l = qobject_cast<QLabel *>(iw->widget.data()))
-                l->setPixmap(QPixmap(qs(std::string(":/pm/msgbox-") + name + ".svg")).scaled(icon, icon));
+                l->setPixmap(QPixmap::fromImage(load_image(std::string(":/pm/msgbox-") + name + ".png")).scaled(icon, icon));
     }
     WinCreateWindow(box, WC_STATIC, t.c_str(), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
                     b + margin + icon + gap, top - body_h, tr.width() + 2, body_h, box, HWND_TOP, 0xfff1,

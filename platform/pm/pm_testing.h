@@ -73,3 +73,6 @@ bool pm_test_pick_menu(HWND frame, USHORT id);
 std::vector<std::vector<std::string>> pm_test_menu_rows(HWND frame);
 // Clicks a push button, check box or radio button as the mouse would.
 bool pm_test_click(HWND button);
+// Moves the pointer onto a control as the mouse would: its dialog gets
+// WM_CONTROLPOINTER with the control's id.
+void pm_test_hover(HWND control);

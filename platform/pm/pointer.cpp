@@ -6,8 +6,6 @@
 
 namespace pm {
 
-QImage load_image(const std::string &path);
-
 namespace {
 
 struct Pointer {

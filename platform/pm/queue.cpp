@@ -64,6 +64,7 @@ void make_application()
         snprintf(name, sizeof name, "%s", s.c_str());
     }
     new QApplication(argc, argv);
+    QApplication::setStyle(new_layer_style());
     // PM's system font, whose cell makes the dialog units, titles and menus.
     QFont system = QApplication::font();
     if (font_from_name(system_font_name, system))

@@ -2,6 +2,7 @@
 #include "internal.h"
 #include "resources.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <cstring>
 
@@ -32,18 +33,19 @@ std::string find_image_resource(char kind, ULONG id)
     auto it = images.find({kind, id});
     if (it != images.end())
         return it->second;
-    std::string base = std::string(kind == 'p' ? ":/pointer/" : ":/bitmap/") + std::to_string(id);
-    for (const char *ext : {".svg", ".png"})
-        if (QFile::exists(qs(base + ext)))
-            return base + ext;
-    return {};
+    std::string path = std::string(kind == 'p' ? ":/pointer/" : ":/bitmap/") + std::to_string(id) + ".png";
+    return QFile::exists(qs(path)) ? path : std::string();
 }
 
 QImage load_image(const std::string &path)
 {
     if (path.empty())
         return {};
-    QImageReader r(QString::fromStdString(path));
+    // The format named by the file's suffix, and no guessing: a reader that
+    // may guess loads every image plugin to ask each one, even for a PNG.
+    QString name = QString::fromStdString(path);
+    QImageReader r(name, QFileInfo(name).suffix().toLower().toLatin1());
+    r.setAutoDetectImageFormat(false);
     QImage img = r.read();
     return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

@@ -3,9 +3,10 @@
 // Win*/Gpi* load calls ask for them. Tables are given by address and must
 // live as long as the program (static tables beside the program's code).
 //
-// Images are found under Qt resource paths: pointer N as ":/pointer/N.svg"
-// (or .png), bitmap N as ":/bitmap/N.svg" (or .png); a program compiles its
-// own images in with qt_add_resources. pm_register_image names another file.
+// Images are found under Qt resource paths: pointer N as ":/pointer/N.png",
+// bitmap N as ":/bitmap/N.png"; a program renders its SVG drawings and
+// compiles them in with pm_add_images (CMake). pm_register_image names
+// another file, read in the format its suffix names.
 #pragma once
 #include "templates.h"
 #include <string>

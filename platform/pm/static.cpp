@@ -45,7 +45,7 @@ QWidget *make_static(Window &w, QWidget *parent)
         // The text names the resource: "#9000".
         ULONG id = (ULONG)std::strtoul(w.text.c_str() + (w.text.rfind('#', 0) == 0 ? 1 : 0), nullptr, 10);
         QImage img = kind == SS_ICON ? pointer_image(WinLoadPointer(HWND_DESKTOP, 0, id))
-                                     : QImage(qs(find_image_resource('b', id)));
+                                     : load_image(find_image_resource('b', id));
         l->setPixmap(QPixmap::fromImage(img));
         return l;
     }

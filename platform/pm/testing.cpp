@@ -81,3 +81,5 @@ bool pm_test_click(HWND button)
     WinSendMsg(button, BM_CLICK, MPFROMSHORT(TRUE), 0);
     return true;
 }
+
+void pm_test_hover(HWND control) { pointer_over_control(control); }

@@ -17,7 +17,11 @@ namespace pm {
 namespace {
 
 std::mutex table_mutex;
-std::unordered_map<HWND, Window *> table;
+// The window records live as long as the process: windows still open at
+// exit are the program's, not leaks, and tearing the records down after
+// Qt has gone would touch freed widgets. Never destroyed, so the records
+// stay reachable to the end.
+std::unordered_map<HWND, Window *> &table = *new std::unordered_map<HWND, Window *>;
 // Handles count up and are never given out twice.
 HWND next_handle = 0x00010000;
 HWND focus_hwnd = 0;
@@ -55,7 +59,7 @@ Window *new_window()
 }
 
 namespace {
-std::vector<Window *> dead_windows;
+std::vector<Window *> &dead_windows = *new std::vector<Window *>;
 }
 
 void forget_window(Window *w)
@@ -913,9 +917,17 @@ HENUM next_enum = 1;
 HENUM WinBeginEnumWindows(HWND parent)
 {
     Window *p = win(parent);
-    if (!p)
+    std::vector<HWND> order;
+    if (p) {
+        order.assign(p->children.rbegin(), p->children.rend());
+    } else if (parent == HWND_DESKTOP) {
+        // The thread's top-level windows, the latest first.
+        for (Window *w : windows_of_queue(current_queue().get()))
+            if (w->parent == HWND_DESKTOP)
+                order.insert(order.begin(), w->hwnd);
+    } else {
         return 0;
-    std::vector<HWND> order(p->children.rbegin(), p->children.rend());
+    }
     HENUM h = next_enum++;
     enums[h] = {order, 0};
     return h;

@@ -365,3 +365,56 @@ TEST(Index, LongKeysAreKeptWhole)
     build(name, {{long_key, 1}});
     EXPECT_EQ(walk_file(name), (entry_list{{long_key, 1}}));
 }
+
+// The journal stays between commits but is empty after each: the index
+// file alone, copied while its connection is parked, is the whole index;
+// a connection closed for good takes the journal with it.
+TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalEmpty)
+{
+    TempDir dir;
+    std::string name = dir.file("j.ind"), journal = name + "-journal";
+    build(name, {{"00000001", 0}});
+    for (int i = 2; i <= 4; ++i) {
+        index_descriptor ixd{};
+        ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+        index_entry e = make_entry("0000000" + std::to_string(i), i * 259);
+        ASSERT_EQ(add_key(&e, &ixd), 1);
+        ASSERT_EQ(close_index(&ixd), 1);
+        EXPECT_TRUE(!fs::exists(journal) || fs::file_size(journal) == 0);
+    }
+    std::string copy = dir.file("copy.ind");
+    fs::copy_file(name, copy);
+    entry_list all = {{"00000001", 0}, {"00000002", 518}, {"00000003", 777}, {"00000004", 1036}};
+    EXPECT_EQ(walk_file(copy), all);
+
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    index_entry e = make_entry("00000005", 5);
+    ASSERT_EQ(add_key(&e, &ixd), 1);
+    ASSERT_EQ(close_index_and_release(&ixd), 1);
+    EXPECT_FALSE(fs::exists(journal));
+}
+
+// Reads held for an open see one state of the index; what the same open
+// then adds joins it and is committed at close.
+TEST(Index, HeldReadsAndLaterChangesAreOneOpen)
+{
+    TempDir dir;
+    std::string name = dir.file("h.ind");
+    build(name, {{"00000001", 10}, {"00000002", 20}});
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    ASSERT_EQ(hold_reads(&ixd), 1);
+    index_entry e = make_entry("00000002");
+    ASSERT_EQ(find_key(&e, &ixd), 1);
+    EXPECT_EQ(e.recptr, 20);
+    e = make_entry("00000001");
+    ASSERT_EQ(find_key(&e, &ixd), 1);
+    index_entry added = make_entry("00000003", 30);
+    ASSERT_EQ(add_key(&added, &ixd), 1);
+    EXPECT_EQ(walk(&ixd), (entry_list{{"00000001", 10}, {"00000002", 20}, {"00000003", 30}}));
+    ASSERT_EQ(close_index(&ixd), 1);
+    EXPECT_EQ(walk_file(name), (entry_list{{"00000001", 10}, {"00000002", 20}, {"00000003", 30}}));
+    index_descriptor closed{};
+    EXPECT_EQ(hold_reads(&closed), 0);
+}

@@ -137,6 +137,35 @@ int ScratchCalendar::add_raw(int32_t date, int32_t time, int32_t end_time, const
     return addrecord();
 }
 
+void ScratchCalendar::fill_day(int year, int month, int day, int count, const std::string &text)
+{
+    int16_t status = openfiles1();
+    ASSERT_EQ(status, 0);
+    for (int i = 0; i < count; ++i) {
+        calendar_record rec{};
+        rec.date = sundry_dates_to_time_t(month, day, year - 1900, 0, 0);
+        rec.time = rec.date + 9 * 3600 + 60 * i;
+        rec.end_time = rec.time + 60;
+        set_record_text(rec.address1, text + " " + std::to_string(i));
+        rec.TOVIN_alarm = 1;
+        ASSERT_EQ(pair_append(namefile, nameindex, rec), append_outcome::added);
+    }
+    closefiles(status);
+}
+
+void ScratchCalendar::damage_index(damage how)
+{
+    std::string index = fs::path(path_).replace_extension(".ind").string();
+    std::string bytes = read_text(index);
+    ASSERT_GT(bytes.size(), 8192u) << "too few entries to damage";
+    if (how == damage::page_overwritten)
+        std::fill(bytes.begin() + 4096, bytes.begin() + 5120, '\xA5');
+    else
+        bytes.resize(bytes.size() / 2);
+    write_text(index + ".damaged", bytes);
+    fs::rename(index + ".damaged", index);
+}
+
 int ScratchCalendar::add_dated(int year, int month, int day, int begin_hour, int begin_minute, int end_hour,
                                int end_minute, const std::string &text, int lead, int alarm,
                                const std::string &second, const std::string &third)

@@ -72,6 +72,17 @@ public:
     int add_weekly_seconds(int weekday_key, int seconds, const std::string &text, int alarm = 1);
     // Any record, as given.
     int add_raw(int32_t date, int32_t time, int32_t end_time, const std::string &text, int lead, int alarm);
+    // `count` dated entries of one day in one open, "<text> <n>" from 9:00
+    // a minute apart: an index over several pages, all of which a walk of
+    // the day reads.
+    void fill_day(int year, int month, int day, int count, const std::string &text);
+
+    // The damages the store's tests give an index: one page overwritten,
+    // or the file cut to half its size. Written beside the index and
+    // renamed into place, so that no connection kept open since sees the
+    // old pages.
+    enum class damage { page_overwritten, cut_short };
+    void damage_index(damage how);
 
 private:
     std::string path_;

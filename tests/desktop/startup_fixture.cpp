@@ -6,6 +6,7 @@
 #include "desktop/main_window.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_view.h"
+#include "desktop/note_window.h"
 #include "desktop/options.h"
 #include "desktop/settings.h"
 #include "desktop/startup.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -88,6 +90,20 @@ void when_dialog_runs(std::function<void(HWND dialog)> act)
         registered = WinRegisterClass(0, "DialogRunner", dialog_runner_proc, 0, 0);
     HWND runner = WinCreateWindow(HWND_OBJECT, "DialogRunner", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
     WinPostMsg(runner, WM_USER, MPFROMP(new std::function<void(HWND)>(std::move(act))), 0);
+}
+
+std::vector<HWND> note_windows()
+{
+    std::vector<HWND> found;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND w = WinGetNextWindow(e); w; w = WinGetNextWindow(e)) {
+        char cls[40] = "";
+        WinQueryClassName(WinWindowFromID(w, FID_CLIENT), sizeof cls, cls);
+        if (strcmp(cls, NOTE_CLASS) == 0)
+            found.insert(found.begin(), w);
+    }
+    WinEndEnumWindows(e);
+    return found;
 }
 
 void press(HWND dialog, USHORT id)
@@ -215,8 +231,6 @@ void Tovin::SetUp()
     env.unset("HELP");
     pm_set_user_profile_path(dir.file("user.ini"));
     reset_program_flags();
-    view_links = {};
-    daily_links = {};
     latest_daily_view = 0;
     // The searches' state of a fresh process.
     last_hit = index_entry{};
@@ -240,8 +254,6 @@ void Tovin::TearDown()
     pm_test_stop_scripting_message_boxes();
     pm_test_set_screen_size(0, 0);
     release_clock();
-    view_links = {};
-    daily_links = {};
     std::filesystem::current_path(old_cwd);
 }
 

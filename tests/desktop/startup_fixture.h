@@ -26,6 +26,8 @@ void when_window_shows(const std::string &title, std::function<void(HWND window)
 // Presses a push button of a dialog as the mouse would.
 void press(HWND dialog, USHORT id);
 std::string window_text(HWND hwnd);
+// The frames of the open Remember notes, oldest first.
+std::vector<HWND> note_windows();
 // The lines of a list box of a window.
 std::vector<std::string> list_lines(HWND window, USHORT id);
 // The window's words 0, 2 and 4: a daily view's month, day and year

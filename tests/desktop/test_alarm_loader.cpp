@@ -1,7 +1,11 @@
 // The alarm loading of one key into the heap service.
 #include "desktop/alarm_loader.h"
 #include "desktop/daily_view.h"
+#include "desktop/data_file_rule.h"
+#include "desktop/note_window.h"
+#include "desktop/tovin.h"
 #include "platform/murgatis/murgatis.h"
+#include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
 #include "store/dates.h"
@@ -18,11 +22,11 @@ protected:
     {
         fix_zone();
         clear_alarm_service();
-        daily_links = {};
+        register_note_window_resources();
+        WinRegisterClass(0, NOTE_CLASS, POSTWNDPROC, 0, 46);
     }
     void TearDown() override
     {
-        daily_links = {};
         clear_alarm_service();
     }
     ScratchDir dir;
@@ -57,19 +61,43 @@ TEST_F(AlarmLoader, WeeklyItemsInBothFormsAndTheNotes)
     EXPECT_EQ(alarm_service_entries(),
               (std::vector<Entry>{{32400, "backup run"}, {18 * 3600 + 25 * 60, "noctarby \"\xE4-Choir\""}}));
 
-    std::vector<std::tuple<std::string, int32_t>> notes;
-    daily_links.create_note_window = [&](const char *line1, const char *, const char *, int32_t moment) {
-        notes.emplace_back(line1, moment);
-    };
     load_alarms(date_key(REMEMBER_KEY).c_str());
-    EXPECT_EQ(notes, (std::vector<std::tuple<std::string, int32_t>>{{"Call mother", 700000000},
-                                                                     {"Buy stamps", 700000100}}));
+    std::vector<std::tuple<std::string, std::string>> notes;
+    for (HWND note : note_windows()) {
+        notes.emplace_back(window_text(note), window_text(WinWindowFromID(note, NOTE_LINE1_FIELD)));
+        WinDestroyWindow(note);
+    }
+    EXPECT_EQ(notes, (std::vector<std::tuple<std::string, std::string>>{{"Saturday, March 7 , 1992", "Call mother"},
+                                                                         {"Saturday, March 7 , 1992", "Buy stamps"}}));
     EXPECT_EQ(alarm_service_entries().size(), 2u);
 }
 
-TEST_F(AlarmLoader, TheAlarmTextStaysOneQuotedWord)
+// A walk that a damaged index cuts short loads none of its alarms.
+TEST_F(AlarmLoader, ADamagedIndexLoadsNothingAndSaysSo)
 {
-    EXPECT_EQ(alarm_command("say \"hi\"\tnow", 1), "noctarby \"say  hi  now\"");
+    register_daily_view_resources();
+    calendar.fill_day(1992, 3, 14, 1000, "Entry");
+    std::string key = date_key(sundry_dates_to_time_t(3, 14, 92, 0, 0));
+    load_alarms(key.c_str());
+    ASSERT_EQ(alarm_service_entries().size(), 1000u);
+    for (auto damage : {ScratchCalendar::damage::page_overwritten, ScratchCalendar::damage::cut_short}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        clear_alarm_service();
+        pm_test_clear_message_boxes();
+        calendar.damage_index(damage);
+        load_alarms(key.c_str());
+        EXPECT_TRUE(alarm_service_entries().empty());
+        ASSERT_EQ(pm_test_message_boxes().size(), 1u);
+        EXPECT_EQ(pm_test_message_boxes()[0].caption, "Data File Error");
+        EXPECT_EQ(pm_test_message_boxes()[0].text, std::string(data_file_error_text) + "\nThe index of " +
+                                                       calendar.path() + " is damaged");
+    }
+}
+
+TEST_F(AlarmLoader, TheAlarmTextIsBuiltAsGiven)
+{
+    // The service is handed the text as it is built: it runs nothing.
+    EXPECT_EQ(alarm_command("say \"hi\"\tnow", 1), "noctarby \"say \"hi\"\tnow\"");
     EXPECT_EQ(alarm_command("say \"hi\"", 0), "say \"hi\"");
     // A missing key or calendar loads nothing.
     load_alarms("0000ABCD");

@@ -10,6 +10,10 @@
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -47,6 +51,7 @@ protected:
     HWND focus() { return WinQueryFocus(HWND_DESKTOP); }
     HWND in_view(USHORT id) { return WinWindowFromID(latest_daily_view, id); }
     std::string field(USHORT id) { return window_text(in_view(id)); }
+    static std::string clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
     // The dialog of an outside command, found by its title and closed.
     void close_when_shown(const std::string &title, USHORT button, bool &seen)
     {
@@ -130,13 +135,13 @@ TEST_F(ControlChannel, FieldMessagesReachTheLatestDailyView)
                 EXPECT_EQ(field(other.id), "9") << row.message << " emptied " << other.id;
     }
 
-    int copies = 0, pastes = 0;
     HWND view = latest_daily_view;
-    daily_links.copy_fields = [&](HWND v) { copies += v == view; };
-    daily_links.paste_fields = [&](HWND v) { pastes += v == view; };
+    WinSetDlgItemText(view, LINE1_FIELD, "Copied");
     ASSERT_TRUE(post({"WM_USER+18"}));
+    EXPECT_TRUE(until([&] { return clipboard().find("\nCopied\n") != std::string::npos; }));
+    QGuiApplication::clipboard()->setText("Pasted\n");
     ASSERT_TRUE(post({"WM_USER+19"}));
-    EXPECT_TRUE(until([&] { return copies == 1 && pastes == 1; }));
+    EXPECT_TRUE(until([&] { return field(LINE1_FIELD) == "Pasted"; }));
 
     // One-day mode: the next day replaces the view; off again, it stays.
     ASSERT_TRUE(post({"WM_USER+26"}));
@@ -153,19 +158,17 @@ TEST_F(ControlChannel, FieldMessagesReachTheLatestDailyView)
     // A closed view takes no more messages.
     WinDestroyWindow(latest_daily_view);
     settle();
+    QGuiApplication::clipboard()->setText("untouched");
     ASSERT_TRUE(post({"WM_USER+18"}));
     ASSERT_TRUE(post({"WM_USER+20"}));
     drain();
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(clipboard(), "untouched");
 }
 
 TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
 {
     calendar.add_dated(1991, 1, 15, 14, 30, 15, 0, "Dentist", 15, 1);
     ASSERT_EQ(start(), -1);
-    int alarm_views = 0, recurring = 0;
-    view_links.alarm_view = [&](HWND) { ++alarm_views; };
-    view_links.recurring_item_dialog = [&](HWND) { ++recurring; };
 
     // The dialogs that these open are modal; each is closed again.
     struct Dialog {
@@ -174,7 +177,9 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
     } dialogs[] = {{"34", "About", DID_OK},
                    {"607", "Import", DID_CANCEL},
                    {"621", "Calendar Facility", DID_CANCEL},
-                   {"812", "Backup and Delete Function", DID_CANCEL}};
+                   {"812", "Backup and Delete Function", DID_CANCEL},
+                   {"662", "Alarm view", DID_CANCEL},
+                   {"664", "Recurring Alarm", DID_CANCEL}};
     for (const Dialog &d : dialogs) {
         bool seen = false;
         ASSERT_TRUE(post({"WM_COMMAND", d.id, "2"}));
@@ -182,10 +187,11 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
         EXPECT_TRUE(until([&] { return seen; })) << d.id;
     }
 
-    ASSERT_TRUE(post({"WM_COMMAND", "662", "3"}));
-    ASSERT_TRUE(post({"WM_COMMAND", "664", "2"}));
+    // A stand-in for the outside program, which the command looks for.
+    write_text(dir.file("calendar"), "#!/bin/sh\n");
+    std::filesystem::permissions(dir.file("calendar"), std::filesystem::perms::owner_all);
     ASSERT_TRUE(post({"WM_COMMAND", "699", "2"}));
-    EXPECT_TRUE(until([&] { return alarm_views && recurring && !run_commands.empty(); }));
+    EXPECT_TRUE(until([&] { return !run_commands.empty(); }));
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_TRUE(run_commands[0].detached);
     EXPECT_EQ(run_commands[0].stages, (std::vector<std::vector<std::string>>{{"calendar"}}));

@@ -2,6 +2,7 @@
 // platform, on calendars made through the store, with a fixed zone and
 // clock.
 #include "desktop/daily_view.h"
+#include "desktop/data_file_rule.h"
 #include "desktop/day_commands.h"
 #include "desktop/day_line.h"
 #include "desktop/entry_input.h"
@@ -423,6 +424,51 @@ TEST_F(DailyView, DeleteRemovesTheSelectedEntryAndItsLines)
     EXPECT_EQ(alarms(), 1);
     EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0)).size(), 1u);
     EXPECT_EQ(items(view, ENTRY_LIST), (Lines{"11:00a- 12:00p-10 Same"}));
+}
+
+// A damaged index is the data-file message, never a shorter day: the
+// refill lists nothing, and Delete changes nothing.
+TEST_F(DailyView, ADamagedIndexShowsTheDataFileMessage)
+{
+    calendar.fill_day(1991, 3, 14, 1000, "Entry");
+    std::string index = std::filesystem::path(calendar.path()).replace_extension(".ind").string();
+    const std::string whole = read_text(index);
+    // Put back under a new name, as the damage is: a connection kept open
+    // knows the file's pages by their place.
+    auto put_back = [&] {
+        write_text(index + ".new", whole);
+        std::filesystem::rename(index + ".new", index);
+    };
+    const std::string message =
+        std::string("Data File Error|") + data_file_error_text + "\nThe index of " + calendar.path() + " is damaged";
+    for (auto damage : {ScratchCalendar::damage::page_overwritten, ScratchCalendar::damage::cut_short}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        put_back();
+        HWND view = open(3, 14, 1991);
+        ASSERT_EQ(items(view, ENTRY_LIST).size(), 1000u);
+        write_text(dir.file("VESPROT.RMD"), "kept\n");
+        select_line(view, 0);
+        calendar.damage_index(damage);
+        pm_test_clear_message_boxes();
+        sounds.clear();
+
+        click(view, DELETE_BUTTON);
+        EXPECT_EQ(box_texts(), Lines{message});
+        ASSERT_EQ(pm_test_message_boxes().size(), 1u);
+        EXPECT_EQ(pm_test_message_boxes()[0].style, MB_OK | MB_MOVEABLE);
+        EXPECT_EQ(items(view, ENTRY_LIST).size(), 1000u);
+
+        pm_test_clear_message_boxes();
+        WinSendMsg(view, WM_REFILL, 0, 0);
+        settle();
+        EXPECT_EQ(box_texts(), Lines{message});
+        EXPECT_TRUE(items(view, ENTRY_LIST).empty());
+        EXPECT_EQ(alarms(), 0);
+        EXPECT_EQ(read_text(dir.file("VESPROT.RMD")), "kept\n");
+
+        put_back();
+        EXPECT_EQ(stored_records(local_moment(1991, 3, 14, 0, 0)).size(), 1000u);
+    }
 }
 
 TEST_F(DailyView, ToggleSwitchesTheAlarmAndRefills)

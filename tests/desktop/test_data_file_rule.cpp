@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         fix_zone();
-        set_data_file_error([this] { ++errors; });
+        set_data_file_error([this](const char *) { ++errors; });
     }
     void TearDown() override { set_data_file_error({}); }
 

@@ -5,6 +5,7 @@
 #include "desktop/about_dialog.h"
 #include "desktop/control_messages.h"
 #include "desktop/daily_view.h"
+#include "desktop/data_file_rule.h"
 #include "desktop/day_line.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
@@ -22,8 +23,10 @@
 #include "store/calendob.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <atomic>
@@ -262,6 +265,8 @@ TEST_F(MainWindow, CompanionProgramsStartThroughTheRunnerAsGiven)
         USHORT id;
         std::string title, program;
     };
+    for (const char *program : {"kavrino", "tessam", "yorbelt", "druvell", "calendar"})
+        provide_program(program);
     for (const Case &c : std::vector<Case>{{697, "Shared Calendar Administration", "kavrino"},
                                            {698, "Year Browser", "tessam"},
                                            {798, "Remote Calendar Server", "yorbelt"},
@@ -275,16 +280,6 @@ TEST_F(MainWindow, CompanionProgramsStartThroughTheRunnerAsGiven)
         EXPECT_EQ(line.stages, (std::vector<std::vector<std::string>>{{c.program}}));
         EXPECT_EQ(line.output_file, "");
     }
-    // A program that is not there is named in a message box.
-    kernel_set_command_hook([](const CommandLine &) -> std::optional<int> { return -1; });
-    pm_test_clear_message_boxes();
-    pick(798);
-    ASSERT_EQ(pm_test_message_boxes().size(), 1u);
-    EXPECT_EQ(pm_test_message_boxes()[0].text.rfind("The program 'yorbelt' cannot be found or started.", 0), 0u);
-    kernel_set_command_hook([this](const CommandLine &c) -> std::optional<int> {
-        run_commands.push_back(c);
-        return 0;
-    });
     // The Remote submenu's own command, which only other programs send.
     run_commands.clear();
     pm_test_pick_menu(main_frame, 699);
@@ -294,6 +289,74 @@ TEST_F(MainWindow, CompanionProgramsStartThroughTheRunnerAsGiven)
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_EQ(run_commands[0].title, "Remote Calendar");
     EXPECT_EQ(run_commands[0].stages, (std::vector<std::vector<std::string>>{{"calendar"}}));
+}
+
+// The monthly view paints a damaged index's days as days without
+// entries and says so once, not again with every paint that follows.
+TEST_F(MainWindow, TheMonthlyViewReportsADamagedIndexOnce)
+{
+    calendar.fill_day(1991, 1, 20, 1000, "Entry");
+    ASSERT_EQ(start(), -1);
+    std::string index = std::filesystem::path(calendar.path()).replace_extension(".ind").string();
+    const std::string whole = read_text(index);
+    auto boxes = [] {
+        int n = 0;
+        for (const MessageBoxRecord &box : pm_test_message_boxes())
+            n += box.caption == "Data File Error";
+        return n;
+    };
+    auto repaint = [] {
+        WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMLONG(-1), 0);
+        settle();
+    };
+    auto face_of_20 = [] {
+        int16_t status = openfiles1();
+        cell_face face = read_cell_face(20, true, status, local_date_now());
+        closefiles(status);
+        return face;
+    };
+    EXPECT_EQ(face_of_20().entry_count, 1000);
+    pm_test_clear_message_boxes();
+    calendar.damage_index(ScratchCalendar::damage::page_overwritten);
+    for (int i = 0; i < 3; ++i)
+        repaint();
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(pm_test_message_boxes().back().text,
+              std::string(data_file_error_text) + "\nThe index of " + calendar.path() + " is damaged");
+    // The day of the entries shows none.
+    cell_face face = face_of_20();
+    EXPECT_EQ(face.entry_count, 0);
+    EXPECT_FALSE(face.has_entries);
+
+    // A whole paint that goes well ends the report; a new damage is told
+    // again.
+    write_text(index + ".new", whole);
+    std::filesystem::rename(index + ".new", index);
+    repaint();
+    EXPECT_EQ(boxes(), 1);
+    calendar.damage_index(ScratchCalendar::damage::cut_short);
+    repaint();
+    repaint();
+    EXPECT_EQ(boxes(), 2);
+}
+
+TEST_F(MainWindow, AMissingCompanionProgramIsNamedAndNotRun)
+{
+    ASSERT_EQ(start(), -1);
+    env.set("PATH", "/nonexistent");
+    for (const auto &[id, program] : std::vector<std::pair<USHORT, std::string>>{
+             {697, "kavrino"}, {698, "tessam"}, {798, "yorbelt"}, {797, "druvell"}, {699, "calendar"}}) {
+        SCOPED_TRACE(program);
+        run_commands.clear();
+        pm_test_clear_message_boxes();
+        command(id, CMDSRC_MENU);
+        EXPECT_TRUE(run_commands.empty());
+        ASSERT_EQ(pm_test_message_boxes().size(), 1u);
+        EXPECT_EQ(pm_test_message_boxes()[0].text,
+                  "The utility program '" + program + ".EXE' cannot be found. This program is required for the "
+                  "proper execution of this program. Please place '" + program +
+                  ".EXE' in a subdirectory referenced by the PATH environment variable.");
+    }
 }
 
 TEST_F(MainWindow, FindAllSearchesTheShownCalendarWithTheTextAsOneArgument)
@@ -373,7 +436,7 @@ TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)
 {
     ASSERT_EQ(start(), -1);
     pm_test_clear_message_boxes();
-    for (USHORT id : {626, 631, 652, 662, 664, 665})
+    for (USHORT id : {626, 631, 652, 665})
         command(id, CMDSRC_MENU);
     EXPECT_TRUE(pm_test_message_boxes().empty());
     EXPECT_TRUE(run_commands.empty());
@@ -443,10 +506,8 @@ TEST_F(MainWindow, ControlMessagesOpenDaysMonthsAndWeeks)
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(view, NOTES_BUTTON));
     post(WM_USER + 10);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(view, LEAD_FIELD));
-    int copies = 0;
-    daily_links.copy_fields = [&](HWND v) { copies += v == view; };
     post(WM_COPY_FIELDS);
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "\n10:00a\n\n\n\n10\n");
 
     // Dates no program can file are ignored.
     for (ULONG month_day : {MPFROM2SHORT(13, 1), MPFROM2SHORT(2, 30), MPFROM2SHORT(0, 0)})
@@ -479,9 +540,10 @@ TEST_F(MainWindow, ControlMessagesOpenDaysMonthsAndWeeks)
     // A closed view takes no more messages.
     WinDestroyWindow(latest_daily_view);
     settle();
+    QGuiApplication::clipboard()->setText("untouched");
     post(WM_CLEAR_BEGIN);
     post(WM_COPY_FIELDS);
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "untouched");
 }
 
 TEST_F(MainWindow, ReloadingTodaysAlarmsNeedsAMenuSource)

@@ -107,8 +107,7 @@ protected:
         count_store_opens();
         pm_test_clear_message_boxes();
         pm_test_script_message_boxes({});
-        view_links = {};
-        latest_daily_view = 0;
+            latest_daily_view = 0;
         one_day_mode = false;
         monthly_paint = true;
         draw_entry_text = false;
@@ -124,8 +123,7 @@ protected:
         for (HWND view : daily_views)
             WinDestroyWindow(view);
         monthly_view = weekly_view = select_day_dialog = latest_daily_view = 0;
-        view_links = {};
-        pm_test_clear_queue();
+            pm_test_clear_queue();
         WinDestroyMsgQueue(hmq);
         kernel_set_sound_sink({});
         kernel_set_file_open_hook({});
@@ -677,6 +675,29 @@ TEST_F(WeekView, ListsTheWeekMondayFirst)
     refill();
     EXPECT_EQ(list(102), Lines{"  Monday, March 11 , 1991"});
     EXPECT_EQ(list(107), (Lines{"  Saturday, March 16 , 1991", "  Sunday, March 17 , 1991"}));
+}
+
+// A damaged index lists no day of the week, not those before the damage.
+TEST_F(WeekView, ADamagedIndexEmptiesEveryListAndSaysSo)
+{
+    calendar.add_dated(1991, 3, 4, 9, 0, 10, 0, "Monday's");
+    calendar.fill_day(1991, 3, 6, 1000, "Entry");
+    show_date(3, 1991, 6);
+    open_week();
+    refill();
+    ASSERT_EQ(list(104).size(), 1001u);
+    for (auto damage : {ScratchCalendar::damage::page_overwritten, ScratchCalendar::damage::cut_short}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        calendar.damage_index(damage);
+        pm_test_clear_message_boxes();
+        refill();
+        for (USHORT id = 102; id <= 107; ++id)
+            EXPECT_TRUE(list(id).empty()) << id;
+        ASSERT_EQ(pm_test_message_boxes().size(), 1u);
+        EXPECT_EQ(pm_test_message_boxes()[0].caption, "Data File Error");
+        EXPECT_NE(pm_test_message_boxes()[0].text.find("\nThe index of " + calendar.path() + " is damaged"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(WeekView, WeekAcrossAMonthAndAYearEnd)

@@ -1,5 +1,6 @@
 #include "desktop/reminder_writer.h"
 
+#include "desktop/data_file_rule.h"
 #include "desktop/today.h"
 #include "desktop_fixture.h"
 #include "platform/kernel/sound.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -150,4 +152,27 @@ TEST_F(ReminderWriter, LongTextIsBoundedTo80Characters)
     char unterminated[81];
     std::fill(std::begin(unterminated), std::end(unterminated), 'y');
     EXPECT_EQ(reminder_text(unterminated), std::string(80, 'y'));
+}
+
+// A damaged index is no shorter day: the reminder file keeps what it had
+// and the data-file message names the calendar.
+TEST_F(ReminderWriter, ADamagedIndexLeavesTheFileAsItWas)
+{
+    std::vector<std::string> boxes;
+    set_data_file_error([&](const char *text) { boxes.push_back(text); });
+    calendar.fill_day(1991, 3, 14, 1000, "Entry");
+    calendar.add_weekly_seconds(5, 8 * 3600, "Weekly", 1);
+    std::string whole = rewrite_at(local_moment(1991, 3, 14, 1, 0));
+    ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 1001);
+    EXPECT_TRUE(boxes.empty());
+
+    for (auto damage : {ScratchCalendar::damage::page_overwritten, ScratchCalendar::damage::cut_short}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        boxes.clear();
+        calendar.damage_index(damage);
+        EXPECT_EQ(rewrite_at(local_moment(1991, 3, 14, 1, 0)), whole);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], std::string(data_file_error_text) + "\nThe index of " + calendar.path() + " is damaged");
+    }
+    set_data_file_error({});
 }

@@ -2,6 +2,7 @@
 // monthly view's commands: the search prompt, the days opened, and the
 // find-results viewer over the real lindorat.
 #include "desktop/daily_view.h"
+#include "desktop/data_file_rule.h"
 #include "desktop/find_prompt.h"
 #include "desktop/find_walk.h"
 #include "desktop/main_window.h"
@@ -142,6 +143,23 @@ TEST_F(Search, FindNextGoesOnWhenTheLastHitsDayLostItsEntries)
     strcpy(main_search_text, "lunch");
     find_next();
     EXPECT_EQ(opened(), (Day{2, 17, 91}));
+}
+
+// A damaged index is no calendar without the text: Find shows the
+// data-file message and opens no day.
+TEST_F(Search, FindOnADamagedIndexShowsTheDataFileMessage)
+{
+    calendar.fill_day(1991, 1, 20, 1000, "Entry");
+    ASSERT_EQ(start(), -1);
+    for (auto damage : {ScratchCalendar::damage::page_overwritten, ScratchCalendar::damage::cut_short}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        calendar.damage_index(damage);
+        pm_test_clear_message_boxes();
+        find("lunch");
+        EXPECT_EQ(opened(), Day{});
+        EXPECT_TRUE(saw_box("Data File Error", std::string(data_file_error_text) + "\nThe index of " +
+                                                   calendar.path() + " is damaged"));
+    }
 }
 
 TEST_F(Search, TheMonthlyViewKeepsItsOwnTextAndSharesTheLastHit)

@@ -283,6 +283,35 @@ MRESULT quitting_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
+MRESULT dismissing_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_INITDLG) {
+        WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(1), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return FALSE;
+    }
+    if (msg == WM_COMMAND) {
+        WinDismissDlg(hwnd, TRUE);
+        return 0;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(PmDialogs, TheFocusGoesBackWhereItWasWhenAModalDialogEnds)
+{
+    HWND client;
+    HWND frame = make_frame(&client);
+    WinSetParent(frame, HWND_DESKTOP, FALSE);
+    WinShowWindow(frame, TRUE);
+    HWND field = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 0, 0, 50, 10, client, HWND_TOP, 5, nullptr,
+                                 nullptr);
+    WinSetFocus(HWND_DESKTOP, field);
+    pm_register_dialog(9, &units);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, dismissing_proc, 0, 9, nullptr), (ULONG)TRUE);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+    WinDestroyWindow(frame);
+}
+
 TEST_F(PmDialogs, QuitInsideAModalLoopEndsItAndStaysPending)
 {
     pm_register_dialog(9, &units);

@@ -255,4 +255,26 @@ TEST_F(PmWindows, ChildrenEnumerateTopFirst)
     WinEndEnumWindows(e);
 }
 
+TEST_F(PmWindows, TheDesktopEnumeratesItsTopLevelWindows)
+{
+    HWND client;
+    HWND frame = make_frame(&client); // registers the recorder class
+    HWND a = WinCreateWindow(HWND_DESKTOP, "Recorder", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND b = WinCreateWindow(HWND_DESKTOP, "Recorder", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 2, nullptr, nullptr);
+    HWND hidden = WinCreateWindow(HWND_OBJECT, "Recorder", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 3, nullptr, nullptr);
+    HWND child = WinCreateWindow(a, "Recorder", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 4, nullptr, nullptr);
+    std::vector<HWND> seen;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND h = WinGetNextWindow(e); h; h = WinGetNextWindow(e))
+        seen.push_back(h);
+    WinEndEnumWindows(e);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), a), seen.end());
+    EXPECT_LT(std::find(seen.begin(), seen.end(), b), std::find(seen.begin(), seen.end(), a));
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), hidden), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), child), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), frame), seen.end());
+    for (HWND h : {child, a, b, hidden, frame})
+        WinDestroyWindow(h);
+}
+
 } // namespace

@@ -118,14 +118,10 @@ TEST_F(Server, SecondServerIsRefused) {
     EXPECT_EQ(second.wait_exit(), 1);
     EXPECT_EQ(second.err(), "A remote calendar program is already running. \n");
     ServerOptions other = options();
-    // pellor is the same program; yorbelt, which the desktop's menu
-    // starts, runs it.
-    for (const char *name : {"pellor", "yorbelt"}) {
-        other.program = name;
-        second.start(other, logs.path());
-        EXPECT_EQ(second.wait_exit(), 1) << name;
-        EXPECT_EQ(second.err(), "A remote calendar program is already running. \n") << name;
-    }
+    other.program = "pellor";
+    second.start(other, logs.path());
+    EXPECT_EQ(second.wait_exit(), 1);
+    EXPECT_EQ(second.err(), "A remote calendar program is already running. \n");
     EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
 }
 

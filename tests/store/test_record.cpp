@@ -231,6 +231,43 @@ TEST(IndexWalk, KeyWalkAllWalkAndRecordReader)
     std::fclose(fp);
 }
 
+// A walk over more than a day's few records maps the file: every record
+// still comes back whole, one appended since is read exactly, and one cut
+// short at the end is no record.
+TEST(IndexWalk, RecordReaderOverManyRecords)
+{
+    TempDir dir;
+    std::string data = dir.file("m.cal");
+    FILE *fp = std::fopen(data.c_str(), "wb+");
+    for (int i = 0; i < 40; ++i) {
+        calendar_record rec{};
+        rec.time = i;
+        set_record_text(rec.address1, "entry " + std::to_string(i));
+        ASSERT_TRUE(write_record(fp, rec));
+    }
+    record_reader reader(fp);
+    for (int i = 39; i >= 0; --i) {
+        calendar_record rec{};
+        ASSERT_TRUE(reader.read(i * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec)) << i;
+        EXPECT_EQ(rec.time, i);
+        EXPECT_EQ(record_text(rec.address1), "entry " + std::to_string(i));
+    }
+    calendar_record more{};
+    more.time = 40;
+    ASSERT_TRUE(write_record(fp, more));
+    std::fflush(fp);
+    calendar_record rec{};
+    ASSERT_TRUE(reader.read(40 * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec));
+    EXPECT_EQ(rec.time, 40);
+    std::fwrite("short", 1, 5, fp);
+    std::fflush(fp);
+    rec.time = 77;
+    EXPECT_FALSE(reader.read(41 * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec));
+    EXPECT_FALSE(reader.read(-1, rec));
+    EXPECT_EQ(rec.time, 77);
+    std::fclose(fp);
+}
+
 TEST(IndexWalk, VisitorStopsTheWalk)
 {
     TempDir dir;

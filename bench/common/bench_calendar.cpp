@@ -1,4 +1,4 @@
-#include "bench_calendar.h"
+#include "bench/common/bench_calendar.h"
 
 #include "store/calendob.h"
 
@@ -6,11 +6,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <random>
 #include <vector>
 
-std::string write_bench_calendar(const std::string &dir, int total, const std::function<void()> &write)
+std::string write_bench_calendar(const std::string &dir, int total, const std::function<void()> &write,
+                                 const std::string &name)
 {
-    std::string path = dir + "/cal" + std::to_string(total) + ".cal";
+    std::string path = dir + "/" + (name.empty() ? "cal" + std::to_string(total) + ".cal" : name);
     TOVIN_set_data_file(path.c_str());
     store_set_create_prompt([](const char *) { return CREATE_PROMPT_OK; });
     CALENDOB_close_file_at_write = 0;
@@ -23,6 +26,15 @@ std::string write_bench_calendar(const std::string &dir, int total, const std::f
     closefiles(status);
     CALENDOB_close_file_at_write = 1;
     return path;
+}
+
+std::vector<int> entry_order(int n, bool random)
+{
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    if (random)
+        std::shuffle(order.begin(), order.end(), std::mt19937(1980));
+    return order;
 }
 
 double median_us(const std::function<void()> &work)

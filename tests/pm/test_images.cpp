@@ -1,0 +1,75 @@
+// The layer's own images (the arrows, the message boxes' icons, the menu
+// bar's extension button) are read as the PNG files they are: a program
+// that shows them loads no image plugin and no SVG module. A program of
+// its own, so that nothing else has loaded one first.
+#include "pm_fixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QImageReader>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The libraries of this process that read images: plugins and Qt's SVG.
+std::string image_libraries_loaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line, found;
+    while (std::getline(maps, line))
+        if ((line.find("/imageformats/") != std::string::npos || line.find("/iconengines/") != std::string::npos ||
+             line.find("libQt6Svg") != std::string::npos) &&
+            found.find(line.substr(line.find('/'))) == std::string::npos)
+            found += line.substr(line.find('/')) + "\n";
+    return found;
+}
+
+const MenuTemplate menu = {{600, "~File", MIS_SUBMENU, 0, {{602, "~Open..."}}}};
+const DlgTemplate framed{800, "TOVIN", 10, 10, 142, 182, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER, 0,
+                         {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}}, &menu};
+
+// Answers the message box that is up with Cancel.
+MRESULT answerer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_USER)
+        WinPostMsg(WinQueryActiveWindow(HWND_DESKTOP), WM_COMMAND, MPFROMSHORT(MBID_CANCEL),
+                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    return 0;
+}
+
+class PmImages : public PmTest {};
+
+TEST_F(PmImages, TheLayersImagesLoadNoImagePlugin)
+{
+    HWND client = 0;
+    make_frame(&client); // registers the client's class
+    HWND frame = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &framed, nullptr);
+    ASSERT_NE(frame, 0u);
+    WinShowWindow(frame, TRUE);
+    WinUpdateWindow(frame);
+    QApplication::processEvents();
+    for (ULONG id : {SBMP_UPARROW, SBMP_DNARROW, SBMP_SBUPARROW, SBMP_SBDNARROW})
+        EXPECT_NE(WinGetSysBitmap(HWND_DESKTOP, id), 0u) << id;
+    WinRegisterClass(test_hab, "Answerer", answerer, 0, 0);
+    HWND helper = WinCreateWindow(HWND_OBJECT, "Answerer", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    for (ULONG icon : {MB_QUERY, MB_WARNING, MB_INFORMATION, MB_CRITICAL}) {
+        WinPostMsg(helper, WM_USER, 0, 0);
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, frame, "Text", "Caption", 0, MB_OKCANCEL | icon), (ULONG)MBID_CANCEL);
+    }
+    EXPECT_EQ(image_libraries_loaded(), "");
+    // And the images are there to be shown.
+    for (const char *name : {"msgbox-question", "msgbox-warning", "msgbox-information", "msgbox-critical", "sysbmp-33",
+                             "sysbmp-34", "sysbmp-35", "sysbmp-36"}) {
+        QImageReader reader(QString(":/pm/") + name + ".png", "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        EXPECT_FALSE(image.isNull()) << name;
+        EXPECT_GE(image.width(), 8) << name;
+    }
+    WinDestroyWindow(helper);
+    WinDestroyWindow(frame);
+}
+
+} // namespace

@@ -52,6 +52,10 @@ int parse_time(const char *text, int &hour, int &minute, bool warn)
         return twelve_hour_times ? time_failed(warn) : 0;
     if (*p == 'p' && hour != 12 && hour <= INT_MAX - 12)
         hour += 12;
+    // A time of day past its range would be carried into the next day
+    // and filed under this one.
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return time_failed(warn);
     return 0;
 }
 

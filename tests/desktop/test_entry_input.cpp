@@ -31,7 +31,10 @@ TEST_F(EntryInput, ParseTimeTable)
         {"11:59p", 0, 23, 59},  {" 9:00 - 10:00", 0, 9, 0}, // a list line's column 0
         {"11:15", 1, 11, 15},   // no suffix character: read, but refused
         {"11", 1, 11, -1},      {"", 1, -1, -1},       {"a:30p", 1, -1, -1},
-        {"9:xxp", 1, 9, -1},    {"9.30a", 1, 9, -1},   {"-5:10a", 0, -5, 10},
+        {"9:xxp", 1, 9, -1},    {"9.30a", 1, 9, -1},
+        // Past the day's range: read, but refused (it would fall on the next day).
+        {"-5:10a", 1, -5, 10},  {"25:99x", 1, 25, 99}, {"1:60p", 1, 13, 60},
+        {"12:00p", 0, 12, 0},   {"13:00p", 1, 25, 0},  {"23:59a", 0, 23, 59},
     };
     for (const auto &c : cases) {
         int hour = -1, minute = -1;

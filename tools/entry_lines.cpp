@@ -6,60 +6,85 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 bool local_form(int32_t value, struct tm &local)
 {
-    return os2_localtime(value, &local);
+    // A listing's entries come in date order: most fall on a day that an
+    // entry before them fell on.
+    static local_time_cache cache;
+    return cache.convert(value, &local);
 }
 
 namespace {
 
-void print_date_line(const char *lead, const struct tm &local)
+const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+
+} // namespace
+
+void use_block_output()
+{
+    if (!terminal)
+        std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+}
+
+void entry_lines::add(const char *text, size_t n)
+{
+    if (n > sizeof text_ - length_)
+        n = sizeof text_ - length_;
+    std::memcpy(text_ + length_, text, n);
+    length_ += n;
+}
+
+void entry_lines::add(const char *text)
+{
+    add(text, std::strlen(text));
+}
+
+void entry_lines::begin_line(const struct tm &local)
 {
     char text[DATE_TEXT_SIZE];
     format_date_text(local, text);
-    std::fputs(lead, stdout);
-    std::fputs(text, stdout);
+    add("\n              ", 15);
+    add(text, DATE_TEXT_SIZE - 1);
 }
 
-} // namespace
-
-void print_begin_line(const struct tm &local)
+void entry_lines::end_line(const struct tm &local)
 {
-    print_date_line("\n              ", local);
+    char text[DATE_TEXT_SIZE];
+    format_date_text(local, text);
+    add("              ", 14);
+    add(text, DATE_TEXT_SIZE - 1);
 }
 
-void print_end_line(const struct tm &local)
-{
-    print_date_line("              ", local);
-}
-
-namespace {
-
-// A record's text on a terminal: ESC and the other control bytes (C0
-// but tab and line feed, DEL, C1) would be taken as terminal commands,
-// so they show as "?". Files and pipes get the bytes as stored.
-void print_record_text(const char *line)
-{
-    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    if (!terminal) {
-        std::fputs(line, stdout);
-        return;
-    }
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(line); *p; ++p) {
-        bool control = (*p < 0x20 && *p != '\t' && *p != '\n') || (*p >= 0x7F && *p <= 0x9F);
-        std::putchar(control ? '?' : *p);
-    }
-}
-
-} // namespace
-
-void print_text_lines(const calendar_record &record)
+void entry_lines::text_lines(const calendar_record &record)
 {
     for (const char *line : {record.address1, record.address2, record.address3}) {
         if (line != record.address1 && !line[0])
             continue;
-        std::fputs("\n            ", stdout);
-        print_record_text(line);
+        add("\n            ", 13);
+        size_t n = strnlen(line, CALENDAR_TEXT_SIZE);
+        if (!terminal) {
+            add(line, n);
+            continue;
+        }
+        // A record's text on a terminal: ESC and the other control bytes
+        // (C0 but tab and line feed, DEL, C1) would be taken as terminal
+        // commands, so they show as "?". Files and pipes get the bytes as
+        // stored.
+        size_t at = length_;
+        add(line, n);
+        for (size_t i = at; i < length_; ++i) {
+            unsigned char c = static_cast<unsigned char>(text_[i]);
+            if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c <= 0x9F))
+                text_[i] = '?';
+        }
     }
+}
+
+void entry_lines::write()
+{
+    // Standard output is the tool's alone: no other thread writes it.
+    fwrite_unlocked(text_, 1, length_, stdout);
+    length_ = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <mutex>
 #include <thread>
@@ -65,6 +66,55 @@ bool os2_localtime(int32_t value, struct tm *out)
         return false;
     *out = r;
     return true;
+}
+
+bool local_time_cache::convert(int32_t value, struct tm *out)
+{
+    if (value >= first_ && value <= last_) {
+        int32_t into_day = static_cast<int32_t>(value - first_);
+        *out = midnight_;
+        out->tm_hour = into_day / 3600;
+        out->tm_min = into_day / 60 % 60;
+        out->tm_sec = into_day % 60;
+        return true;
+    }
+    if (!os2_localtime(value, out))
+        return false;
+    note_day(value, *out);
+    return true;
+}
+
+namespace {
+
+bool same_zone(const struct tm &a, const struct tm &b)
+{
+    return a.tm_gmtoff == b.tm_gmtoff && a.tm_isdst == b.tm_isdst &&
+           (a.tm_zone == b.tm_zone || (a.tm_zone && b.tm_zone && std::strcmp(a.tm_zone, b.tm_zone) == 0));
+}
+
+bool same_date(const struct tm &a, const struct tm &b)
+{
+    return a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
+}
+
+} // namespace
+
+void local_time_cache::note_day(time_t value, const struct tm &local)
+{
+    // The day as it would be without a change: its midnight and last
+    // second must both show it so, in the same zone as `value`.
+    time_t first = value - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    time_t last = first + 86399;
+    struct tm at_first = local, at_last;
+    if ((first != value && !localtime_r(&first, &at_first)) || !localtime_r(&last, &at_last))
+        return;
+    if (at_first.tm_hour != 0 || at_first.tm_min != 0 || at_first.tm_sec != 0 || !same_date(at_first, local) ||
+        !same_zone(at_first, local) || at_last.tm_hour != 23 || at_last.tm_min != 59 || at_last.tm_sec != 59 ||
+        !same_date(at_last, local) || !same_zone(at_last, local))
+        return;
+    first_ = first;
+    last_ = last;
+    midnight_ = at_first;
 }
 
 int64_t kernel_time()

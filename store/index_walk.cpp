@@ -51,7 +51,7 @@ record_reader::record_reader(FILE *fp) : fd_(fp ? fileno(fp) : -1)
 void record_reader::map_file()
 {
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+    if (map_ || fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return;
     void *map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
     if (map == MAP_FAILED)
@@ -98,6 +98,15 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
     return true;
 }
 
+void record_reader::expect_every_record()
+{
+    map_file();
+#ifdef MADV_POPULATE_READ
+    if (map_)
+        ::madvise(const_cast<unsigned char *>(map_), map_len_, MADV_POPULATE_READ);
+#endif
+}
+
 void record_reader::prefetch(int32_t recptr) const
 {
     if (!map_ || recptr < 0 || static_cast<size_t>(recptr) + CALENDAR_RECORD_SIZE > map_len_)
@@ -108,8 +117,9 @@ void record_reader::prefetch(int32_t recptr) const
     __builtin_prefetch(p + CALENDAR_RECORD_SIZE - 1);
 }
 
-int walk_all_reading(index_descriptor *ixd, const record_reader &reader, const entry_visitor &visit)
+int walk_all_reading(index_descriptor *ixd, record_reader &reader, const entry_visitor &visit)
 {
+    reader.expect_every_record();
     constexpr size_t batch_size = 32;
     std::vector<index_entry> batch;
     batch.reserve(batch_size);

@@ -45,6 +45,10 @@ public:
     // the file is mapped); nothing else.
     void prefetch(int32_t recptr) const;
 
+    // For a walk that reads every record: the file is mapped now, all of
+    // it at once, where record by record each new page would be a fault.
+    void expect_every_record();
+
 private:
     void map_file();
 
@@ -60,4 +64,4 @@ private:
 // far apart and waiting for each in turn is most of such a walk. The
 // visitor sees the entries in the same order and may delete the one it
 // was given; returns how many it was given.
-int walk_all_reading(index_descriptor *ixd, const record_reader &reader, const entry_visitor &visit);
+int walk_all_reading(index_descriptor *ixd, record_reader &reader, const entry_visitor &visit);

@@ -24,8 +24,9 @@ const bool terminal = ::isatty(STDOUT_FILENO) == 1;
 
 void use_block_output()
 {
+    static char block[64 * 1024];
     if (!terminal)
-        std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+        std::setvbuf(stdout, block, _IOFBF, sizeof block);
 }
 
 void entry_lines::add(const char *text, size_t n)
@@ -41,20 +42,43 @@ void entry_lines::add(const char *text)
     add(text, std::strlen(text));
 }
 
+namespace {
+
+// The date text of `local`. A listing's times fall on one day after
+// another: the text of the day last seen is kept, and only the time of
+// day ("hh:mm:ss" at 11) is written into it anew.
+const char *date_text_of(const struct tm &local)
+{
+    static struct tm day {};
+    static char text[DATE_TEXT_SIZE] = "";
+    if (!text[0] || local.tm_year != day.tm_year || local.tm_mon != day.tm_mon || local.tm_mday != day.tm_mday ||
+        local.tm_wday != day.tm_wday) {
+        format_date_text(local, text);
+        day = local;
+        return text;
+    }
+    auto two = [](char *at, int v) {
+        at[0] = static_cast<char>('0' + v / 10 % 10);
+        at[1] = static_cast<char>('0' + v % 10);
+    };
+    two(text + 11, local.tm_hour);
+    two(text + 14, local.tm_min);
+    two(text + 17, local.tm_sec);
+    return text;
+}
+
+} // namespace
+
 void entry_lines::begin_line(const struct tm &local)
 {
-    char text[DATE_TEXT_SIZE];
-    format_date_text(local, text);
     add("\n              ", 15);
-    add(text, DATE_TEXT_SIZE - 1);
+    add(date_text_of(local), DATE_TEXT_SIZE - 1);
 }
 
 void entry_lines::end_line(const struct tm &local)
 {
-    char text[DATE_TEXT_SIZE];
-    format_date_text(local, text);
     add("              ", 14);
-    add(text, DATE_TEXT_SIZE - 1);
+    add(date_text_of(local), DATE_TEXT_SIZE - 1);
 }
 
 void entry_lines::text_lines(const calendar_record &record)

@@ -78,9 +78,15 @@ bool local_time_cache::convert(int32_t value, struct tm *out)
         out->tm_sec = into_day % 60;
         return true;
     }
+    // A walk in date order goes on to the next day at its midnight.
+    if (value == next_) {
+        *out = next_midnight_;
+        note_day(value, *out);
+        return true;
+    }
     if (!os2_localtime(value, out))
         return false;
-    note_day(value, *out);
+    note_day(value - (out->tm_hour * 3600 + out->tm_min * 60 + out->tm_sec), *out);
     return true;
 }
 
@@ -92,29 +98,42 @@ bool same_zone(const struct tm &a, const struct tm &b)
            (a.tm_zone == b.tm_zone || (a.tm_zone && b.tm_zone && std::strcmp(a.tm_zone, b.tm_zone) == 0));
 }
 
-bool same_date(const struct tm &a, const struct tm &b)
+bool at_midnight(const struct tm &t)
 {
-    return a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
+    return t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0;
+}
+
+// `next` is the day after `day`.
+bool day_after(const struct tm &day, const struct tm &next)
+{
+    if (next.tm_year == day.tm_year)
+        return next.tm_yday == day.tm_yday + 1;
+    return next.tm_year == day.tm_year + 1 && next.tm_yday == 0 && (day.tm_mon == 11 && day.tm_mday == 31);
 }
 
 } // namespace
 
-void local_time_cache::note_day(time_t value, const struct tm &local)
+void local_time_cache::note_day(time_t first, const struct tm &local)
 {
-    // The day as it would be without a change: its midnight and last
-    // second must both show it so, in the same zone as `value`.
-    time_t first = value - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-    time_t last = first + 86399;
-    struct tm at_first = local, at_last;
-    if ((first != value && !localtime_r(&first, &at_first)) || !localtime_r(&last, &at_last))
+    // The day as it would be without a change: `first` (where a value of
+    // it would put midnight) must be its midnight, and 86400 seconds on
+    // must be the next day's, both in the zone of `local`.
+    struct tm midnight, next;
+    if (first == next_)
+        midnight = next_midnight_;
+    else if (!localtime_r(&first, &midnight))
         return;
-    if (at_first.tm_hour != 0 || at_first.tm_min != 0 || at_first.tm_sec != 0 || !same_date(at_first, local) ||
-        !same_zone(at_first, local) || at_last.tm_hour != 23 || at_last.tm_min != 59 || at_last.tm_sec != 59 ||
-        !same_date(at_last, local) || !same_zone(at_last, local))
+    time_t next_first = first + 86400;
+    if (!localtime_r(&next_first, &next))
+        return;
+    if (!at_midnight(midnight) || midnight.tm_year != local.tm_year || midnight.tm_yday != local.tm_yday ||
+        !same_zone(midnight, local) || !at_midnight(next) || !day_after(midnight, next) || !same_zone(next, local))
         return;
     first_ = first;
-    last_ = last;
-    midnight_ = at_first;
+    last_ = first + 86399;
+    midnight_ = midnight;
+    next_ = next_first;
+    next_midnight_ = next;
 }
 
 int64_t kernel_time()

@@ -299,10 +299,19 @@ TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
         ::setenv("TZ", zone, 1);
         ::tzset();
         std::vector<int32_t> values;
-        // 1999 to 2001, every 7 minutes and 13 seconds; then back and
-        // forth across the years, and the moments around 1980.
-        for (int32_t v = 915148800; v < 1009843200; v += 433)
-            values.push_back(v);
+        // Each day of 1999 to 2001: its midnight, as a listing's date
+        // field, then moments every 33 minutes and 31 seconds from it on
+        // into the next day; then back and forth across the years, and
+        // the moments around 1980.
+        for (int day = 0; day < 3 * 365; ++day) {
+            struct tm date {};
+            date.tm_year = 99;
+            date.tm_mday = 1 + day;
+            int32_t midnight = os2_mktime(&date);
+            ASSERT_NE(midnight, -1);
+            for (int32_t v = midnight; v < midnight + 90000; v += 2011)
+                values.push_back(v);
+        }
         for (int32_t v = 1009843200; v > 315000000; v -= 86400 * 37 + 3607)
             values.push_back(v);
         for (int32_t v = 315400000; v < 315700000; v += 1800)

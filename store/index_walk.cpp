@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 {
@@ -90,11 +89,10 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
         }
         bytes = raw;
     }
-    calendar_record got_rec;
-    decode_record(bytes, got_rec);
+    // Nothing can fail from here on: `rec` takes the record in place.
+    decode_record(bytes, rec);
     if (line_end_rule)
-        apply_line_end_rule(got_rec);
-    rec = got_rec;
+        apply_line_end_rule(rec);
     return true;
 }
 
@@ -120,28 +118,23 @@ void record_reader::prefetch(int32_t recptr) const
 int walk_all_reading(index_descriptor *ixd, record_reader &reader, const entry_visitor &visit)
 {
     reader.expect_every_record();
+    if (first_key(ixd) != 1)
+        return 0;
     constexpr size_t batch_size = 32;
-    std::vector<index_entry> batch;
-    batch.reserve(batch_size);
+    index_entry batch[batch_size]{};
     int visited = 0;
-    bool going = true;
-    auto hand_on = [&] {
-        for (const index_entry &e : batch)
-            reader.prefetch(e.recptr);
-        for (index_entry &e : batch) {
-            if (!going)
-                break;
+    for (;;) {
+        size_t taken = 0;
+        while (taken < batch_size && next_key(&batch[taken], ixd) == 1)
+            ++taken;
+        for (size_t i = 0; i < taken; ++i)
+            reader.prefetch(batch[i].recptr);
+        for (size_t i = 0; i < taken; ++i) {
             ++visited;
-            going = visit(e);
+            if (!visit(batch[i]))
+                return visited;
         }
-        batch.clear();
-    };
-    walk_all(ixd, [&](index_entry &entry) {
-        batch.push_back(entry);
-        if (batch.size() == batch_size)
-            hand_on();
-        return going;
-    });
-    hand_on();
-    return visited;
+        if (taken < batch_size)
+            return visited;
+    }
 }

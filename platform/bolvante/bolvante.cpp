@@ -50,6 +50,9 @@ constexpr int k_busy_timeout_ms = 10000;
 constexpr int k_first_batch = 8;
 constexpr int k_max_batch = 1024;
 
+// No place among the keys read ahead.
+constexpr uint32_t k_no_key = UINT32_MAX;
+
 // Connections kept for reopening; a program uses one or two files.
 constexpr size_t k_parked_max = 4;
 
@@ -140,6 +143,9 @@ struct bolvante_index {
     // the next entry is the first one above (pos_key, pos_seq).
     std::string pos_key;
     int64_t pos_seq = 0;
+    // Where pos_key lies among the keys read ahead, when it is one of
+    // them: a run of entries under one key sets it once.
+    uint32_t pos_key_at = k_no_key;
     // Entries read ahead of the position, in order.
     read_rows ahead;
     size_t ahead_next = 0;
@@ -266,6 +272,7 @@ void close_parked_at_exit()
 void drop_ahead(bolvante_index *ix)
 {
     ix->ahead.clear();
+    ix->pos_key_at = k_no_key;
     ix->ahead_next = 0;
     ix->ahead_to_end = false;
     ix->batch = k_first_batch;
@@ -311,6 +318,7 @@ void forget_parked(const std::string &path)
 bool fill_ahead(bolvante_index *ix)
 {
     ix->ahead.clear();
+    ix->pos_key_at = k_no_key;
     ix->ahead_next = 0;
     sqlite3_stmt *st = prepare(ix->db, ix->seek,
                                "SELECT key, seq, recptr FROM entries"
@@ -361,7 +369,11 @@ bool take_next(bolvante_index *ix, index_entry *entry)
     const row &r = ix->ahead.rows[ix->ahead_next++];
     std::string_view key = ix->ahead.key(r);
     copy_out(key, r, entry);
-    ix->pos_key.assign(key);
+    // (An empty key and the next one may start at the same place.)
+    if (r.key_at != ix->pos_key_at || r.key_size != ix->pos_key.size()) {
+        ix->pos_key.assign(key);
+        ix->pos_key_at = r.key_at;
+    }
     ix->pos_seq = r.seq;
     return true;
 }
@@ -622,6 +634,7 @@ int16_t first_key(index_descriptor *ixd)
         drop_ahead(ix);
     // Sequence numbers start at 1, so ("", 0) lies before every entry.
     ix->pos_key.clear();
+    ix->pos_key_at = k_no_key;
     ix->pos_seq = 0;
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "platform/pm/pm_testing.h"
 #include "protocol/calstubs.h"
 #include "platform/tcpip/echo.h"
+#include "platform/tcpip/rpc_clients.h"
 #include "platform/tcpip/tcpip.h"
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ void BM_Portmap(benchmark::State &state) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (auto _ : state)
-        pmap_getport(&a, CAL_PROG, CAL_VERS, IPPROTO_UDP);
+        tcpip_pmap_getport(&a, CAL_PROG, CAL_VERS, IPPROTO_UDP);
 }
 BENCHMARK(BM_Lookup)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_Echo)->MinTime(0.5)->UseRealTime();

@@ -121,11 +121,15 @@ int main(int argc, char **argv) {
     double one = reporter.seconds["BM_OneRequest/min_time:1.000/real_time"];
     double portmap = reporter.seconds["BM_Portmap/min_time:0.500/real_time"];
     double echo = reporter.seconds["BM_Echo/min_time:0.500/real_time"];
+    double lookup = reporter.seconds["BM_Lookup/min_time:0.500/real_time"];
     if (call > 0) {
         std::printf("one request (establish, call, check, disconnect) / bare call: %.2fx (target at most 2x)\n",
                     one / call);
         std::printf("  of which the port mapper query / bare call: %.2fx, the echo: %.2fx\n", portmap / call,
                     echo / call);
+        // The steps a request cannot leave out, each measured alone.
+        std::printf("  look-up, echo, port mapper query and call alone / bare call: %.2fx\n",
+                    (lookup + echo + portmap + call) / call);
     }
     clnt_destroy(bare);
     return 0;

@@ -34,20 +34,36 @@ uint16_t checksum(const uint8_t *data, size_t length) {
     return htons(uint16_t(~sum));
 }
 
+// Once the kernel has refused this process a datagram ICMP socket (its
+// group outside ping_group_range), the raw socket is tried first: each
+// refused attempt costs about half an echo on loopback.
+std::atomic<bool> datagram_refused{false};
+
 // A datagram ICMP socket (the kernel fills in the identifier and checksum
 // check), else a raw one. `raw` tells which.
 int open_icmp_socket(bool &raw) {
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (fd >= 0) {
+    int dgram_errno = EACCES;
+    auto datagram = [&] {
+        int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        dgram_errno = fd < 0 ? errno : 0;
+        datagram_refused.store(dgram_errno == EACCES, std::memory_order_relaxed);
         raw = false;
         return fd;
-    }
-    int dgram_errno = errno;
-    fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (fd >= 0) {
+    };
+    bool refused_before = datagram_refused.load(std::memory_order_relaxed);
+    if (!refused_before)
+        if (int fd = datagram(); fd >= 0)
+            return fd;
+    if (int fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP); fd >= 0) {
         raw = true;
         return fd;
     }
+    int raw_errno = errno;
+    // Without a raw socket the refusal may have been lifted meanwhile.
+    if (refused_before)
+        if (int fd = datagram(); fd >= 0)
+            return fd;
+    errno = raw_errno;
     static std::atomic<bool> told{false};
     if (!told.exchange(true))
         std::fprintf(stderr,

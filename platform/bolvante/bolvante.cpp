@@ -88,6 +88,7 @@ struct bolvante_index {
     struct timespec mtime {};
     struct timespec ctime {};
     sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
+    sqlite3_stmt *last_seq = nullptr;  // a key's highest sequence number
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
 
@@ -133,6 +134,7 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
         st.st_ino == ix->ino)
         exec(ix->db, "PRAGMA journal_mode = DELETE");
     sqlite3_finalize(ix->seek);
+    sqlite3_finalize(ix->last_seq);
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
     sqlite3_close_v2(ix->db);
@@ -558,26 +560,27 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
     bolvante_index *ix = ixd->handle;
     if (!begin_write(ix))
         return 0;
-    sqlite3_stmt *st = prepare(ix->db, ix->insert,
-                               "INSERT INTO entries(key, seq, recptr)"
-                               " SELECT ?1, s, ?2 FROM"
-                               " (SELECT ifnull((SELECT seq FROM entries WHERE key = ?1"
-                               "  ORDER BY seq DESC LIMIT 1), 0) + 1 AS s)"
-                               " WHERE ?3 OR s = 1 RETURNING seq");
-    if (!st)
+    // Two plain statements: an insert that reads its own table, or returns
+    // what it made, would build a temporary table at every add.
+    sqlite3_stmt *last = prepare(ix->db, ix->last_seq,
+                                 "SELECT seq FROM entries WHERE key = ?1 ORDER BY seq DESC LIMIT 1");
+    sqlite3_stmt *st = prepare(ix->db, ix->insert, "INSERT INTO entries(key, seq, recptr) VALUES (?1, ?2, ?3)");
+    if (!last || !st)
+        return 0;
+    bind_key(last, 1, entry);
+    int rc = sqlite3_step(last);
+    int64_t seq = rc == SQLITE_ROW ? sqlite3_column_int64(last, 0) + 1 : 1;
+    sqlite3_reset(last);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        ix->failed = true;
+        return 0;
+    }
+    if (seq > 1 && !ix->duplicate)
         return 0;
     bind_key(st, 1, entry);
-    sqlite3_bind_int64(st, 2, entry->recptr);
-    sqlite3_bind_int(st, 3, ix->duplicate ? 1 : 0);
-    int rc = sqlite3_step(st);
-    bool added = rc == SQLITE_ROW;
-    int64_t seq = added ? sqlite3_column_int64(st, 0) : 0;
-    if (added && (rc = sqlite3_step(st)) != SQLITE_DONE)
-        added = false;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        ix->failed = true;
-    sqlite3_reset(st);
-    if (!added)
+    sqlite3_bind_int64(st, 2, seq);
+    sqlite3_bind_int64(st, 3, entry->recptr);
+    if (!change_one(ix, st))
         return 0;
     entry->idxptr = static_cast<int32_t>(seq);
     // The new entry may fall among those read ahead.

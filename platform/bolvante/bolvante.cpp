@@ -91,6 +91,8 @@ struct bolvante_index {
     sqlite3_stmt *last_seq = nullptr;  // a key's highest sequence number
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
+    sqlite3_stmt *begin = nullptr;
+    sqlite3_stmt *commit = nullptr;
 
     // One open's state.
     bool read_only = false;
@@ -137,6 +139,8 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
     sqlite3_finalize(ix->last_seq);
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
+    sqlite3_finalize(ix->begin);
+    sqlite3_finalize(ix->commit);
     sqlite3_close_v2(ix->db);
     if (ix->fd >= 0)
         ::close(ix->fd);
@@ -330,13 +334,26 @@ void keep_journal(bolvante_index *ix)
         ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = TRUNCATE");
 }
 
+// Runs a statement the connection keeps prepared: every add begins and
+// commits a transaction, and parsing those each time costs more than
+// running them.
+bool run_kept(bolvante_index *ix, sqlite3_stmt *&slot, const char *sql)
+{
+    sqlite3_stmt *st = prepare(ix->db, slot, sql);
+    if (!st)
+        return false;
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+}
+
 bool begin_write(bolvante_index *ix)
 {
     if (ix->read_only)
         return false;
     keep_journal(ix);
     if (!ix->in_transaction)
-        ix->in_transaction = exec(ix->db, "BEGIN IMMEDIATE");
+        ix->in_transaction = run_kept(ix, ix->begin, "BEGIN IMMEDIATE");
     return ix->in_transaction;
 }
 
@@ -466,7 +483,7 @@ int16_t close_with(index_descriptor *ixd, bool keep)
     bolvante_index *ix = ixd->handle;
     ixd->handle = nullptr;
     bool ok = true;
-    if (ix->in_transaction && !exec(ix->db, "COMMIT")) {
+    if (ix->in_transaction && !run_kept(ix, ix->commit, "COMMIT")) {
         exec(ix->db, "ROLLBACK");
         ok = false;
     }

@@ -16,10 +16,12 @@
 // journal is no journal to a reader), so the index file alone is the
 // whole index and can be copied as a plain file; the file itself stays
 // between commits, which spares every add creating and removing it, and
-// goes when the connection is closed for good. Writes are not forced to
+// goes when the connection is closed for good (journal_files.h: it also
+// stays open, and a commit writes it in one call). Writes are not forced to
 // the disk, as the record file's are not either: a killed program loses
 // nothing it committed.
 #include "platform/bolvante/bolvante.h"
+#include "platform/bolvante/journal_files.h"
 
 #include <sqlite3.h>
 
@@ -179,7 +181,7 @@ bool is_index(sqlite3 *db)
 sqlite3 *try_open(const char *name, int flags)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(name, &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name, &db, flags | SQLITE_OPEN_NOMUTEX, bolvante_file_layer()) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -453,7 +455,8 @@ int16_t make_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
     ::close(fd);
     bool ok = false;
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, bolvante_file_layer()) ==
+        SQLITE_OK) {
         std::string pragmas = "PRAGMA application_id = " + std::to_string(k_application_id) +
                               "; PRAGMA user_version = " + std::to_string(k_format_version) + ";";
         ok = exec(db, k_schema) && exec(db, pragmas.c_str());

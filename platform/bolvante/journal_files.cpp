@@ -41,9 +41,10 @@ struct journal {
 };
 
 // Every journal this process has open, in use or kept. Guarded by
-// journals_mutex, as is the gathered text of each.
+// journals_mutex, as is the gathered text of each. Never destroyed:
+// connections closed at exit still use it.
 std::mutex journals_mutex;
-std::vector<journal *> journals;
+std::vector<journal *> &journals = *new std::vector<journal *>;
 
 // What SQLite holds for a file of this layer. An index file's own unix
 // file follows the struct in the same allocation; a journal's lives in
@@ -211,7 +212,7 @@ int j_device(sqlite3_file *f)
 
 const sqlite3_io_methods journal_methods = {
     1, j_close, j_read, j_write, j_truncate, j_sync, j_file_size, j_lock, j_unlock, j_check_reserved,
-    j_file_control, j_sector_size, j_device,
+    j_file_control, j_sector_size, j_device, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 // Index file methods: the unix layer's, with the journal written out

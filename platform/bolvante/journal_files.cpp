@@ -218,10 +218,28 @@ const sqlite3_io_methods journal_methods = {
 // Index file methods: the unix layer's, with the journal written out
 // before anything changes the file.
 
+// Closes the kept journals of a name; called with journals_mutex held.
+void release_kept(const std::string &name)
+{
+    for (size_t i = journals.size(); i-- > 0;) {
+        journal *j = journals[i];
+        if (!j->in_use && j->path == name) {
+            journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
+            release(j);
+        }
+    }
+}
+
 int d_close(sqlite3_file *f)
 {
     layer_file *lf = reinterpret_cast<layer_file *>(f);
     int rc = lf->inner->pMethods->xClose(lf->inner);
+    {
+        // Kept journals go when a connection to their index closes, so
+        // that none outlives the connections.
+        std::lock_guard<std::mutex> lock(journals_mutex);
+        release_kept(*lf->journal_of);
+    }
     delete lf->journal_of;
     lf->journal_of = nullptr;
     return rc;
@@ -427,13 +445,7 @@ int layer_delete(sqlite3_vfs *, const char *name, int sync_dir)
     {
         // A kept journal goes with its name.
         std::lock_guard<std::mutex> lock(journals_mutex);
-        for (size_t i = journals.size(); i-- > 0;) {
-            journal *j = journals[i];
-            if (!j->in_use && j->path == name) {
-                journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
-                release(j);
-            }
-        }
+        release_kept(name);
     }
     return unix_layer->xDelete(unix_layer, name, sync_dir);
 }

@@ -29,14 +29,6 @@ void use_block_output()
         std::setvbuf(stdout, block, _IOFBF, sizeof block);
 }
 
-void entry_lines::add(const char *text, size_t n)
-{
-    if (n > sizeof text_ - length_)
-        n = sizeof text_ - length_;
-    std::memcpy(text_ + length_, text, n);
-    length_ += n;
-}
-
 void entry_lines::add(const char *text)
 {
     add(text, std::strlen(text));

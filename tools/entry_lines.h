@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 // The local form of a time value: false for the special keys, times of
@@ -32,7 +33,14 @@ public:
     void write();
 
 private:
-    void add(const char *text, size_t n);
+    // Inline: most texts added have a size known where they are added.
+    void add(const char *text, size_t n)
+    {
+        if (n > sizeof text_ - length_)
+            n = sizeof text_ - length_;
+        std::memcpy(text_ + length_, text, n);
+        length_ += n;
+    }
 
     // The longest entry, with a line of its own before it, is well under
     // half of this.

@@ -58,8 +58,9 @@ int16_t check_index(index_descriptor *ixd);
 // page on the way could be read and the entries came in key order, 0
 // when the index is damaged. The walk from first_key that follows is
 // handed the entries read, as the index held them then, without reading
-// it again. Costs a small part of check_index, which also reads the pages
-// that hold no entry.
+// it again: the check and the walk are one read, where check_index and a
+// walk are two (check_index also looks through pages that hold no entry,
+// such as free ones, which a walk never reads).
 int16_t read_all_keys(index_descriptor *ixd);
 
 // Keeps one read of the index from now until close_index: the lookups in

@@ -43,8 +43,17 @@ void paint_widget(Window &w, QWidget *widget, const QRegion &exposed)
     if (!now)
         return;
     QPainter p(widget);
-    p.setClipRegion(exposed);
-    p.drawImage(0, 0, now->surface);
+    // A rectangle at a time: clipped to one rectangle Qt copies the surface
+    // straight, where a clip of many (a window less its opaque children)
+    // goes through its span filler, which splits large fills over a pool
+    // of threads that the first paint would have to start.
+    for (const QRect &r : exposed) {
+        QRect part = r & now->surface.rect();
+        if (part.isEmpty())
+            continue;
+        p.setClipRect(part);
+        p.drawImage(part.topLeft(), now->surface, part);
+    }
 }
 
 // Shows what a presentation space drew, without asking for WM_PAINT.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <cstring>
+#include <mutex>
 
 namespace pm {
 
@@ -41,13 +42,31 @@ QImage load_image(const std::string &path)
 {
     if (path.empty())
         return {};
+    // An image compiled into the program cannot change: it is decoded once,
+    // however often windows ask for it (every menu bar and arrow button
+    // does).
+    static std::mutex decoded_mutex;
+    static std::map<std::string, QImage> decoded;
+    bool compiled_in = path.rfind(":/", 0) == 0;
+    if (compiled_in) {
+        std::lock_guard lock(decoded_mutex);
+        auto it = decoded.find(path);
+        if (it != decoded.end())
+            return it->second;
+    }
     // The format named by the file's suffix, and no guessing: a reader that
     // may guess loads every image plugin to ask each one, even for a PNG.
     QString name = QString::fromStdString(path);
     QImageReader r(name, QFileInfo(name).suffix().toLower().toLatin1());
     r.setAutoDetectImageFormat(false);
     QImage img = r.read();
-    return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!img.isNull())
+        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (compiled_in) {
+        std::lock_guard lock(decoded_mutex);
+        decoded.emplace(path, img);
+    }
+    return img;
 }
 
 } // namespace pm

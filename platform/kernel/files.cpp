@@ -192,8 +192,14 @@ bool kernel_lock_deny_write(int fd)
 FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must_exist)
 {
     seen_open(name);
-    std::string path = kernel_resolve_path(name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (must_exist ? 0 : O_CREAT), 0666);
+    // A file that is there opens under its name as given, looked up once;
+    // only a name that is not there is looked for without regard to case
+    // (or created).
+    int fd = must_exist ? ::open(kernel_native_path(name).c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd < 0 && (!must_exist || errno == ENOENT)) {
+        std::string path = kernel_resolve_path(name);
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (must_exist ? 0 : O_CREAT), 0666);
+    }
     if (fd < 0)
         return nullptr;
     if (!lock_deny_write(fd)) {

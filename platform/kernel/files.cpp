@@ -98,6 +98,38 @@ mode_t default_file_mode()
     return mode;
 }
 
+// True when `target` is a regular file with the default mode that holds
+// exactly `content`, and its directory would let it be replaced: what
+// replace_file would leave there is there already.
+bool holds_exactly(const std::string &target, std::string_view content)
+{
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_mode & 07777) != default_file_mode() || static_cast<size_t>(st.st_size) != content.size())
+        return false;
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return false;
+    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    std::string held(content.size() + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+        if (got == held.size())
+            break;
+    }
+    ::close(fd);
+    return got == content.size() && std::string_view(held.data(), got) == content;
+}
+
 // Writes `content` (or the bytes of `source_fd`) to a temporary file
 // beside `target` and renames it into place.
 bool replace_file(const std::string &target, int source_fd, std::string_view content, std::string *error)
@@ -162,20 +194,28 @@ FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must
     seen_open(name);
     // A file that is there opens under its name as given, looked up once;
     // only a name that is not there is looked for without regard to case
-    // (or created).
-    int fd = must_exist ? ::open(kernel_native_path(name).c_str(), O_RDWR | O_CLOEXEC) : -1;
-    if (fd < 0 && (!must_exist || errno == ENOENT)) {
+    // (or created). For "rb+", fopen's own open is that very open, and
+    // spares fdopen's look at the descriptor's flags.
+    FILE *fp = nullptr;
+    int fd = -1;
+    if (must_exist && std::strcmp(mode, "rb+") == 0)
+        fp = std::fopen(kernel_native_path(name).c_str(), "r+e");
+    else if (must_exist)
+        fd = ::open(kernel_native_path(name).c_str(), O_RDWR | O_CLOEXEC);
+    if (!fp && fd < 0 && (!must_exist || errno == ENOENT)) {
         std::string path = kernel_resolve_path(name);
         fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (must_exist ? 0 : O_CREAT), 0666);
     }
-    if (fd < 0)
+    if (!fp && fd >= 0)
+        fp = wrap(fd, mode);
+    if (!fp)
         return nullptr;
-    if (!lock_deny_write(fd)) {
-        ::close(fd);
+    if (!lock_deny_write(fileno(fp))) {
+        std::fclose(fp);
         errno = EBUSY;
         return nullptr;
     }
-    return wrap(fd, mode);
+    return fp;
 }
 
 bool kernel_write_denied(std::string_view name)
@@ -264,4 +304,12 @@ bool kernel_copy_file(std::string_view from, std::string_view to, std::string *e
 bool kernel_write_file_atomic(std::string_view name, std::string_view content, std::string *error)
 {
     return replace_file(kernel_resolve_path(name), -1, content, error);
+}
+
+bool kernel_update_file_atomic(std::string_view name, std::string_view content, std::string *error)
+{
+    std::string target = kernel_resolve_path(name);
+    if (holds_exactly(target, content))
+        return true;
+    return replace_file(target, -1, content, error);
 }

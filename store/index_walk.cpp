@@ -120,21 +120,28 @@ int walk_all_reading(index_descriptor *ixd, record_reader &reader, const entry_v
     reader.expect_every_record();
     if (first_key(ixd) != 1)
         return 0;
-    constexpr size_t batch_size = 32;
-    index_entry batch[batch_size]{};
-    int visited = 0;
-    for (;;) {
+    // Two batches: the records of the next are asked for while the
+    // entries of this one are visited.
+    constexpr size_t batch_size = 16;
+    index_entry batches[2][batch_size]{};
+    auto take = [&](index_entry *batch) {
         size_t taken = 0;
         while (taken < batch_size && next_key(&batch[taken], ixd) == 1)
-            ++taken;
-        for (size_t i = 0; i < taken; ++i)
-            reader.prefetch(batch[i].recptr);
+            reader.prefetch(batch[taken++].recptr);
+        return taken;
+    };
+    int visited = 0;
+    size_t now = 0;
+    size_t taken = take(batches[now]);
+    while (taken > 0) {
+        size_t next_taken = taken < batch_size ? 0 : take(batches[1 - now]);
         for (size_t i = 0; i < taken; ++i) {
             ++visited;
-            if (!visit(batch[i]))
+            if (!visit(batches[now][i]))
                 return visited;
         }
-        if (taken < batch_size)
-            return visited;
+        now = 1 - now;
+        taken = next_taken;
     }
+    return visited;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
@@ -89,9 +90,11 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
         }
         bytes = raw;
     }
-    // Nothing can fail from here on: `rec` takes the record in place.
+    // Nothing can fail from here on: `rec` takes the record in place. The
+    // texts are looked through for a CR where they lie (read back from
+    // `rec` just after it was written, they would wait for the writes).
     decode_record(bytes, rec);
-    if (line_end_rule)
+    if (line_end_rule && std::memchr(bytes + offsetof(calendar_record, address1), '\r', 3 * CALENDAR_TEXT_SIZE))
         apply_line_end_rule(rec);
     return true;
 }

@@ -34,43 +34,41 @@ void entry_lines::add(const char *text)
     add(text, std::strlen(text));
 }
 
-namespace {
-
-// The date text of `local`. A listing's times fall on one day after
-// another: the text of the day last seen is kept, and only the time of
-// day ("hh:mm:ss" at 11) is written into it anew.
-const char *date_text_of(const struct tm &local)
+void entry_lines::date_text(const struct tm &local)
 {
+    // A listing's times fall on one day after another: the text of the
+    // day last formatted is kept, and the time of day ("hh:mm:ss" at 11)
+    // is written into the copy.
     static struct tm day {};
     static char text[DATE_TEXT_SIZE] = "";
     if (!text[0] || local.tm_year != day.tm_year || local.tm_mon != day.tm_mon || local.tm_mday != day.tm_mday ||
         local.tm_wday != day.tm_wday) {
         format_date_text(local, text);
         day = local;
-        return text;
     }
-    auto two = [](char *at, int v) {
-        at[0] = static_cast<char>('0' + v / 10 % 10);
-        at[1] = static_cast<char>('0' + v % 10);
+    if (sizeof text_ - length_ < DATE_TEXT_SIZE - 1)
+        return;
+    char *at = text_ + length_;
+    add(text, DATE_TEXT_SIZE - 1);
+    auto two = [](char *to, int v) {
+        to[0] = static_cast<char>('0' + v / 10 % 10);
+        to[1] = static_cast<char>('0' + v % 10);
     };
-    two(text + 11, local.tm_hour);
-    two(text + 14, local.tm_min);
-    two(text + 17, local.tm_sec);
-    return text;
+    two(at + 11, local.tm_hour);
+    two(at + 14, local.tm_min);
+    two(at + 17, local.tm_sec);
 }
-
-} // namespace
 
 void entry_lines::begin_line(const struct tm &local)
 {
     add("\n              ", 15);
-    add(date_text_of(local), DATE_TEXT_SIZE - 1);
+    date_text(local);
 }
 
 void entry_lines::end_line(const struct tm &local)
 {
     add("              ", 14);
-    add(date_text_of(local), DATE_TEXT_SIZE - 1);
+    date_text(local);
 }
 
 void entry_lines::text_lines(const calendar_record &record)

@@ -33,6 +33,8 @@ public:
     void write();
 
 private:
+    // The date text of `local` (format_date_text).
+    void date_text(const struct tm &local);
     // Inline: most texts added have a size known where they are added.
     void add(const char *text, size_t n)
     {

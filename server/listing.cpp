@@ -189,16 +189,16 @@ bool slot_collides(int32_t start, int32_t finish, int32_t begin, int32_t end) {
     return (start >= begin && start < end) || (start < begin && finish > begin);
 }
 
-int16_t times_overlap(const index_entry &entry, int32_t begin, int32_t end) {
-    if (!read_record_at(namefile, entry.recptr, person, true)) {
+int16_t times_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end) {
+    if (!records.read(entry.recptr, person)) {
         server_log("Seek error - data file");
         return 1;
     }
     return slot_collides(person.time, person.end_time, begin, end) ? 1 : 0;
 }
 
-int16_t daytimes_overlap(const index_entry &entry, int32_t begin, int32_t end) {
-    if (!read_record_at(namefile, entry.recptr, person, true)) {
+int16_t daytimes_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end) {
+    if (!records.read(entry.recptr, person)) {
         server_log("Seek error - data file");
         return 1;
     }
@@ -268,14 +268,17 @@ int16_t check_time_slot(const cal_structtype *request) {
 
     bool taken = false;
     hold_reads(&nameindex);
-    walk_key(&nameindex, weekday_key_of(date).c_str(), [&](index_entry &entry) {
-        return !(taken = daytimes_overlap(entry, begin, end) == 1);
-    });
-    if (!taken) {
-        send_buffer_set("\tThe specified time slot is free\n");
-        walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
-            return !(taken = times_overlap(entry, begin, end) == 1);
+    {
+        record_reader records(namefile);
+        walk_key(&nameindex, weekday_key_of(date).c_str(), [&](index_entry &entry) {
+            return !(taken = daytimes_overlap(records, entry, begin, end) == 1);
         });
+        if (!taken) {
+            send_buffer_set("\tThe specified time slot is free\n");
+            walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
+                return !(taken = times_overlap(records, entry, begin, end) == 1);
+            });
+        }
     }
     if (taken) {
         server_log("Time not free\n");

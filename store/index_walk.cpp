@@ -21,7 +21,7 @@ int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
         index_entry given = entry;
         if (!visit(given))
             break;
-    } while (next_key(&entry, ixd) == 1 && std::strcmp(entry.key, key) == 0);
+    } while (next_duplicate(&entry, ixd) == 1);
     return visited;
 }
 

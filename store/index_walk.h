@@ -13,8 +13,7 @@
 using entry_visitor = std::function<bool(index_entry &entry)>;
 
 // Visits the entries of exactly `key`, in the order they were added
-// (find_key, then next_key while the key stays the same). Returns how
-// many were visited.
+// (find_key, then next_duplicate). Returns how many were visited.
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit);
 
 // Visits every entry from the first in key order (first_key, next_key).

@@ -44,10 +44,12 @@ constexpr int k_format_version = 1;
 // Another process may hold the file for the moment of its own commit.
 constexpr int k_busy_timeout_ms = 10000;
 
-// find_key reads a few entries ahead (a day rarely has more); a walk
-// reads ever larger batches so it costs little more than stepping.
+// A walk reads ever larger batches so it costs little more than stepping.
 constexpr int k_first_batch = 8;
 constexpr int k_max_batch = 1024;
+// find_key reads its key's entries only, and all of a day's at once (a
+// read that stops at the key's end costs nothing for rows it never has).
+constexpr int k_key_batch = 64;
 
 // Connections kept for reopening; a program uses one or two files.
 constexpr size_t k_parked_max = 4;
@@ -88,6 +90,7 @@ struct bolvante_index {
     struct timespec mtime {};
     struct timespec ctime {};
     sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
+    sqlite3_stmt *seek_key = nullptr;  // the same within the position's key
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
 
@@ -104,6 +107,8 @@ struct bolvante_index {
     std::vector<row> ahead;
     size_t ahead_next = 0;
     int batch = k_first_batch;
+    // `ahead` holds every entry of the position's key that is left.
+    bool key_complete = false;
 };
 
 namespace {
@@ -133,6 +138,7 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
         st.st_ino == ix->ino)
         exec(ix->db, "PRAGMA journal_mode = DELETE");
     sqlite3_finalize(ix->seek);
+    sqlite3_finalize(ix->seek_key);
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
     sqlite3_close_v2(ix->db);
@@ -259,24 +265,30 @@ void drop_ahead(bolvante_index *ix)
     ix->ahead.clear();
     ix->ahead_next = 0;
     ix->batch = k_first_batch;
+    ix->key_complete = false;
 }
 
-// Reads the next batch of entries above the position into `ahead`. False
-// on a database error (a damaged file): the walk then ends.
-bool fill_ahead(bolvante_index *ix)
+// Reads the rows of `sql`, bound to the position and `limit`, into
+// `ahead`: with `keyed` each row begins with its key, else all are of the
+// position's key. False on a database error (a damaged file): the walk
+// then ends.
+bool read_ahead(bolvante_index *ix, sqlite3_stmt *&slot, const char *sql, int limit, bool keyed)
 {
     ix->ahead.clear();
     ix->ahead_next = 0;
-    sqlite3_stmt *st = prepare(ix->db, ix->seek,
-                               "SELECT key, seq, recptr FROM entries"
-                               " WHERE (key, seq) > (?1, ?2) ORDER BY key, seq LIMIT ?3");
+    ix->key_complete = false;
+    sqlite3_stmt *st = prepare(ix->db, slot, sql);
     if (!st)
         return false;
     sqlite3_bind_text(st, 1, ix->pos_key.data(), static_cast<int>(ix->pos_key.size()), SQLITE_STATIC);
     sqlite3_bind_int64(st, 2, ix->pos_seq);
-    sqlite3_bind_int(st, 3, ix->batch);
+    sqlite3_bind_int(st, 3, limit);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!keyed) {
+            ix->ahead.push_back(row{ix->pos_key, sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)});
+            continue;
+        }
         const char *k = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
         size_t n = static_cast<size_t>(sqlite3_column_bytes(st, 0));
         ix->ahead.push_back(row{std::string(k ? k : "", k ? n : 0), sqlite3_column_int64(st, 1),
@@ -286,13 +298,34 @@ bool fill_ahead(bolvante_index *ix)
     // two calls (unless its open holds its reads), so it never keeps a
     // writer from committing.
     sqlite3_reset(st);
-    if (ix->batch < k_max_batch)
-        ix->batch *= 2;
     if (rc != SQLITE_DONE) {
         ix->ahead.clear();
         ix->failed = true;
         return false;
     }
+    return true;
+}
+
+// The next batch of entries above the position.
+bool fill_ahead(bolvante_index *ix)
+{
+    int limit = ix->batch;
+    if (ix->batch < k_max_batch)
+        ix->batch *= 2;
+    return read_ahead(ix, ix->seek,
+                      "SELECT key, seq, recptr FROM entries"
+                      " WHERE (key, seq) > (?1, ?2) ORDER BY key, seq LIMIT ?3",
+                      limit, true);
+}
+
+// The same within the position's own key: no entry of a later key.
+bool fill_key_ahead(bolvante_index *ix)
+{
+    if (!read_ahead(ix, ix->seek_key,
+                    "SELECT seq, recptr FROM entries WHERE key = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3",
+                    k_key_batch, false))
+        return false;
+    ix->key_complete = ix->ahead.size() < static_cast<size_t>(k_key_batch);
     return true;
 }
 
@@ -546,7 +579,19 @@ int16_t find_key(index_entry *entry, index_descriptor *ixd)
     drop_ahead(ix);
     ix->pos_key.assign(entry->key, strnlen(entry->key, sizeof entry->key));
     ix->pos_seq = 0;
-    if (!fill_ahead(ix) || ix->ahead.empty() || ix->ahead.front().key != ix->pos_key)
+    if (!fill_key_ahead(ix) || ix->ahead.empty())
+        return 0;
+    return take_next(ix, entry) ? 1 : 0;
+}
+
+int16_t next_duplicate(index_entry *entry, index_descriptor *ixd)
+{
+    if (!entry || !ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    if (ix->ahead_next >= ix->ahead.size() && (ix->key_complete || !fill_key_ahead(ix)))
+        return 0;
+    if (ix->ahead_next >= ix->ahead.size() || ix->ahead[ix->ahead_next].key != ix->pos_key)
         return 0;
     return take_next(ix, entry) ? 1 : 0;
 }
@@ -580,9 +625,10 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
     if (!added)
         return 0;
     entry->idxptr = static_cast<int32_t>(seq);
-    // The new entry may fall among those read ahead.
+    // The new entry may fall among those read ahead, or follow them.
     if (ix->ahead_next < ix->ahead.size())
         drop_ahead(ix);
+    ix->key_complete = false;
     return 1;
 }
 

@@ -72,25 +72,6 @@ FILE *wrap(int fd, const char *mode)
     return f;
 }
 
-// Opens a file that must exist. The name as given is tried first: only
-// when it does not open is it looked for without regard to case (as
-// kernel_resolve_path would have found the same file, at the cost of a
-// look-up more on every open).
-int open_existing(std::string_view name, int flags)
-{
-    std::string native = kernel_native_path(name);
-    int fd = ::open(native.c_str(), flags);
-    if (fd >= 0)
-        return fd;
-    int failure = errno;
-    std::string path = kernel_resolve_path(name);
-    if (path == native) {
-        errno = failure;
-        return -1;
-    }
-    return ::open(path.c_str(), flags);
-}
-
 bool write_all(int fd, const char *data, size_t size)
 {
     while (size > 0) {
@@ -179,8 +160,14 @@ bool kernel_lock_deny_write(int fd)
 FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must_exist)
 {
     seen_open(name);
-    int fd = must_exist ? open_existing(name, O_RDWR | O_CLOEXEC)
-                        : ::open(kernel_resolve_path(name).c_str(), O_RDWR | O_CLOEXEC | O_CREAT, 0666);
+    // A file that is there opens under its name as given, looked up once;
+    // only a name that is not there is looked for without regard to case
+    // (or created).
+    int fd = must_exist ? ::open(kernel_native_path(name).c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd < 0 && (!must_exist || errno == ENOENT)) {
+        std::string path = kernel_resolve_path(name);
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (must_exist ? 0 : O_CREAT), 0666);
+    }
     if (fd < 0)
         return nullptr;
     if (!lock_deny_write(fd)) {
@@ -243,18 +230,12 @@ FILE *kernel_fopen_truncate_locked(std::string_view name)
 FILE *kernel_fopen(std::string_view name, const char *mode)
 {
     seen_open(name);
-    // A read creates nothing: the name as given is tried first.
-    std::string native = kernel_native_path(name);
-    if (mode[0] == 'r' && !native.empty()) {
-        if (FILE *f = std::fopen(native.c_str(), mode))
+    // A read creates nothing: a file that is there opens under its name as
+    // given, looked up once, as with the deny-write open.
+    if (mode[0] == 'r') {
+        FILE *f = std::fopen(kernel_native_path(name).c_str(), mode);
+        if (f || errno != ENOENT)
             return f;
-        int failure = errno;
-        std::string path = kernel_resolve_path(name);
-        if (path == native) {
-            errno = failure;
-            return nullptr;
-        }
-        return std::fopen(path.c_str(), mode);
     }
     std::string path = kernel_resolve_path(name);
     return std::fopen(path.c_str(), mode);

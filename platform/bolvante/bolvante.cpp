@@ -89,8 +89,8 @@ struct bolvante_index {
     off_t size = 0;
     struct timespec mtime {};
     struct timespec ctime {};
+    sqlite3_stmt *seek_key = nullptr;  // entries of the position's key above it
     sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
-    sqlite3_stmt *seek_key = nullptr;  // the same within the position's key
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
 
@@ -137,8 +137,8 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
     if (remove_journal && ix->keeps_journal && ::stat(ix->path.c_str(), &st) == 0 && st.st_dev == ix->dev &&
         st.st_ino == ix->ino)
         exec(ix->db, "PRAGMA journal_mode = DELETE");
-    sqlite3_finalize(ix->seek);
     sqlite3_finalize(ix->seek_key);
+    sqlite3_finalize(ix->seek);
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
     sqlite3_close_v2(ix->db);
@@ -625,9 +625,10 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
     if (!added)
         return 0;
     entry->idxptr = static_cast<int32_t>(seq);
-    // The new entry may fall among those read ahead, or follow them.
+    // The new entry may fall among those read ahead.
     if (ix->ahead_next < ix->ahead.size())
         drop_ahead(ix);
+    // Or follow them, in their key.
     ix->key_complete = false;
     return 1;
 }

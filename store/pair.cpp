@@ -289,17 +289,22 @@ void pair_set_creation_hook(std::function<void(const char *step)> hook)
 
 append_outcome pair_append(FILE *fp, index_descriptor &ix, const calendar_record &rec)
 {
-    if (!fp || std::fseek(fp, 0, SEEK_END) != 0)
+    // The end is the file's size, and the record goes there in one call
+    // that leaves the stream's position alone.
+    struct stat st;
+    if (!fp || std::fflush(fp) != 0 || ::fstat(fileno(fp), &st) != 0)
         return append_outcome::seek_failed;
     index_entry entry{};
     make_date_key(rec.date, entry.key);
-    long where = std::ftell(fp);
-    if (where < 0 || where > INT32_MAX)
+    off_t where = st.st_size;
+    if (where > INT32_MAX)
         return append_outcome::position_failed;
     entry.recptr = static_cast<int32_t>(where);
     if (add_key(&entry, &ix) != 1)
         return append_outcome::index_failed;
-    if (write_record(fp, rec) && std::fflush(fp) == 0)
+    unsigned char raw[CALENDAR_RECORD_SIZE];
+    encode_record(rec, raw);
+    if (::pwrite(fileno(fp), raw, sizeof raw, where) == static_cast<ssize_t>(sizeof raw))
         return append_outcome::added;
     // No entry may point past the end of the record file: take it out
     // again, and the bytes that did get written with it.

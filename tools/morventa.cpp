@@ -6,10 +6,12 @@
 #include "store/dates.h"
 
 #include "platform/kernel/files.h"
-#ifdef TOVIN_WITH_WINDOWS
-#include "platform/pm/pm.h"
+#ifdef MORVENTA_PROMPT_MODULE
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 #include <algorithm>
@@ -96,7 +98,7 @@ create_prompt_answer console_create_prompt(const char *text)
     return word == "y" || word == "yes" || word == "ok" ? CREATE_PROMPT_OK : CREATE_PROMPT_CANCEL;
 }
 
-#ifdef TOVIN_WITH_WINDOWS
+#ifdef MORVENTA_PROMPT_MODULE
 // Standard input that is no terminal and carries no input (/dev/null, as
 // for a program that the desktop starts): no one could answer there.
 bool without_terminal()
@@ -123,23 +125,30 @@ bool display_present()
     return false;
 }
 
-// The create prompt in a message box on the display.
-create_prompt_answer window_create_prompt(const char *text)
+// The create prompt in a message box on the display, from the prompt
+// module (MORVENTA_PROMPT_MODULE, a path relative to this program's
+// folder). Null when the module cannot be loaded.
+using window_prompt_fn = int (*)(const char *text);
+window_prompt_fn load_window_prompt()
 {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    ULONG answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "MORVENTA", 0, MB_OKCANCEL | MB_MOVEABLE);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    return answer == MBID_OK ? CREATE_PROMPT_OK : CREATE_PROMPT_CANCEL;
+    char self[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return nullptr;
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/') + 1) + MORVENTA_PROMPT_MODULE;
+    void *module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return module ? reinterpret_cast<window_prompt_fn>(::dlsym(module, "morventa_window_prompt")) : nullptr;
 }
 #endif
 
 create_prompt_answer create_prompt(const char *text)
 {
-#ifdef TOVIN_WITH_WINDOWS
-    if (without_terminal() && display_present())
-        return window_create_prompt(text);
+#ifdef MORVENTA_PROMPT_MODULE
+    if (without_terminal() && display_present()) {
+        if (window_prompt_fn ask = load_window_prompt())
+            return ask(text) == 1 ? CREATE_PROMPT_OK : CREATE_PROMPT_CANCEL;
+    }
 #endif
     return console_create_prompt(text);
 }

@@ -16,10 +16,12 @@
 // journal is no journal to a reader), so the index file alone is the
 // whole index and can be copied as a plain file; the file itself stays
 // between commits, which spares every add creating and removing it, and
-// goes when the connection is closed for good. Writes are not forced to
+// goes when the connection is closed for good (journal_files.h: it also
+// stays open, and a commit writes it in one call). Writes are not forced to
 // the disk, as the record file's are not either: a killed program loses
 // nothing it committed.
 #include "platform/bolvante/bolvante.h"
+#include "platform/bolvante/journal_files.h"
 
 #include <sqlite3.h>
 
@@ -91,8 +93,11 @@ struct bolvante_index {
     struct timespec ctime {};
     sqlite3_stmt *seek_key = nullptr;  // entries of the position's key above it
     sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
+    sqlite3_stmt *last_seq = nullptr;  // a key's highest sequence number
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
+    sqlite3_stmt *begin = nullptr;
+    sqlite3_stmt *commit = nullptr;
 
     // One open's state.
     bool read_only = false;
@@ -139,8 +144,11 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
         exec(ix->db, "PRAGMA journal_mode = DELETE");
     sqlite3_finalize(ix->seek_key);
     sqlite3_finalize(ix->seek);
+    sqlite3_finalize(ix->last_seq);
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
+    sqlite3_finalize(ix->begin);
+    sqlite3_finalize(ix->commit);
     sqlite3_close_v2(ix->db);
     if (ix->fd >= 0)
         ::close(ix->fd);
@@ -179,7 +187,7 @@ bool is_index(sqlite3 *db)
 sqlite3 *try_open(const char *name, int flags)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(name, &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name, &db, flags | SQLITE_OPEN_NOMUTEX, bolvante_file_layer()) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -361,13 +369,26 @@ void keep_journal(bolvante_index *ix)
         ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = TRUNCATE");
 }
 
+// Runs a statement the connection keeps prepared: every add begins and
+// commits a transaction, and parsing those each time costs more than
+// running them.
+bool run_kept(bolvante_index *ix, sqlite3_stmt *&slot, const char *sql)
+{
+    sqlite3_stmt *st = prepare(ix->db, slot, sql);
+    if (!st)
+        return false;
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+}
+
 bool begin_write(bolvante_index *ix)
 {
     if (ix->read_only)
         return false;
     keep_journal(ix);
     if (!ix->in_transaction)
-        ix->in_transaction = exec(ix->db, "BEGIN IMMEDIATE");
+        ix->in_transaction = run_kept(ix, ix->begin, "BEGIN IMMEDIATE");
     return ix->in_transaction;
 }
 
@@ -467,7 +488,8 @@ int16_t make_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
     ::close(fd);
     bool ok = false;
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, bolvante_file_layer()) ==
+        SQLITE_OK) {
         std::string pragmas = "PRAGMA application_id = " + std::to_string(k_application_id) +
                               "; PRAGMA user_version = " + std::to_string(k_format_version) + ";";
         ok = exec(db, k_schema) && exec(db, pragmas.c_str());
@@ -497,7 +519,7 @@ int16_t close_with(index_descriptor *ixd, bool keep)
     bolvante_index *ix = ixd->handle;
     ixd->handle = nullptr;
     bool ok = true;
-    if (ix->in_transaction && !exec(ix->db, "COMMIT")) {
+    if (ix->in_transaction && !run_kept(ix, ix->commit, "COMMIT")) {
         exec(ix->db, "ROLLBACK");
         ok = false;
     }
@@ -603,26 +625,27 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
     bolvante_index *ix = ixd->handle;
     if (!begin_write(ix))
         return 0;
-    sqlite3_stmt *st = prepare(ix->db, ix->insert,
-                               "INSERT INTO entries(key, seq, recptr)"
-                               " SELECT ?1, s, ?2 FROM"
-                               " (SELECT ifnull((SELECT seq FROM entries WHERE key = ?1"
-                               "  ORDER BY seq DESC LIMIT 1), 0) + 1 AS s)"
-                               " WHERE ?3 OR s = 1 RETURNING seq");
-    if (!st)
+    // Two plain statements: an insert that reads its own table, or returns
+    // what it made, would build a temporary table at every add.
+    sqlite3_stmt *last = prepare(ix->db, ix->last_seq,
+                                 "SELECT seq FROM entries WHERE key = ?1 ORDER BY seq DESC LIMIT 1");
+    sqlite3_stmt *st = prepare(ix->db, ix->insert, "INSERT INTO entries(key, seq, recptr) VALUES (?1, ?2, ?3)");
+    if (!last || !st)
+        return 0;
+    bind_key(last, 1, entry);
+    int rc = sqlite3_step(last);
+    int64_t seq = rc == SQLITE_ROW ? sqlite3_column_int64(last, 0) + 1 : 1;
+    sqlite3_reset(last);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        ix->failed = true;
+        return 0;
+    }
+    if (seq > 1 && !ix->duplicate)
         return 0;
     bind_key(st, 1, entry);
-    sqlite3_bind_int64(st, 2, entry->recptr);
-    sqlite3_bind_int(st, 3, ix->duplicate ? 1 : 0);
-    int rc = sqlite3_step(st);
-    bool added = rc == SQLITE_ROW;
-    int64_t seq = added ? sqlite3_column_int64(st, 0) : 0;
-    if (added && (rc = sqlite3_step(st)) != SQLITE_DONE)
-        added = false;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        ix->failed = true;
-    sqlite3_reset(st);
-    if (!added)
+    sqlite3_bind_int64(st, 2, seq);
+    sqlite3_bind_int64(st, 3, entry->recptr);
+    if (!change_one(ix, st))
         return 0;
     entry->idxptr = static_cast<int32_t>(seq);
     // The new entry may fall among those read ahead.

@@ -1,4 +1,5 @@
 #include "platform/bolvante/bolvante.h"
+#include "platform/bolvante/journal_files.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -440,6 +441,100 @@ TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalEmpty)
     ASSERT_EQ(add_key(&e, &ixd), 1);
     ASSERT_EQ(close_index_and_release(&ixd), 1);
     EXPECT_FALSE(fs::exists(journal));
+}
+
+// A writer killed after its changes began to overwrite pages of the index
+// file (more changed pages than its cache holds) leaves the journal that
+// puts them back.
+TEST(Index, WriterKilledWhileItsChangesReachTheFileLeavesTheIndexAsItWas)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind"), journal = name + "-journal";
+    entry_list all;
+    char key[100];
+    for (int i = 0; i < 25000; ++i) {
+        std::snprintf(key, sizeof key, "K%098d", i);
+        all.emplace_back(key, i);
+    }
+    build(name, all);
+    auto written = fs::last_write_time(name);
+    int code = run_child([&] {
+        index_descriptor ixd{};
+        if (open_index(name.c_str(), &ixd, 1, 0) != 1)
+            return 1;
+        first_key(&ixd);
+        index_entry e{};
+        for (int i = 0; next_key(&e, &ixd) == 1; ++i) {
+            if (delete_key(&e, &ixd) != 1)
+                return 2;
+            if (i % 100 == 0 && fs::last_write_time(name) != written)
+                ::kill(::getpid(), SIGKILL);
+        }
+        return 3;
+    });
+    ASSERT_EQ(code, -1);
+    EXPECT_GT(fs::file_size(journal), 0u);
+    EXPECT_EQ(walk_file(name), all);
+}
+
+// A commit killed after any of its writes to the index file leaves the
+// index as it was before that open: the journal reached its file first.
+TEST(Index, CommitKilledAfterEachIndexWriteLeavesTheIndexAsItWas)
+{
+    for (int kill_after = 1; kill_after <= 2; ++kill_after) {
+        SCOPED_TRACE(kill_after);
+        TempDir dir;
+        std::string name = dir.file("t.ind");
+        build(name, {{"00000001", 1}});
+        int code = run_child([&] {
+            index_descriptor ixd{};
+            if (open_index(name.c_str(), &ixd, 1, 0) != 1)
+                return 1;
+            index_entry e = make_entry("00000002", 2);
+            if (add_key(&e, &ixd) != 1)
+                return 2;
+            int writes = 0;
+            bolvante_set_index_write_hook([&] {
+                if (++writes == kill_after)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            close_index(&ixd);
+            return 3;
+        });
+        ASSERT_EQ(code, -1);
+        EXPECT_EQ(walk_file(name), (entry_list{{"00000001", 1}}));
+    }
+}
+
+// Another program that closes its connection for good takes the journal
+// away; the next commit here goes through a journal under its name again
+// (which a kill in the middle of it would leave for the next opener).
+TEST(Index, AJournalTakenAwayByAnotherProgramIsMadeAgain)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind"), journal = name + "-journal";
+    build(name, {{"00000001", 1}});
+    auto add_one = [&](int i) {
+        index_descriptor ixd{};
+        if (open_index(name.c_str(), &ixd, 1, 0) != 1)
+            return false;
+        index_entry e = make_entry("0000000" + std::to_string(i), i);
+        return add_key(&e, &ixd) == 1 && close_index(&ixd) == 1;
+    };
+    ASSERT_TRUE(add_one(2));
+    ASSERT_TRUE(fs::exists(journal));
+    EXPECT_EQ(run_child([&] {
+                  index_descriptor ixd{};
+                  if (open_index(name.c_str(), &ixd, 1, 0) != 1)
+                      return 1;
+                  index_entry e = make_entry("00000003", 3);
+                  return add_key(&e, &ixd) == 1 && close_index_and_release(&ixd) == 1 ? 0 : 1;
+              }),
+              0);
+    ASSERT_FALSE(fs::exists(journal));
+    ASSERT_TRUE(add_one(4));
+    EXPECT_TRUE(fs::exists(journal));
+    EXPECT_EQ(walk_file(name).size(), 4u);
 }
 
 // Reads held for an open see one state of the index; what the same open

@@ -1,0 +1,478 @@
+#include "platform/bolvante/journal_files.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char *k_layer_name = "bolvante";
+
+// Gathered journal writes past this size go to the file at once; the unix
+// layer writes no more than 128 KB in one call.
+constexpr size_t k_gather_max = 64 * 1024;
+
+sqlite3_vfs *unix_layer;
+std::function<void()> index_write_hook;
+sqlite3_vfs layer;
+
+// A journal file of this process: the unix layer's file, open, and what
+// has been written to it that is not yet in the file (one run of bytes
+// from `start`).
+struct journal {
+    std::string path;  // the unix layer keeps a pointer to it
+    sqlite3_file *file = nullptr;
+    pid_t owner = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool in_use = false;
+    sqlite3_int64 start = 0;
+    std::string gathered;
+};
+
+// Every journal this process has open, in use or kept. Guarded by
+// journals_mutex, as is the gathered text of each. Never destroyed:
+// connections closed at exit still use it.
+std::mutex journals_mutex;
+std::vector<journal *> &journals = *new std::vector<journal *>;
+
+// What SQLite holds for a file of this layer. An index file's own unix
+// file follows the struct in the same allocation; a journal's lives in
+// its `journal`, which may outlive this.
+struct layer_file {
+    sqlite3_file base;
+    sqlite3_file *inner;
+    journal *j;               // a journal's
+    std::string *journal_of;  // an index file's: its journal's name
+};
+
+sqlite3_file *inner_of(sqlite3_file *f)
+{
+    return reinterpret_cast<layer_file *>(f)->inner;
+}
+
+// Closes a journal for good (one inherited through fork only in this
+// process).
+void release(journal *j)
+{
+    if (j->file) {
+        if (j->file->pMethods)
+            j->file->pMethods->xClose(j->file);
+        std::free(j->file);
+    }
+    delete j;
+}
+
+// Writes what was gathered; called with journals_mutex held.
+int flush_locked(journal *j)
+{
+    int rc = SQLITE_OK;
+    for (size_t done = 0; rc == SQLITE_OK && done < j->gathered.size(); done += k_gather_max) {
+        size_t n = std::min(k_gather_max, j->gathered.size() - done);
+        rc = j->file->pMethods->xWrite(j->file, j->gathered.data() + done, static_cast<int>(n),
+                                       j->start + static_cast<sqlite3_int64>(done));
+    }
+    j->gathered.clear();
+    return rc;
+}
+
+int flush(journal *j)
+{
+    std::lock_guard<std::mutex> lock(journals_mutex);
+    return flush_locked(j);
+}
+
+// The journal of an index file reaches its file before the index itself
+// is changed.
+int flush_journal_of(const std::string &name)
+{
+    std::lock_guard<std::mutex> lock(journals_mutex);
+    for (journal *j : journals) {
+        if (j->in_use && j->path == name)
+            return flush_locked(j);
+    }
+    return SQLITE_OK;
+}
+
+// Journal methods.
+
+int j_close(sqlite3_file *f)
+{
+    journal *j = reinterpret_cast<layer_file *>(f)->j;
+    std::lock_guard<std::mutex> lock(journals_mutex);
+    int rc = flush_locked(j);
+    j->in_use = false;
+    if (rc != SQLITE_OK) {
+        journals.erase(std::find(journals.begin(), journals.end(), j));
+        release(j);
+    }
+    return rc;
+}
+
+int j_read(sqlite3_file *f, void *buf, int n, sqlite3_int64 off)
+{
+    journal *j = reinterpret_cast<layer_file *>(f)->j;
+    int rc = flush(j);
+    return rc != SQLITE_OK ? rc : j->file->pMethods->xRead(j->file, buf, n, off);
+}
+
+int j_write(sqlite3_file *f, const void *buf, int n, sqlite3_int64 off)
+{
+    journal *j = reinterpret_cast<layer_file *>(f)->j;
+    std::lock_guard<std::mutex> lock(journals_mutex);
+    const char *bytes = static_cast<const char *>(buf);
+    auto size = static_cast<sqlite3_int64>(j->gathered.size());
+    if (!j->gathered.empty() && off >= j->start && off + n <= j->start + size) {
+        std::memcpy(j->gathered.data() + (off - j->start), bytes, static_cast<size_t>(n));
+        return SQLITE_OK;
+    }
+    if (j->gathered.empty() || off != j->start + size) {
+        int rc = flush_locked(j);
+        if (rc != SQLITE_OK)
+            return rc;
+        j->start = off;
+    }
+    j->gathered.append(bytes, static_cast<size_t>(n));
+    return j->gathered.size() >= k_gather_max ? flush_locked(j) : SQLITE_OK;
+}
+
+int j_truncate(sqlite3_file *f, sqlite3_int64 size)
+{
+    journal *j = reinterpret_cast<layer_file *>(f)->j;
+    {
+        std::lock_guard<std::mutex> lock(journals_mutex);
+        // What would be cut off anyway need not be written first.
+        int rc = size <= j->start ? (j->gathered.clear(), SQLITE_OK) : flush_locked(j);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return j->file->pMethods->xTruncate(j->file, size);
+}
+
+int j_sync(sqlite3_file *f, int flags)
+{
+    journal *j = reinterpret_cast<layer_file *>(f)->j;
+    int rc = flush(j);
+    return rc != SQLITE_OK ? rc : j->file->pMethods->xSync(j->file, flags);
+}
+
+int j_file_size(sqlite3_file *f, sqlite3_int64 *size)
+{
+    journal *j = reinterpret_cast<layer_file *>(f)->j;
+    int rc = flush(j);
+    return rc != SQLITE_OK ? rc : j->file->pMethods->xFileSize(j->file, size);
+}
+
+int j_lock(sqlite3_file *f, int level)
+{
+    sqlite3_file *in = reinterpret_cast<layer_file *>(f)->j->file;
+    return in->pMethods->xLock(in, level);
+}
+
+int j_unlock(sqlite3_file *f, int level)
+{
+    sqlite3_file *in = reinterpret_cast<layer_file *>(f)->j->file;
+    return in->pMethods->xUnlock(in, level);
+}
+
+int j_check_reserved(sqlite3_file *f, int *out)
+{
+    sqlite3_file *in = reinterpret_cast<layer_file *>(f)->j->file;
+    return in->pMethods->xCheckReservedLock(in, out);
+}
+
+int j_file_control(sqlite3_file *f, int op, void *arg)
+{
+    journal *j = reinterpret_cast<layer_file *>(f)->j;
+    int rc = flush(j);
+    return rc != SQLITE_OK ? rc : j->file->pMethods->xFileControl(j->file, op, arg);
+}
+
+int j_sector_size(sqlite3_file *f)
+{
+    sqlite3_file *in = reinterpret_cast<layer_file *>(f)->j->file;
+    return in->pMethods->xSectorSize(in);
+}
+
+int j_device(sqlite3_file *f)
+{
+    sqlite3_file *in = reinterpret_cast<layer_file *>(f)->j->file;
+    return in->pMethods->xDeviceCharacteristics(in);
+}
+
+const sqlite3_io_methods journal_methods = {
+    1, j_close, j_read, j_write, j_truncate, j_sync, j_file_size, j_lock, j_unlock, j_check_reserved,
+    j_file_control, j_sector_size, j_device, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+// Index file methods: the unix layer's, with the journal written out
+// before anything changes the file.
+
+// Closes the kept journals of a name; called with journals_mutex held.
+void release_kept(const std::string &name)
+{
+    for (size_t i = journals.size(); i-- > 0;) {
+        journal *j = journals[i];
+        if (!j->in_use && j->path == name) {
+            journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
+            release(j);
+        }
+    }
+}
+
+int d_close(sqlite3_file *f)
+{
+    layer_file *lf = reinterpret_cast<layer_file *>(f);
+    int rc = lf->inner->pMethods->xClose(lf->inner);
+    {
+        // Kept journals go when a connection to their index closes, so
+        // that none outlives the connections.
+        std::lock_guard<std::mutex> lock(journals_mutex);
+        release_kept(*lf->journal_of);
+    }
+    delete lf->journal_of;
+    lf->journal_of = nullptr;
+    return rc;
+}
+
+int d_read(sqlite3_file *f, void *buf, int n, sqlite3_int64 off)
+{
+    return inner_of(f)->pMethods->xRead(inner_of(f), buf, n, off);
+}
+
+int d_write(sqlite3_file *f, const void *buf, int n, sqlite3_int64 off)
+{
+    int rc = flush_journal_of(*reinterpret_cast<layer_file *>(f)->journal_of);
+    if (rc == SQLITE_OK)
+        rc = inner_of(f)->pMethods->xWrite(inner_of(f), buf, n, off);
+    if (index_write_hook)
+        index_write_hook();
+    return rc;
+}
+
+int d_truncate(sqlite3_file *f, sqlite3_int64 size)
+{
+    int rc = flush_journal_of(*reinterpret_cast<layer_file *>(f)->journal_of);
+    return rc != SQLITE_OK ? rc : inner_of(f)->pMethods->xTruncate(inner_of(f), size);
+}
+
+int d_sync(sqlite3_file *f, int flags)
+{
+    int rc = flush_journal_of(*reinterpret_cast<layer_file *>(f)->journal_of);
+    return rc != SQLITE_OK ? rc : inner_of(f)->pMethods->xSync(inner_of(f), flags);
+}
+
+int d_file_size(sqlite3_file *f, sqlite3_int64 *size)
+{
+    return inner_of(f)->pMethods->xFileSize(inner_of(f), size);
+}
+
+int d_lock(sqlite3_file *f, int level)
+{
+    return inner_of(f)->pMethods->xLock(inner_of(f), level);
+}
+
+int d_unlock(sqlite3_file *f, int level)
+{
+    return inner_of(f)->pMethods->xUnlock(inner_of(f), level);
+}
+
+int d_check_reserved(sqlite3_file *f, int *out)
+{
+    return inner_of(f)->pMethods->xCheckReservedLock(inner_of(f), out);
+}
+
+int d_file_control(sqlite3_file *f, int op, void *arg)
+{
+    // A size hint may grow the file.
+    if (op == SQLITE_FCNTL_SIZE_HINT) {
+        int rc = flush_journal_of(*reinterpret_cast<layer_file *>(f)->journal_of);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return inner_of(f)->pMethods->xFileControl(inner_of(f), op, arg);
+}
+
+int d_sector_size(sqlite3_file *f)
+{
+    return inner_of(f)->pMethods->xSectorSize(inner_of(f));
+}
+
+int d_device(sqlite3_file *f)
+{
+    return inner_of(f)->pMethods->xDeviceCharacteristics(inner_of(f));
+}
+
+int d_shm_map(sqlite3_file *f, int page, int size, int extend, void volatile **out)
+{
+    return inner_of(f)->pMethods->xShmMap(inner_of(f), page, size, extend, out);
+}
+
+int d_shm_lock(sqlite3_file *f, int offset, int n, int flags)
+{
+    return inner_of(f)->pMethods->xShmLock(inner_of(f), offset, n, flags);
+}
+
+void d_shm_barrier(sqlite3_file *f)
+{
+    inner_of(f)->pMethods->xShmBarrier(inner_of(f));
+}
+
+int d_shm_unmap(sqlite3_file *f, int remove)
+{
+    return inner_of(f)->pMethods->xShmUnmap(inner_of(f), remove);
+}
+
+int d_fetch(sqlite3_file *f, sqlite3_int64 off, int n, void **out)
+{
+    return inner_of(f)->pMethods->xFetch(inner_of(f), off, n, out);
+}
+
+int d_unfetch(sqlite3_file *f, sqlite3_int64 off, void *p)
+{
+    return inner_of(f)->pMethods->xUnfetch(inner_of(f), off, p);
+}
+
+const sqlite3_io_methods index_methods = {
+    3, d_close, d_read, d_write, d_truncate, d_sync, d_file_size, d_lock, d_unlock, d_check_reserved,
+    d_file_control, d_sector_size, d_device, d_shm_map, d_shm_lock, d_shm_barrier, d_shm_unmap, d_fetch,
+    d_unfetch,
+};
+
+bool same_file(const journal *j)
+{
+    struct stat st;
+    return ::stat(j->path.c_str(), &st) == 0 && st.st_dev == j->dev && st.st_ino == j->ino;
+}
+
+// A kept journal of this name taken back, when the name still holds it.
+// Kept journals that no longer are the journal are closed on the way: one
+// inherited through fork (the parent's), one whose name was deleted or
+// replaced (by a program that ended, or that rolled back the journal of
+// a killed writer). Called with journals_mutex held.
+journal *take_kept(const char *name)
+{
+    pid_t self = ::getpid();
+    journal *found = nullptr;
+    for (size_t i = journals.size(); i-- > 0;) {
+        journal *j = journals[i];
+        if (j->in_use || j->path != name)
+            continue;
+        if (!found && j->owner == self && same_file(j)) {
+            found = j;
+            continue;
+        }
+        journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
+        release(j);
+    }
+    if (found)
+        found->in_use = true;
+    return found;
+}
+
+int open_journal(const char *name, layer_file *lf, int flags, int *out_flags)
+{
+    std::lock_guard<std::mutex> lock(journals_mutex);
+    journal *j = take_kept(name);
+    if (!j) {
+        j = new (std::nothrow) journal;
+        if (!j)
+            return SQLITE_NOMEM;
+        j->path = name;
+        j->file = static_cast<sqlite3_file *>(std::calloc(1, static_cast<size_t>(unix_layer->szOsFile)));
+        struct stat st;
+        int rc = j->file ? unix_layer->xOpen(unix_layer, j->path.c_str(), j->file, flags & ~SQLITE_OPEN_URI, out_flags)
+                         : SQLITE_NOMEM;
+        if (rc == SQLITE_OK && ::stat(j->path.c_str(), &st) != 0)
+            rc = SQLITE_CANTOPEN;
+        if (rc != SQLITE_OK) {
+            release(j);
+            return rc;
+        }
+        j->owner = ::getpid();
+        j->dev = st.st_dev;
+        j->ino = st.st_ino;
+        j->in_use = true;
+        journals.push_back(j);
+    } else if (out_flags) {
+        *out_flags = flags;
+    }
+    lf->j = j;
+    lf->inner = j->file;
+    lf->base.pMethods = &journal_methods;
+    return SQLITE_OK;
+}
+
+int layer_open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *out_flags)
+{
+    layer_file *lf = reinterpret_cast<layer_file *>(f);
+    // A journal that may be written is the one kept; a read of a killed
+    // writer's journal, and every other file, goes to the unix layer as
+    // it is, in place.
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && (flags & SQLITE_OPEN_READWRITE) && name)
+        return open_journal(name, lf, flags, out_flags);
+    if (!(flags & SQLITE_OPEN_MAIN_DB) || !name)
+        return unix_layer->xOpen(unix_layer, name, f, flags, out_flags);
+    lf->base.pMethods = nullptr;
+    lf->inner = reinterpret_cast<sqlite3_file *>(lf + 1);
+    lf->j = nullptr;
+    lf->journal_of = new (std::nothrow) std::string(std::string(name) + "-journal");
+    if (!lf->journal_of)
+        return SQLITE_NOMEM;
+    int rc = unix_layer->xOpen(unix_layer, name, lf->inner, flags, out_flags);
+    if (rc != SQLITE_OK) {
+        if (lf->inner->pMethods)
+            lf->inner->pMethods->xClose(lf->inner);
+        delete lf->journal_of;
+        return rc;
+    }
+    lf->base.pMethods = &index_methods;
+    return SQLITE_OK;
+}
+
+int layer_delete(sqlite3_vfs *, const char *name, int sync_dir)
+{
+    {
+        // A kept journal goes with its name.
+        std::lock_guard<std::mutex> lock(journals_mutex);
+        release_kept(name);
+    }
+    return unix_layer->xDelete(unix_layer, name, sync_dir);
+}
+
+bool register_layer()
+{
+    unix_layer = sqlite3_vfs_find("unix");
+    if (!unix_layer || unix_layer->iVersion < 3)
+        return false;
+    layer = *unix_layer;
+    layer.zName = k_layer_name;
+    layer.pNext = nullptr;
+    layer.szOsFile = static_cast<int>(sizeof(layer_file)) + unix_layer->szOsFile;
+    layer.xOpen = layer_open;
+    layer.xDelete = layer_delete;
+    return sqlite3_vfs_register(&layer, 0) == SQLITE_OK;
+}
+
+} // namespace
+
+void bolvante_set_index_write_hook(std::function<void()> hook)
+{
+    index_write_hook = std::move(hook);
+}
+
+const char *bolvante_file_layer()
+{
+    static const bool registered = sqlite3_initialize() == SQLITE_OK && register_layer();
+    return registered ? k_layer_name : nullptr;
+}

@@ -97,6 +97,7 @@ struct bolvante_index {
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
     sqlite3_stmt *begin = nullptr;
+    sqlite3_stmt *begin_read = nullptr;
     sqlite3_stmt *commit = nullptr;
 
     // One open's state.
@@ -148,6 +149,7 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
     sqlite3_finalize(ix->begin);
+    sqlite3_finalize(ix->begin_read);
     sqlite3_finalize(ix->commit);
     sqlite3_close_v2(ix->db);
     if (ix->fd >= 0)
@@ -569,8 +571,9 @@ int16_t hold_reads(index_descriptor *ixd)
         return 0;
     bolvante_index *ix = ixd->handle;
     keep_journal(ix);
+    // A request holds its reads: kept prepared as the writers' BEGIN is.
     if (!ix->in_transaction)
-        ix->in_transaction = exec(ix->db, "BEGIN");
+        ix->in_transaction = run_kept(ix, ix->begin_read, "BEGIN");
     return ix->in_transaction ? 1 : 0;
 }
 

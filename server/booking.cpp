@@ -49,7 +49,7 @@ int16_t add_entry(const cal_structtype *request) {
     bool taken = false;
     {
         // Gone before the append writes through the stream.
-        record_reader records(namefile);
+        record_reader records(namefile, record_reader::lookup);
         walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
             return !(taken = times_overlap(records, entry, begin, end) == 1);
         });
@@ -89,7 +89,7 @@ int16_t delete_entry(const cal_structtype *request) {
 
     int16_t status = NO_ENTRY_MATCH;
     {
-        record_reader records(namefile);
+        record_reader records(namefile, record_reader::lookup);
         walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
             calendar_record record;
             // A record that cannot be read is passed over, never removed.

@@ -233,7 +233,7 @@ int16_t list_day_entries(const char *text) {
     // Both keys in one read of the index.
     hold_reads(&nameindex);
     bool room = true;
-    record_reader records(namefile);
+    record_reader records(namefile, record_reader::lookup);
     std::string weekday_key = weekday_key_of(date);
     int weekly = walk_key(&nameindex, weekday_key.c_str(), [&](index_entry &entry) {
         return room = format_entry(records, entry, true, date);
@@ -278,7 +278,7 @@ int16_t check_time_slot(const cal_structtype *request) {
     bool taken = false;
     hold_reads(&nameindex);
     {
-        record_reader records(namefile);
+        record_reader records(namefile, record_reader::lookup);
         walk_key(&nameindex, weekday_key_of(date).c_str(), [&](index_entry &entry) {
             return !(taken = daytimes_overlap(records, entry, begin, end) == 1);
         });

@@ -28,9 +28,14 @@ int walk_all(index_descriptor *ixd, const entry_visitor &visit);
 // beyond the mapping (the file grew since) or in a file that cannot be
 // mapped is read exactly too. Records must not be written through the
 // stream while a reader is in use.
+//
+// A lookup's reader reads every record exactly, however many: the first
+// touch of a mapped page costs several exact reads, and a lookup of a
+// day's entries meets few records on any one page.
 class record_reader {
 public:
-    explicit record_reader(FILE *fp);
+    enum use { walk, lookup };
+    explicit record_reader(FILE *fp, use how = walk);
     ~record_reader();
     record_reader(const record_reader &) = delete;
     record_reader &operator=(const record_reader &) = delete;
@@ -48,6 +53,7 @@ private:
     void map_file();
 
     int fd_;
+    bool may_map_;
     int reads_ = 0;
     const unsigned char *map_ = nullptr;
     size_t map_len_ = 0;

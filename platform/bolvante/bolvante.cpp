@@ -104,6 +104,7 @@ struct bolvante_index {
     bool read_only = false;
     bool duplicate = true;
     bool in_transaction = false;
+    bool wrote = false;  // a write began in this open
     bool failed = false;  // a database error met in this open
     // The last entry returned (or the position first_key/find_key set):
     // the next entry is the first one above (pos_key, pos_seq).
@@ -242,13 +243,16 @@ void park(bolvante_index *ix)
     (void)closes_at_exit;
     // The file may have been replaced under its name meanwhile: the next
     // open finds that out from the name (unpark), this one only notes how
-    // this connection's file looks now.
+    // this connection's file looks now. An open that wrote nothing leaves
+    // it as its open found it (a change by anyone else since only costs
+    // the next open the check of an index that changed).
     struct stat st;
-    if (ix->fd < 0 || ::fstat(ix->fd, &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino) {
+    if (ix->wrote && (ix->fd < 0 || ::fstat(ix->fd, &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino)) {
         destroy(ix, false);
         return;
     }
-    note_state(ix, st);
+    if (ix->wrote)
+        note_state(ix, st);
     ix->ahead.clear();
     ix->pos_key.clear();
     std::lock_guard<std::mutex> lock(parked_mutex);
@@ -391,6 +395,7 @@ bool begin_write(bolvante_index *ix)
     keep_journal(ix);
     if (!ix->in_transaction)
         ix->in_transaction = run_kept(ix, ix->begin, "BEGIN IMMEDIATE");
+    ix->wrote = ix->wrote || ix->in_transaction;
     return ix->in_transaction;
 }
 
@@ -435,9 +440,12 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
         return 0;
     std::string path(name);
     bolvante_index *ix = unpark(path, st, read_only == 0);
-    if (ix && !same_state(ix, st) && !is_index(ix->db)) {
-        destroy(ix, false);
-        return 0;
+    if (ix && !same_state(ix, st)) {
+        if (!is_index(ix->db)) {
+            destroy(ix, false);
+            return 0;
+        }
+        note_state(ix, st);
     }
     if (!ix) {
         // A reader opens for writing when it may, so that it can roll back
@@ -463,6 +471,7 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
     ix->read_only = read_only != 0;
     ix->duplicate = duplicate != 0;
     ix->in_transaction = false;
+    ix->wrote = false;
     ix->failed = false;
     ix->pos_key.clear();
     ix->pos_seq = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,8 +150,9 @@ TEST(Index, NextDuplicateStaysWithinItsKey)
         EXPECT_STREQ(e.key, "00000002");
         seen.push_back(e.recptr);
         // The one given may go, and the walk goes on after it.
-        if (e.recptr % 3 == 1)
+        if (e.recptr % 3 == 1) {
             ASSERT_EQ(delete_key(&e, &ixd), 1);
+        }
         // An entry added to the key after its last was read is met too.
         if (e.recptr == 249) {
             index_entry more = make_entry("00000002", 250);
@@ -403,6 +405,28 @@ TEST(Index, FilesThatAreNotIndexesDoNotOpen)
     EXPECT_EQ(add_key(&e, &closed), 0);
     EXPECT_EQ(delete_key(&e, &closed), 0);
     EXPECT_EQ(close_index(&closed), 0);
+}
+
+TEST(Index, AFileOverwrittenInPlaceAfterAReadDoesNotOpen)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000001", 1}});
+    // Read, and the connection is kept for the next open; then another
+    // program writes something else into the same file.
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    index_entry e = make_entry("00000001");
+    ASSERT_EQ(find_key(&e, &ixd), 1);
+    ASSERT_EQ(close_index(&ixd), 1);
+    struct stat st {};
+    ::stat(name.c_str(), &st);
+    ino_t before = st.st_ino;
+    std::ofstream(name, std::ios::trunc) << "TOVIN Bolvante Version 1.00\r\n";
+    ::stat(name.c_str(), &st);
+    ASSERT_EQ(st.st_ino, before);
+    EXPECT_EQ(open_index(name.c_str(), &ixd, 1, 0), 0);
+    EXPECT_EQ(open_index(name.c_str(), &ixd, 1, 1), 0);
 }
 
 TEST(Index, LongKeysAreKeptWhole)

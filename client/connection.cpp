@@ -3,6 +3,7 @@
 #include "client/client_state.h"
 #include "client/messages.h"
 #include "platform/tcpip/echo.h"
+#include "platform/tcpip/rpc_clients.h"
 #include "protocol/calstubs.h"
 
 #include <arpa/inet.h>
@@ -63,7 +64,7 @@ CLIENT *clnt_create(const char *h_ost, u_long PROG, u_long VERS, const char *kin
     CLIENT *made = nullptr;
     switch (kind ? kind[0] : '\0') {
     case 'u':
-        made = clntudp_create(&server, PROG, VERS, wait, &global_socket);
+        made = tcpip_clntudp_create(&server, PROG, VERS, wait, &global_socket);
         break;
     case 't':
         made = clnttcp_create(&server, PROG, VERS, &global_socket, 0, 0);

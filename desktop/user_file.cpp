@@ -49,7 +49,7 @@ bool write_user_file(const char *name, const char *fallback, std::string_view co
     for (size_t i = 0; i < places.size(); ++i) {
         if (i + 1 < places.size())
             user_file_path = places[i];
-        if (kernel_write_file_atomic(places[i], content))
+        if (kernel_update_file_atomic(places[i], content))
             return true;
     }
     return false;

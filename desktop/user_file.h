@@ -15,5 +15,6 @@ FILE *open_user_file(const char *name, const char *mode, const char *fallback);
 
 // Replaces the file that open_user_file would open for "w" with
 // `content`, through a temporary file and a rename, so a failed write
-// never leaves a truncated file. False when every place failed.
+// never leaves a truncated file; a file that holds `content` already is
+// left as it is. False when every place failed.
 bool write_user_file(const char *name, const char *fallback, std::string_view content);

@@ -1,6 +1,7 @@
 // The database-server query: one ONC RPC call over TCP.
 #include "netlib/internal.h"
 #include "netlib/roskel.h"
+#include "platform/tcpip/rpc_clients.h"
 #include "platform/tcpip/tcpip.h"
 
 #include <rpc/rpc.h>
@@ -45,7 +46,7 @@ int ms_left(clock_type::time_point deadline) {
 uint16_t vendor_port(sockaddr_in address, clock_type::time_point deadline) {
     address.sin_port = htons(PMAPPORT);
     int sock = RPC_ANYSOCK;
-    CLIENT *pm = clntudp_create(&address, PMAPPROG, PMAPVERS, timeval{1, 0}, &sock);
+    CLIENT *pm = tcpip_clntudp_create(&address, PMAPPROG, PMAPVERS, timeval{1, 0}, &sock);
     if (!pm)
         return 0;
     pmap query{VENDOR_PROG, VENDOR_VERS, IPPROTO_TCP, 0};
@@ -80,7 +81,7 @@ int connect_within(const sockaddr_in &address, clock_type::time_point deadline) 
             return -1;
         }
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(fd, F_SETFL, 0); // blocking again (a new socket has no other status flag)
     return fd;
 }
 
@@ -148,7 +149,7 @@ int call_vendor_server(const sockaddr_in &address, const char *request, char *an
     int sock = connect_within(server, deadline);
     if (sock < 0)
         return 3;
-    CLIENT *client = clnttcp_create(&server, VENDOR_PROG, VENDOR_VERS, &sock, 0, 0);
+    CLIENT *client = tcpip_clnttcp_connected(&server, VENDOR_PROG, VENDOR_VERS, sock);
     if (!client) {
         close(sock);
         return 3;

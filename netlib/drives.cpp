@@ -6,6 +6,7 @@
 #include "platform/kernel/env.h"
 #include "platform/kernel/fsattach.h"
 #include "platform/tcpip/echo.h"
+#include "platform/tcpip/rpc_clients.h"
 #include "platform/tcpip/tcpip.h"
 
 #include <rpc/pmap_clnt.h>
@@ -110,7 +111,7 @@ int find_export(const char *host, const char *name, char *out) {
     if (!first_address(host, address))
         return -1;
     int sock = RPC_ANYSOCK;
-    CLIENT *client = clntudp_create(&address, MOUNTPROG, MOUNTVERS, timeval{5, 0}, &sock);
+    CLIENT *client = tcpip_clntudp_create(&address, MOUNTPROG, MOUNTVERS, timeval{5, 0}, &sock);
     if (!client)
         return -1;
     exports list = nullptr;
@@ -194,7 +195,7 @@ int unmount_export(const char *host, const char *path) {
     if (!first_address(host, address))
         return 2;
     int sock = RPC_ANYSOCK;
-    CLIENT *client = clntudp_create(&address, MOUNTPROG, MOUNTVERS, timeval{10, 0}, &sock);
+    CLIENT *client = tcpip_clntudp_create(&address, MOUNTPROG, MOUNTVERS, timeval{10, 0}, &sock);
     if (!client)
         return 3;
     AUTH *credential = authunix_create_default();

@@ -1,6 +1,7 @@
 // Whether the TCP/IP stack runs, and of which kind.
 #include "netlib/internal.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,14 @@ std::string stack_version_text() {
     return std::string("2.0 Linux ") + u.release;
 }
 
-int tcpip_available() { return stack_runs() && !older_stack_runs() && libraries_load() ? 1 : 0; }
+int tcpip_available() {
+    // Once a socket could be made, the kernel's stack runs for the rest of
+    // the process: later calls need not make one again.
+    static std::atomic<bool> ran{false};
+    if (!ran.load(std::memory_order_relaxed) && stack_runs())
+        ran.store(true, std::memory_order_relaxed);
+    return ran.load(std::memory_order_relaxed) && !older_stack_runs() && libraries_load() ? 1 : 0;
+}
 
 int wait_for_tcpip(unsigned wait, bool quiet) {
     if (wait == 0)

@@ -12,6 +12,7 @@
 #include "platform/pm/pm_testing.h"
 #include "protocol/calstubs.h"
 #include "platform/tcpip/echo.h"
+#include "platform/tcpip/rpc_clients.h"
 #include "platform/tcpip/tcpip.h"
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ void BM_Portmap(benchmark::State &state) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (auto _ : state)
-        pmap_getport(&a, CAL_PROG, CAL_VERS, IPPROTO_UDP);
+        tcpip_pmap_getport(&a, CAL_PROG, CAL_VERS, IPPROTO_UDP);
 }
 BENCHMARK(BM_Lookup)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_Echo)->MinTime(0.5)->UseRealTime();
@@ -120,11 +121,15 @@ int main(int argc, char **argv) {
     double one = reporter.seconds["BM_OneRequest/min_time:1.000/real_time"];
     double portmap = reporter.seconds["BM_Portmap/min_time:0.500/real_time"];
     double echo = reporter.seconds["BM_Echo/min_time:0.500/real_time"];
+    double lookup = reporter.seconds["BM_Lookup/min_time:0.500/real_time"];
     if (call > 0) {
         std::printf("one request (establish, call, check, disconnect) / bare call: %.2fx (target at most 2x)\n",
                     one / call);
         std::printf("  of which the port mapper query / bare call: %.2fx, the echo: %.2fx\n", portmap / call,
                     echo / call);
+        // The steps a request cannot leave out, each measured alone.
+        std::printf("  look-up, echo, port mapper query and call alone / bare call: %.2fx\n",
+                    (lookup + echo + portmap + call) / call);
     }
     clnt_destroy(bare);
     return 0;

@@ -160,7 +160,8 @@ int main(int argc, char **argv)
         tovin_ms.push_back(time_run(tovin, dir.string()));
     }
     double ratio = median(tovin_ms) / median(minimal_ms);
-    printf("start-up to the first painted window, minimal Qt Widgets program = 1.00\n");
+    printf("start-up to the first painted window, minimal Qt Widgets program = 1.00 (medians: %.1f ms, TOVIN %.1f ms)\n",
+           median(minimal_ms), median(tovin_ms));
     constexpr double target = 1.3;
     printf("%-44s %.2f   (target <= %.2f)%s\n", "start-up to the first painted TOVIN window", ratio, target,
            ratio > target ? "  OVER" : "");

@@ -7,13 +7,16 @@
 
 #include <benchmark/benchmark.h>
 #include <rpc/pmap_clnt.h>
+#include <rpc/pmap_prot.h>
 #include <rpc/rpc.h>
 
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <map>
+#include <netdb.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -74,7 +77,80 @@ void BM_MailslotRoundTrip(benchmark::State &state) {
     mailslot_delete(&slot);
 }
 
+// What a mailslot write must do beyond the bare send: its own socket and
+// the reverse look-up of the dotted address.
+void BM_MailslotSteps(benchmark::State &state) {
+    int receiver = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to = loopback(3001);
+    bind(receiver, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    char buffer[1024], scratch[2048];
+    for (auto _ : state) {
+        hostent entry, *found = nullptr;
+        int error = 0;
+        gethostbyaddr_r(&to.sin_addr, 4, AF_INET, &entry, scratch, sizeof scratch, &found, &error);
+        int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sendto(sender, text.c_str(), text.size() + 1, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+        close(sender);
+        if (!found || recv(receiver, buffer, sizeof buffer, 0) < 0)
+            state.SkipWithError("nothing received");
+    }
+    close(receiver);
+}
+
 bool_t xdr_text(XDR *x, char **s) { return xdr_string(x, s, 1024); }
+
+// An RPC call message with null credentials; with a TCP record mark in
+// front when `record`.
+size_t encode_call(char *buffer, size_t size, rpcprog_t prog, rpcvers_t vers, rpcproc_t proc,
+                   xdrproc_t encode, void *argument, bool record) {
+    size_t mark = record ? 4 : 0;
+    XDR x;
+    xdrmem_create(&x, buffer + mark, u_int(size - mark), XDR_ENCODE);
+    rpc_msg call{};
+    call.rm_xid = 1;
+    call.rm_direction = CALL;
+    call.rm_call.cb_rpcvers = RPC_MSG_VERSION;
+    call.rm_call.cb_prog = prog;
+    call.rm_call.cb_vers = vers;
+    call.rm_call.cb_proc = proc;
+    call.rm_call.cb_cred = call.rm_call.cb_verf = _null_auth;
+    xdr_callmsg(&x, &call);
+    encode(&x, argument);
+    uint32_t length = xdr_getpos(&x);
+    if (record) {
+        uint32_t last_fragment = htonl(0x80000000u | length);
+        std::memcpy(buffer, &last_fragment, 4);
+    }
+    return length + mark;
+}
+
+// What a query must do beyond a call on an open client: one datagram to
+// the port mapper and its answer, a new connection, one record each way.
+void BM_QuerySteps(benchmark::State &state) {
+    char getport[400], call[2048], reply[2048];
+    pmap question{VENDOR_PROG, VENDOR_VERS, IPPROTO_TCP, 0};
+    size_t getport_size = encode_call(getport, sizeof getport, PMAPPROG, PMAPVERS, PMAPPROC_GETPORT,
+                                      reinterpret_cast<xdrproc_t>(xdr_pmap), &question, false);
+    char *argument = const_cast<char *>(request.c_str());
+    size_t call_size = encode_call(call, sizeof call, VENDOR_PROG, VENDOR_VERS, 0,
+                                   reinterpret_cast<xdrproc_t>(xdr_text), &argument, true);
+    sockaddr_in mapper = loopback(PMAPPORT);
+    for (auto _ : state) {
+        int datagram = socket(AF_INET, SOCK_DGRAM, 0);
+        sendto(datagram, getport, getport_size, 0, reinterpret_cast<sockaddr *>(&mapper), sizeof mapper);
+        ssize_t got = recv(datagram, reply, sizeof reply, 0);
+        close(datagram);
+        uint32_t port = 0;
+        if (got >= 4)
+            std::memcpy(&port, reply + got - 4, 4);
+        int stream = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in server = loopback(int(ntohl(port)));
+        if (connect(stream, reinterpret_cast<sockaddr *>(&server), sizeof server) != 0 ||
+            write(stream, call, call_size) != ssize_t(call_size) || read(stream, reply, sizeof reply) <= 0)
+            state.SkipWithError("no answer");
+        close(stream);
+    }
+}
 
 bool call_once(CLIENT *c) {
     char answer[1025];
@@ -119,9 +195,11 @@ void BM_DatabaseQuery(benchmark::State &state) {
 }
 
 BENCHMARK(BM_BareUdpSendReceive)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_MailslotSteps)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_MailslotRoundTrip)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_BareRpcCallOpenClient)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_BareRpcCallNewClient)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_QuerySteps)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_DatabaseQuery)->MinTime(0.5)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -179,5 +257,12 @@ int main(int argc, char **argv) {
                 ratio("BM_DatabaseQuery", "BM_BareRpcCallOpenClient"));
     std::printf("database query / bare TCP RPC call on a client made for it: %.2fx\n",
                 ratio("BM_DatabaseQuery", "BM_BareRpcCallNewClient"));
+    std::printf("  the steps alone, bare: mailslot (own socket, reverse look-up) %.2fx the UDP send; "
+                "query (port mapper datagram, new connection, call) %.2fx the open client\n",
+                ratio("BM_MailslotSteps", "BM_BareUdpSendReceive"),
+                ratio("BM_QuerySteps", "BM_BareRpcCallOpenClient"));
+    std::printf("  mailslot round trip / its steps: %.2fx; database query / its steps: %.2fx\n",
+                ratio("BM_MailslotRoundTrip", "BM_MailslotSteps"),
+                ratio("BM_DatabaseQuery", "BM_QuerySteps"));
     return 0;
 }

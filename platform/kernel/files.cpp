@@ -98,6 +98,38 @@ mode_t default_file_mode()
     return mode;
 }
 
+// True when `target` is a regular file with the default mode that holds
+// exactly `content`, and its directory would let it be replaced: what
+// replace_file would leave there is there already.
+bool holds_exactly(const std::string &target, std::string_view content)
+{
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_mode & 07777) != default_file_mode() || static_cast<size_t>(st.st_size) != content.size())
+        return false;
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return false;
+    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    std::string held(content.size() + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+        if (got == held.size())
+            break;
+    }
+    ::close(fd);
+    return got == content.size() && std::string_view(held.data(), got) == content;
+}
+
 // Writes `content` (or the bytes of `source_fd`) to a temporary file
 // beside `target` and renames it into place.
 bool replace_file(const std::string &target, int source_fd, std::string_view content, std::string *error)
@@ -271,4 +303,12 @@ bool kernel_copy_file(std::string_view from, std::string_view to, std::string *e
 bool kernel_write_file_atomic(std::string_view name, std::string_view content, std::string *error)
 {
     return replace_file(kernel_resolve_path(name), -1, content, error);
+}
+
+bool kernel_update_file_atomic(std::string_view name, std::string_view content, std::string *error)
+{
+    std::string target = kernel_resolve_path(name);
+    if (holds_exactly(target, content))
+        return true;
+    return replace_file(target, -1, content, error);
 }

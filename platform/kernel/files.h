@@ -70,3 +70,7 @@ bool kernel_copy_file(std::string_view from, std::string_view to, std::string *e
 // write never leaves a truncated file. False, with the reason in *error,
 // when it could not be written.
 bool kernel_write_file_atomic(std::string_view name, std::string_view content, std::string *error = nullptr);
+// The same, except that a regular file that already holds exactly
+// `content`, with the mode a new one would get, in a directory where it
+// could be replaced, is left as it is: no temporary file, no flush to disk.
+bool kernel_update_file_atomic(std::string_view name, std::string_view content, std::string *error = nullptr);

@@ -369,9 +369,11 @@ void frame_state_changed(Window &f)
 
 void frame_update_icon(Window &f)
 {
-    QImage img = pointer_image(f.icon);
-    if (f.widget && f.widget->isWindow() && !img.isNull())
-        f.widget->setWindowIcon(QIcon(QPixmap::fromImage(img)));
+    // A frame inside another window shows its icon only when its system
+    // menu is painted, and decodes it then.
+    if (f.widget && f.widget->isWindow())
+        if (QImage img = pointer_image(f.icon); !img.isNull())
+            f.widget->setWindowIcon(QIcon(QPixmap::fromImage(img)));
     if (Window *s = win(WinWindowFromID(f.hwnd, FID_SYSMENU)); s && s->widget)
         s->widget->update();
 }

@@ -112,6 +112,11 @@ struct Window {
     QImage surface;
     QRegion invalid;
     bool painting = false;
+    // A frame that only the frame procedure has painted is one colour,
+    // `flat` over `flat_size`, and has no surface until something else
+    // draws on it.
+    QColor flat;
+    QSize flat_size;
 };
 
 // The handle table. Lookups from other threads only read `queue`.

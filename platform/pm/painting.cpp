@@ -1,7 +1,8 @@
 // Painting of windows drawn by their procedures. Each such window keeps a
 // retained surface: WM_PAINT (WinBeginPaint) and a presentation space got
 // outside a paint (WinGetPS) both draw onto it, and Qt shows it. So a cell
-// painted from its parent's paint keeps what was drawn.
+// painted from its parent's paint keeps what was drawn. A frame that only
+// the frame procedure paints makes its surface when something else draws.
 #include "gpi_internal.h"
 #include <QPainter>
 #include <QPaintEvent>
@@ -10,7 +11,49 @@ namespace pm {
 
 namespace {
 std::vector<QPointer<QWidget>> blits_pending;
+
+// Dialogs and the buttons their owners draw start in the dialog's colour,
+// other windows in the window colour; the frame procedure paints a frame
+// in that colour too.
+QColor starting_colour(const Window &w)
+{
+    bool dialog_face = (is_frame(&w) && w.dialog) || (w.cls && w.cls->name == "#3");
+    return color_of(dialog_face ? SYSCLR_DIALOGBACKGROUND : SYSCLR_WINDOW, false);
 }
+
+// A frame that only the frame procedure paints shows one colour, so it
+// is shown without a surface: the main window's would be some 400 KB of
+// fresh memory to fill twice and copy at the first paint, almost all of it
+// under the frame's controls and client. False when the frame needs a
+// surface: another procedure paints it, or a part of it is to be painted
+// in a colour other than the rest.
+bool paint_flat(Window &w, QWidget *widget, const QRegion &exposed)
+{
+    if (w.proc != frame_proc || !w.surface.isNull() || w.painting)
+        return false;
+    QSize size(std::max<LONG>(w.cx, 1), std::max<LONG>(w.cy, 1));
+    QRect whole(QPoint(0, 0), size);
+    QColor now = starting_colour(w);
+    if (w.flat_size != size) {
+        // As a new surface would start.
+        w.flat = now;
+        w.flat_size = size;
+        w.invalid = QRegion(whole);
+    }
+    if (!w.invalid.isEmpty() && w.update_enabled) {
+        // What WM_PAINT would do: fill what is invalid with the colour.
+        if (w.invalid.intersected(whole) == QRegion(whole))
+            w.flat = now;
+        else if (now != w.flat)
+            return false;
+        w.invalid = QRegion();
+    }
+    QPainter p(widget);
+    for (const QRect &r : exposed)
+        p.fillRect(r, w.flat);
+    return true;
+}
+} // namespace
 
 void ensure_surface(Window &w)
 {
@@ -18,17 +61,21 @@ void ensure_surface(Window &w)
     if (w.surface.size() == want)
         return;
     QImage img(want, QImage::Format_ARGB32_Premultiplied);
-    // Dialogs and the buttons their owners draw start in the dialog's
-    // colour, other windows in the window colour.
-    bool dialog_face = (is_frame(&w) && w.dialog) || (w.cls && w.cls->name == "#3");
-    img.fill(color_of(dialog_face ? SYSCLR_DIALOGBACKGROUND : SYSCLR_WINDOW, false));
+    if (w.surface.isNull() && w.flat_size == want) {
+        img.fill(w.flat); // what the frame has shown so far
+    } else {
+        img.fill(starting_colour(w));
+        w.invalid = QRegion(0, 0, want.width(), want.height());
+    }
+    w.flat_size = QSize();
     w.surface = img;
-    w.invalid = QRegion(0, 0, want.width(), want.height());
 }
 
 void paint_widget(Window &w, QWidget *widget, const QRegion &exposed)
 {
     HWND h = w.hwnd;
+    if (paint_flat(w, widget, exposed))
+        return;
     ensure_surface(w);
     if (!w.invalid.isEmpty() && !w.painting && w.update_enabled) {
         w.painting = true;
@@ -43,8 +90,17 @@ void paint_widget(Window &w, QWidget *widget, const QRegion &exposed)
     if (!now)
         return;
     QPainter p(widget);
-    p.setClipRegion(exposed);
-    p.drawImage(0, 0, now->surface);
+    // A rectangle at a time: clipped to one rectangle Qt copies the surface
+    // straight, where a clip of many (a window less its opaque children)
+    // goes through its span filler, which splits large fills over a pool
+    // of threads that the first paint would have to start.
+    for (const QRect &r : exposed) {
+        QRect part = r & now->surface.rect();
+        if (part.isEmpty())
+            continue;
+        p.setClipRect(part);
+        p.drawImage(part.topLeft(), now->surface, part);
+    }
 }
 
 // Shows what a presentation space drew, without asking for WM_PAINT.

@@ -3,6 +3,7 @@
 #include "internal.h"
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 
 namespace pm {
 
@@ -10,7 +11,8 @@ namespace {
 
 struct Pointer {
     QImage image;
-    int system = 0; // SPTR_* for the system's own
+    std::string resource; // compiled in, not decoded yet
+    int system = 0;       // SPTR_* for the system's own
 };
 std::map<HPOINTER, Pointer> pointers;
 HPOINTER next_pointer = 1;
@@ -22,7 +24,14 @@ HPOINTER current = 0;
 QImage pointer_image(HPOINTER hptr)
 {
     auto it = pointers.find(hptr);
-    return it == pointers.end() ? QImage() : it->second.image;
+    if (it == pointers.end())
+        return QImage();
+    Pointer &p = it->second;
+    if (!p.resource.empty()) {
+        p.image = load_image(p.resource);
+        p.resource.clear();
+    }
+    return p.image;
 }
 
 } // namespace pm
@@ -31,7 +40,16 @@ using namespace pm;
 
 HPOINTER WinLoadPointer(HWND, HMODULE, ULONG id)
 {
-    QImage img = load_image(find_image_resource('p', id));
+    std::string path = find_image_resource('p', id);
+    // An image compiled into the program cannot change, so it is decoded
+    // when it is first drawn: start-up loads some thirty icons and shows
+    // two. One from a file is read now, as the file is now.
+    if (path.rfind(":/", 0) == 0 && QFile::exists(QString::fromStdString(path))) {
+        HPOINTER h = next_pointer++;
+        pointers[h].resource = path;
+        return h;
+    }
+    QImage img = load_image(path);
     if (img.isNull())
         return 0;
     HPOINTER h = next_pointer++;
@@ -74,7 +92,7 @@ BOOL WinSetPointer(HWND, HPOINTER hptr)
     case SPTR_TEXT: QApplication::setOverrideCursor(Qt::IBeamCursor); break;
     case SPTR_SIZE: QApplication::setOverrideCursor(Qt::SizeAllCursor); break;
     case SPTR_MOVE: QApplication::setOverrideCursor(Qt::SizeAllCursor); break;
-    default: QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(it->second.image)));
+    default: QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(pointer_image(hptr))));
     }
     return TRUE;
 }

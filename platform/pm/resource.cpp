@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QResource>
+#include <png.h>
 #include <cstring>
+#include <mutex>
+#include <string_view>
 
 namespace pm {
 
@@ -21,6 +25,54 @@ template <class T> const T *find(const std::map<ULONG, const T *> &m, ULONG id)
     auto it = m.find(id);
     return it == m.end() ? nullptr : it->second;
 }
+
+// Only what libpng and Qt's reader decode to the same bytes: 8 bits a
+// sample (grey, RGB, a palette, with or without alpha), not interlaced,
+// with no chunk that the two apply each its own way (colour space, gamma,
+// significant bits). The images rendered at build time, and the menu
+// bar's arrows from Qt, are all of that kind.
+bool plain_png(const QByteArray &d)
+{
+    const auto *p = reinterpret_cast<const uchar *>(d.constData());
+    if (d.size() < 33 || std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0)
+        return false;
+    uchar depth = p[24], colour = p[25], interlace = p[28];
+    if (depth != 8 || (colour != 0 && colour != 2 && colour != 3 && colour != 6) || interlace != 0)
+        return false;
+    for (qsizetype at = 8; at + 8 <= d.size();) {
+        quint32 length = quint32(p[at]) << 24 | quint32(p[at + 1]) << 16 | quint32(p[at + 2]) << 8 | p[at + 3];
+        std::string_view type(d.constData() + at + 4, 4);
+        if (type == "IDAT")
+            return true;
+        if (type == "gAMA" || type == "sRGB" || type == "iCCP" || type == "cHRM" || type == "sBIT")
+            return false;
+        at += 12 + qsizetype(length);
+    }
+    return false;
+}
+
+// A PNG straight through libpng: Qt's reader, even told the format,
+// first reads the image plugin folder for a plugin that would read it, and
+// a program that starts with some images to show would pay for that scan
+// every time.
+QImage decode_png(const QByteArray &data)
+{
+    if (!plain_png(data))
+        return {};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.constData(), (size_t)data.size()))
+        return {};
+    // 8 bits a channel, alpha not premultiplied: Format_ARGB32's bytes.
+    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage img((int)png.width, (int)png.height, QImage::Format_ARGB32);
+    if (img.isNull() || !png_image_finish_read(&png, nullptr, img.bits(), (png_int_32)img.bytesPerLine(), nullptr)) {
+        png_image_free(&png);
+        return {};
+    }
+    return img;
+}
+
 } // namespace
 
 const DlgTemplate *find_dialog_template(ULONG id) { return find(dialogs, id); }
@@ -41,13 +93,37 @@ QImage load_image(const std::string &path)
 {
     if (path.empty())
         return {};
-    // The format named by the file's suffix, and no guessing: a reader that
-    // may guess loads every image plugin to ask each one, even for a PNG.
+    // An image compiled into the program cannot change: it is decoded once,
+    // however often windows ask for it (every menu bar and arrow button
+    // does).
+    static std::mutex decoded_mutex;
+    static std::map<std::string, QImage> decoded;
+    bool compiled_in = path.rfind(":/", 0) == 0;
+    if (compiled_in) {
+        std::lock_guard lock(decoded_mutex);
+        auto it = decoded.find(path);
+        if (it != decoded.end())
+            return it->second;
+    }
     QString name = QString::fromStdString(path);
-    QImageReader r(name, QFileInfo(name).suffix().toLower().toLatin1());
-    r.setAutoDetectImageFormat(false);
-    QImage img = r.read();
-    return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray format = QFileInfo(name).suffix().toLower().toLatin1();
+    QImage img;
+    if (compiled_in && format == "png")
+        img = decode_png(QResource(name).uncompressedData());
+    if (img.isNull()) {
+        // The format named by the file's suffix, and no guessing: a reader
+        // that may guess loads every image plugin to ask each one.
+        QImageReader r(name, format);
+        r.setAutoDetectImageFormat(false);
+        img = r.read();
+    }
+    if (!img.isNull())
+        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (compiled_in) {
+        std::lock_guard lock(decoded_mutex);
+        decoded.emplace(path, img);
+    }
+    return img;
 }
 
 } // namespace pm

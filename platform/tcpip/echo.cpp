@@ -17,6 +17,9 @@
 
 namespace {
 
+// ICMP_FILTER of linux/icmp.h, whose structures clash with netinet's.
+constexpr int RAW_ICMP_FILTER = 1;
+
 std::mutex hook_mutex;
 std::function<int(uint32_t, int)> echo_hook;
 
@@ -31,20 +34,36 @@ uint16_t checksum(const uint8_t *data, size_t length) {
     return htons(uint16_t(~sum));
 }
 
+// Once the kernel has refused this process a datagram ICMP socket (its
+// group outside ping_group_range), the raw socket is tried first: each
+// refused attempt costs about half an echo on loopback.
+std::atomic<bool> datagram_refused{false};
+
 // A datagram ICMP socket (the kernel fills in the identifier and checksum
 // check), else a raw one. `raw` tells which.
 int open_icmp_socket(bool &raw) {
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (fd >= 0) {
+    int dgram_errno = EACCES;
+    auto datagram = [&] {
+        int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        dgram_errno = fd < 0 ? errno : 0;
+        datagram_refused.store(dgram_errno == EACCES, std::memory_order_relaxed);
         raw = false;
         return fd;
-    }
-    int dgram_errno = errno;
-    fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (fd >= 0) {
+    };
+    bool refused_before = datagram_refused.load(std::memory_order_relaxed);
+    if (!refused_before)
+        if (int fd = datagram(); fd >= 0)
+            return fd;
+    if (int fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP); fd >= 0) {
         raw = true;
         return fd;
     }
+    int raw_errno = errno;
+    // Without a raw socket the refusal may have been lifted meanwhile.
+    if (refused_before)
+        if (int fd = datagram(); fd >= 0)
+            return fd;
+    errno = raw_errno;
     static std::atomic<bool> told{false};
     if (!told.exchange(true))
         std::fprintf(stderr,
@@ -82,18 +101,21 @@ int tcpip_echo(uint32_t address, int data_length) {
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = address;
 
-    // A datagram socket gets its identifier from the kernel (the local
-    // "port"); connecting makes the kernel deliver only this host's replies.
-    uint16_t ident = uint16_t(getpid());
+    // A datagram socket's identifier is the kernel's (it writes its local
+    // "port" into every request and delivers only the replies that carry
+    // it); connecting makes it deliver only this host's. A raw socket sees
+    // every ICMP message that arrives, the requests it sent itself on
+    // loopback among them: the filter lets only echo replies through.
+    uint16_t ident = 0;
     if (!raw) {
         if (connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
             close(fd);
             return -1;
         }
-        sockaddr_in local{};
-        socklen_t len = sizeof local;
-        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &len) == 0)
-            ident = ntohs(local.sin_port);
+    } else {
+        ident = uint16_t(getpid());
+        uint32_t only_replies = ~(1u << ICMP_ECHOREPLY); // the types it drops
+        setsockopt(fd, SOL_RAW, RAW_ICMP_FILTER, &only_replies, sizeof only_replies);
     }
 
     std::vector<uint8_t> packet(sizeof(icmphdr) + size_t(data_length));

@@ -250,6 +250,54 @@ TEST(Files, CopyAndAtomicWrite)
     EXPECT_FALSE(kernel_write_file_atomic(d.file("nodir/c"), "x"));
 }
 
+// A file that holds the bytes already keeps its inode; anything that a
+// replacement would change (content, length, mode, a link in its place)
+// is replaced as before.
+TEST(Files, UpdateLeavesWhatHoldsTheContent)
+{
+    TempDir d;
+    auto inode = [](const std::string &path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    std::string f = d.file("r");
+    ASSERT_TRUE(kernel_write_file_atomic(f, "line\n"));
+    ino_t first = inode(f);
+    EXPECT_TRUE(kernel_update_file_atomic(f, "line\n"));
+    EXPECT_EQ(inode(f), first);
+    EXPECT_EQ(read(f), "line\n");
+
+    struct Case {
+        const char *held;
+        const char *wanted;
+        mode_t mode;
+    };
+    const Case cases[] = {{"line\n", "Line\n", 0}, {"line\n", "line\nmore\n", 0}, {"line\nmore\n", "line\n", 0},
+                          {"", "x", 0},             {"x", "", 0},                    {"same", "same", 0604}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(kernel_write_file_atomic(f, c.held));
+        if (c.mode)
+            ::chmod(f.c_str(), c.mode);
+        ino_t before = inode(f);
+        EXPECT_TRUE(kernel_update_file_atomic(f, c.wanted));
+        EXPECT_EQ(read(f), c.wanted);
+        EXPECT_NE(inode(f), before) << c.held << " -> " << c.wanted;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0777, 0604u); // the mode a new file gets
+
+    // A link to a file with the same bytes becomes a file of its own.
+    write(d.file("target"), "same");
+    ::unlink(f.c_str());
+    ASSERT_EQ(::symlink(d.file("target").c_str(), f.c_str()), 0);
+    EXPECT_TRUE(kernel_update_file_atomic(f, "same"));
+    ASSERT_EQ(::lstat(f.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_FALSE(kernel_update_file_atomic(d.file("nodir/c"), "x"));
+}
+
 TEST(LocalTime, RangeAndRunOn)
 {
     ::setenv("TZ", "EST5EDT", 1);

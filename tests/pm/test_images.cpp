@@ -3,8 +3,10 @@
 // that shows them loads no image plugin and no SVG module. A program of
 // its own, so that nothing else has loaded one first.
 #include "pm_fixture.h"
+#include "platform/pm/internal.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
 
@@ -70,6 +72,27 @@ TEST_F(PmImages, TheLayersImagesLoadNoImagePlugin)
     }
     WinDestroyWindow(helper);
     WinDestroyWindow(frame);
+}
+
+// Compiled-in PNG files are decoded by libpng itself where the two agree:
+// every one the program carries (the layer's, Qt's own, some with colour
+// space chunks) comes out as Qt's reader gives it.
+TEST(PmImageDecoding, CompiledInImagesDecodeAsQtsReaderDecodesThem)
+{
+    int compared = 0;
+    QDirIterator it(":/", {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString name = it.next();
+        QImageReader reader(name, "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage got = pm::load_image(name.toStdString());
+        ASSERT_FALSE(expected.isNull()) << name.toStdString();
+        EXPECT_EQ(got.format(), expected.format()) << name.toStdString();
+        EXPECT_TRUE(got == expected) << name.toStdString();
+        ++compared;
+    }
+    EXPECT_GE(compared, 8);
 }
 
 } // namespace

@@ -113,6 +113,45 @@ TEST_F(PmPainting, FramesDrawTheirTitleBarMenuAndClient)
     EXPECT_LT(client.y + client.cy, title.y); // the menu bar lies between
 }
 
+// A frame that only the frame procedure paints is shown without a surface
+// of its own; what is drawn on it later, and what it repaints, still shows
+// as on a window that kept one from the start.
+TEST_F(PmPainting, AFrameKeepsWhatIsDrawnOnItsBorder)
+{
+    WinRegisterClass(test_hab, "Red", red_proc, 0, 0);
+    HWND f = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &framed, nullptr);
+    ASSERT_NE(f, 0u);
+    WinShowWindow(f, TRUE);
+    SWP fr;
+    WinQueryWindowPos(f, &fr);
+    const QColor face(204, 204, 204), blue(0, 0, 255);
+    auto at = [&](const QImage &img, LONG x, LONG y) { return img.pixelColor(x, fr.cy - 1 - y); };
+    QImage img = grab(f, "plain.png");
+    EXPECT_EQ(at(img, 1, 1), face);
+    EXPECT_EQ(at(img, fr.cx - 2, 1), face);
+
+    // Drawn outside a paint: the corner turns blue, the rest keeps the face.
+    HPS hps = WinGetPS(f);
+    RECTL corner{0, 0, 3, 3};
+    WinFillRect(hps, &corner, CLR_BLUE);
+    WinReleasePS(hps);
+    img = grab(f, "corner.png");
+    EXPECT_EQ(at(img, 1, 1), blue);
+    EXPECT_EQ(at(img, fr.cx - 2, 1), face);
+
+    // Another part repainted leaves the corner; the whole frame repainted
+    // does not.
+    RECTL right{fr.cx - 3, 0, fr.cx, 3};
+    WinInvalidateRect(f, &right, FALSE);
+    img = grab(f, "part.png");
+    EXPECT_EQ(at(img, 1, 1), blue);
+    EXPECT_EQ(at(img, fr.cx - 2, 1), face);
+    WinInvalidateRect(f, nullptr, FALSE);
+    img = grab(f, "whole.png");
+    EXPECT_EQ(at(img, 1, 1), face);
+    WinDestroyWindow(f);
+}
+
 } // namespace
 
 #include <QApplication>

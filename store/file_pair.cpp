@@ -2,6 +2,8 @@
 
 #include "platform/kernel/files.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 const char copyright0[] = "TOVIN Bolvante Version 1.00";
@@ -29,8 +31,12 @@ bool is_header_record(const calendar_record &rec)
 
 bool record_file_is_calendar(FILE *fp)
 {
+    unsigned char raw[CALENDAR_RECORD_SIZE];
+    if (!fp || ::pread(fileno(fp), raw, sizeof raw, 0) != static_cast<ssize_t>(sizeof raw))
+        return false;
     calendar_record rec;
-    return std::fseek(fp, 0, SEEK_SET) == 0 && read_record(fp, rec) && is_header_record(rec);
+    decode_record(raw, rec);
+    return is_header_record(rec);
 }
 
 std::string index_name_for(std::string_view data_file_name)

@@ -21,7 +21,8 @@ void build_header_record(calendar_record &rec);
 bool is_header_record(const calendar_record &rec);
 
 // Reads record 0 of an open record file and tests its header text; false
-// for a file shorter than one record. Leaves the stream after record 0.
+// for a file shorter than one record. One read of the file itself: the
+// stream's position stays where it was.
 bool record_file_is_calendar(FILE *fp);
 
 // The index file name of a record file: the extension of the name's last

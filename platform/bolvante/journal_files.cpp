@@ -32,7 +32,6 @@ sqlite3_vfs layer;
 struct journal {
     std::string path;  // the unix layer keeps a pointer to it
     sqlite3_file *file = nullptr;
-    pid_t owner = 0;
     dev_t dev = 0;
     ino_t ino = 0;
     bool in_use = false;
@@ -61,8 +60,7 @@ sqlite3_file *inner_of(sqlite3_file *f)
     return reinterpret_cast<layer_file *>(f)->inner;
 }
 
-// Closes a journal for good (one inherited through fork only in this
-// process).
+// Closes a journal for good.
 void release(journal *j)
 {
     if (j->file) {
@@ -356,19 +354,19 @@ bool same_file(const journal *j)
 }
 
 // A kept journal of this name taken back, when the name still holds it.
-// Kept journals that no longer are the journal are closed on the way: one
-// inherited through fork (the parent's), one whose name was deleted or
-// replaced (by a program that ended, or that rolled back the journal of
-// a killed writer). Called with journals_mutex held.
+// Kept journals whose name was deleted or replaced since (by a program
+// that ended, or that rolled back the journal of a killed writer) are no
+// longer the journal, and are closed on the way. One inherited through
+// fork serves the child as well (a journal file holds no locks). Called
+// with journals_mutex held.
 journal *take_kept(const char *name)
 {
-    pid_t self = ::getpid();
     journal *found = nullptr;
     for (size_t i = journals.size(); i-- > 0;) {
         journal *j = journals[i];
         if (j->in_use || j->path != name)
             continue;
-        if (!found && j->owner == self && same_file(j)) {
+        if (!found && same_file(j)) {
             found = j;
             continue;
         }
@@ -399,7 +397,6 @@ int open_journal(const char *name, layer_file *lf, int flags, int *out_flags)
             release(j);
             return rc;
         }
-        j->owner = ::getpid();
         j->dev = st.st_dev;
         j->ino = st.st_ino;
         j->in_use = true;

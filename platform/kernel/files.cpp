@@ -194,20 +194,28 @@ FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must
     seen_open(name);
     // A file that is there opens under its name as given, looked up once;
     // only a name that is not there is looked for without regard to case
-    // (or created).
-    int fd = must_exist ? ::open(kernel_native_path(name).c_str(), O_RDWR | O_CLOEXEC) : -1;
-    if (fd < 0 && (!must_exist || errno == ENOENT)) {
+    // (or created). For "rb+", fopen's own open is that very open, and
+    // spares fdopen's look at the descriptor's flags.
+    FILE *fp = nullptr;
+    int fd = -1;
+    if (must_exist && std::strcmp(mode, "rb+") == 0)
+        fp = std::fopen(kernel_native_path(name).c_str(), "r+e");
+    else if (must_exist)
+        fd = ::open(kernel_native_path(name).c_str(), O_RDWR | O_CLOEXEC);
+    if (!fp && fd < 0 && (!must_exist || errno == ENOENT)) {
         std::string path = kernel_resolve_path(name);
         fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (must_exist ? 0 : O_CREAT), 0666);
     }
-    if (fd < 0)
+    if (!fp && fd >= 0)
+        fp = wrap(fd, mode);
+    if (!fp)
         return nullptr;
-    if (!lock_deny_write(fd)) {
-        ::close(fd);
+    if (!lock_deny_write(fileno(fp))) {
+        std::fclose(fp);
         errno = EBUSY;
         return nullptr;
     }
-    return wrap(fd, mode);
+    return fp;
 }
 
 bool kernel_write_denied(std::string_view name)

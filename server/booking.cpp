@@ -47,9 +47,13 @@ int16_t add_entry(const cal_structtype *request) {
     // The check and the append in one transaction of the index.
     hold_reads(&nameindex);
     bool taken = false;
-    walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
-        return !(taken = times_overlap(entry, begin, end) == 1);
-    });
+    {
+        // Gone before the append writes through the stream.
+        record_reader records(namefile, record_reader::lookup);
+        walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
+            return !(taken = times_overlap(records, entry, begin, end) == 1);
+        });
+    }
     if (pair_index_failed(nameindex)) {
         server_log("Unsuccessful.  Entry not added\n");
         return TRY_LATER;
@@ -84,17 +88,20 @@ int16_t delete_entry(const cal_structtype *request) {
         return status;
 
     int16_t status = NO_ENTRY_MATCH;
-    walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
-        calendar_record record;
-        // A record that cannot be read is passed over, never removed.
-        if (!read_record_at(namefile, entry.recptr, record, true))
-            return true;
-        person = record;
-        if (!slot_collides(record.time, record.end_time, begin, end))
-            return true;
-        status = open_result == 0 && delete_key(&entry, &nameindex) == 1 ? NO_ERROR : TRY_LATER;
-        return false;
-    });
+    {
+        record_reader records(namefile, record_reader::lookup);
+        walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
+            calendar_record record;
+            // A record that cannot be read is passed over, never removed.
+            if (!records.read(entry.recptr, record))
+                return true;
+            person = record;
+            if (!slot_collides(record.time, record.end_time, begin, end))
+                return true;
+            status = open_result == 0 && delete_key(&entry, &nameindex) == 1 ? NO_ERROR : TRY_LATER;
+            return false;
+        });
+    }
     if (status == NO_ERROR && pair_index_failed(nameindex))
         status = TRY_LATER;
     if (status == NO_ERROR) {

@@ -20,16 +20,24 @@ namespace {
 
 bool fits_16_bits(long value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
+// `value` (0 to 99) with at least `digits` digits.
+void append_small_number(std::string &text, int value, int digits) {
+    if (value >= 10 || digits >= 2)
+        text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
+}
+
 // The first ten characters of the run time's asctime text: weekday, month
 // and the day of the month as two digits.
 void append_weekday_month_day(std::string &text, const struct tm &t) {
     static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char buffer[32];
-    int n = std::snprintf(buffer, sizeof buffer, "%s %s %02d", days[t.tm_wday % 7],
-                          months[t.tm_mon % 12], t.tm_mday);
-    text.append(buffer, static_cast<size_t>(n));
+    text += days[t.tm_wday % 7];
+    text += ' ';
+    text += months[t.tm_mon % 12];
+    text += ' ';
+    append_small_number(text, t.tm_mday, 2);
 }
 
 // "9:30am " / "1:05pm ": the 12-hour clock with its suffix and blank.
@@ -40,9 +48,10 @@ void append_twelve_hour(std::string &text, const struct tm &t) {
         hour -= 12;
     if (hour == 0)
         hour = 12;
-    char buffer[32];
-    int n = std::snprintf(buffer, sizeof buffer, "%d:%02d%s", hour, t.tm_min, suffix);
-    text.append(buffer, static_cast<size_t>(n));
+    append_small_number(text, hour, 1);
+    text += ':';
+    append_small_number(text, t.tm_min, 2);
+    text += suffix;
 }
 
 void log_send_buffer() {
@@ -189,16 +198,16 @@ bool slot_collides(int32_t start, int32_t finish, int32_t begin, int32_t end) {
     return (start >= begin && start < end) || (start < begin && finish > begin);
 }
 
-int16_t times_overlap(const index_entry &entry, int32_t begin, int32_t end) {
-    if (!read_record_at(namefile, entry.recptr, person, true)) {
+int16_t times_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end) {
+    if (!records.read(entry.recptr, person)) {
         server_log("Seek error - data file");
         return 1;
     }
     return slot_collides(person.time, person.end_time, begin, end) ? 1 : 0;
 }
 
-int16_t daytimes_overlap(const index_entry &entry, int32_t begin, int32_t end) {
-    if (!read_record_at(namefile, entry.recptr, person, true)) {
+int16_t daytimes_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end) {
+    if (!records.read(entry.recptr, person)) {
         server_log("Seek error - data file");
         return 1;
     }
@@ -224,7 +233,7 @@ int16_t list_day_entries(const char *text) {
     // Both keys in one read of the index.
     hold_reads(&nameindex);
     bool room = true;
-    record_reader records(namefile);
+    record_reader records(namefile, record_reader::lookup);
     std::string weekday_key = weekday_key_of(date);
     int weekly = walk_key(&nameindex, weekday_key.c_str(), [&](index_entry &entry) {
         return room = format_entry(records, entry, true, date);
@@ -268,14 +277,17 @@ int16_t check_time_slot(const cal_structtype *request) {
 
     bool taken = false;
     hold_reads(&nameindex);
-    walk_key(&nameindex, weekday_key_of(date).c_str(), [&](index_entry &entry) {
-        return !(taken = daytimes_overlap(entry, begin, end) == 1);
-    });
-    if (!taken) {
-        send_buffer_set("\tThe specified time slot is free\n");
-        walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
-            return !(taken = times_overlap(entry, begin, end) == 1);
+    {
+        record_reader records(namefile, record_reader::lookup);
+        walk_key(&nameindex, weekday_key_of(date).c_str(), [&](index_entry &entry) {
+            return !(taken = daytimes_overlap(records, entry, begin, end) == 1);
         });
+        if (!taken) {
+            send_buffer_set("\tThe specified time slot is free\n");
+            walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
+                return !(taken = times_overlap(records, entry, begin, end) == 1);
+            });
+        }
     }
     if (taken) {
         server_log("Time not free\n");

@@ -4,6 +4,7 @@
 #include "platform/bolvante/bolvante.h"
 #include "protocol/calfiles.h"
 #include "protocol/calx.h"
+#include "store/index_walk.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -99,10 +100,11 @@ int16_t parse_slot(const cal_structtype *request, const char *begin_label, const
 std::string day_key_of(const asked_date &date);
 std::string weekday_key_of(const asked_date &date);
 
-// Collision of an entry (read into person) with the slot [T, U): 1 when
-// it collides or its record cannot be read, else 0.
-int16_t times_overlap(const index_entry &entry, int32_t begin, int32_t end);
-int16_t daytimes_overlap(const index_entry &entry, int32_t begin, int32_t end);
+// Collision of an entry (its record read through `records` into person)
+// with the slot [T, U): 1 when it collides or its record cannot be read,
+// else 0.
+int16_t times_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end);
+int16_t daytimes_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end);
 int32_t minutes_of_day(int32_t value);
 // The rule itself, on values already read.
 bool slot_collides(int32_t start, int32_t finish, int32_t begin, int32_t end);

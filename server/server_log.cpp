@@ -15,8 +15,23 @@ std::string pending;
 } // namespace
 
 void server_log(const char *format, ...) {
+    // Most lines are a text of their own, or one text: nothing to format.
+    if (!std::strchr(format, '%')) {
+        pending += format;
+        return;
+    }
     va_list list;
     va_start(list, format);
+    if (std::strcmp(format, "%s") == 0) {
+        const char *text = va_arg(list, const char *);
+        if (text) {
+            pending += text;
+            va_end(list);
+            return;
+        }
+        va_end(list);
+        va_start(list, format);
+    }
     char small[256];
     va_list again;
     va_copy(again, list);

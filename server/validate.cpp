@@ -35,6 +35,10 @@ int16_t check_user_auth(const std::string &host_name, const args *request) {
             return 0;
         }
     }
+    // A buffer of our own: the stream then need not ask the file for its
+    // block size first.
+    char buffer[BUFSIZ];
+    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
     std::string caller = text_or_empty(request->clnt_username);
     auth_line line;
     bool found = false;

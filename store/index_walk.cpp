@@ -21,7 +21,7 @@ int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
         index_entry given = entry;
         if (!visit(given))
             break;
-    } while (next_key(&entry, ixd) == 1 && std::strcmp(entry.key, key) == 0);
+    } while (next_duplicate(&entry, ixd) == 1);
     return visited;
 }
 
@@ -40,7 +40,7 @@ int walk_all(index_descriptor *ixd, const entry_visitor &visit)
     return visited;
 }
 
-record_reader::record_reader(FILE *fp) : fd_(fp ? fileno(fp) : -1)
+record_reader::record_reader(FILE *fp, use how) : fd_(fp ? fileno(fp) : -1), may_map_(how == walk)
 {
     // What the stream still holds must be in the file before it is read
     // beside the stream.
@@ -71,7 +71,7 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
     if (fd_ < 0 || recptr < 0)
         return false;
     // A walk that goes on past a day's few entries is worth a mapping.
-    if (++reads_ == 17)
+    if (++reads_ == 17 && may_map_)
         map_file();
     size_t start = static_cast<size_t>(recptr);
     const unsigned char *bytes;

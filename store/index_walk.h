@@ -13,8 +13,7 @@
 using entry_visitor = std::function<bool(index_entry &entry)>;
 
 // Visits the entries of exactly `key`, in the order they were added
-// (find_key, then next_key while the key stays the same). Returns how
-// many were visited.
+// (find_key, then next_duplicate). Returns how many were visited.
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit);
 
 // Visits every entry from the first in key order (first_key, next_key).
@@ -29,9 +28,14 @@ int walk_all(index_descriptor *ixd, const entry_visitor &visit);
 // beyond the mapping (the file grew since) or in a file that cannot be
 // mapped is read exactly too. Records must not be written through the
 // stream while a reader is in use.
+//
+// A lookup's reader reads every record exactly, however many: the first
+// touch of a mapped page costs several exact reads, and a lookup of a
+// day's entries meets few records on any one page.
 class record_reader {
 public:
-    explicit record_reader(FILE *fp);
+    enum use { walk, lookup };
+    explicit record_reader(FILE *fp, use how = walk);
     ~record_reader();
     record_reader(const record_reader &) = delete;
     record_reader &operator=(const record_reader &) = delete;
@@ -53,6 +57,7 @@ private:
     void map_file();
 
     int fd_;
+    bool may_map_;
     int reads_ = 0;
     const unsigned char *map_ = nullptr;
     size_t map_len_ = 0;

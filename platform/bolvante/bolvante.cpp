@@ -47,10 +47,12 @@ constexpr int k_format_version = 1;
 // Another process may hold the file for the moment of its own commit.
 constexpr int k_busy_timeout_ms = 10000;
 
-// find_key reads a few entries ahead (a day rarely has more); a walk
-// reads ever larger batches so it costs little more than stepping.
+// A walk reads ever larger batches so it costs little more than stepping.
 constexpr int k_first_batch = 8;
 constexpr int k_max_batch = 1024;
+// find_key reads its key's entries only, and all of a day's at once (a
+// read that stops at the key's end costs nothing for rows it never has).
+constexpr int k_key_batch = 64;
 
 // No place among the keys read ahead.
 constexpr uint32_t k_no_key = UINT32_MAX;
@@ -131,18 +133,21 @@ struct bolvante_index {
     off_t size = 0;
     struct timespec mtime {};
     struct timespec ctime {};
+    sqlite3_stmt *seek_key = nullptr;  // entries of the position's key above it
     sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
     sqlite3_stmt *every = nullptr;  // every entry, for a whole walk
     sqlite3_stmt *last_seq = nullptr;  // a key's highest sequence number
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
     sqlite3_stmt *begin = nullptr;
+    sqlite3_stmt *begin_read = nullptr;
     sqlite3_stmt *commit = nullptr;
 
     // One open's state.
     bool read_only = false;
     bool duplicate = true;
     bool in_transaction = false;
+    bool wrote = false;  // a write began in this open
     bool failed = false;  // a database error met in this open
     // The last entry returned (or the position first_key/find_key set):
     // the next entry is the first one above (pos_key, pos_seq).
@@ -158,6 +163,8 @@ struct bolvante_index {
     // when they were read (read_all_keys): none is read again.
     bool ahead_to_end = false;
     int batch = k_first_batch;
+    // `ahead` holds every entry of the position's key that is left.
+    bool key_complete = false;
 };
 
 namespace {
@@ -186,12 +193,14 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
     if (remove_journal && ix->keeps_journal && ::stat(ix->path.c_str(), &st) == 0 && st.st_dev == ix->dev &&
         st.st_ino == ix->ino)
         exec(ix->db, "PRAGMA journal_mode = DELETE");
+    sqlite3_finalize(ix->seek_key);
     sqlite3_finalize(ix->seek);
     sqlite3_finalize(ix->every);
     sqlite3_finalize(ix->last_seq);
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
     sqlite3_finalize(ix->begin);
+    sqlite3_finalize(ix->begin_read);
     sqlite3_finalize(ix->commit);
     sqlite3_close_v2(ix->db);
     if (ix->fd >= 0)
@@ -284,6 +293,7 @@ void drop_ahead(bolvante_index *ix)
     ix->ahead_next = 0;
     ix->ahead_to_end = false;
     ix->batch = k_first_batch;
+    ix->key_complete = false;
 }
 
 void park(bolvante_index *ix)
@@ -293,13 +303,16 @@ void park(bolvante_index *ix)
     (void)closes_at_exit;
     // The file may have been replaced under its name meanwhile: the next
     // open finds that out from the name (unpark), this one only notes how
-    // this connection's file looks now.
+    // this connection's file looks now. An open that wrote nothing leaves
+    // it as its open found it (a change by anyone else since only costs
+    // the next open the check of an index that changed).
     struct stat st;
-    if (ix->fd < 0 || ::fstat(ix->fd, &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino) {
+    if (ix->wrote && (ix->fd < 0 || ::fstat(ix->fd, &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino)) {
         destroy(ix, false);
         return;
     }
-    note_state(ix, st);
+    if (ix->wrote)
+        note_state(ix, st);
     drop_ahead(ix);
     ix->pos_key.clear();
     std::lock_guard<std::mutex> lock(parked_mutex);
@@ -321,23 +334,30 @@ void forget_parked(const std::string &path)
     }
 }
 
-// Reads the next batch of entries above the position into `ahead`. False
-// on a database error (a damaged file): the walk then ends.
-bool fill_ahead(bolvante_index *ix)
+// Reads the rows of `sql`, bound to the position and `limit`, into
+// `ahead`: with `keyed` each row begins with its key, else all are of the
+// position's key. False on a database error (a damaged file): the walk
+// then ends.
+bool read_ahead(bolvante_index *ix, sqlite3_stmt *&slot, const char *sql, int limit, bool keyed)
 {
     ix->ahead.clear();
     ix->pos_key_at = k_no_key;
     ix->ahead_next = 0;
-    sqlite3_stmt *st = prepare(ix->db, ix->seek,
-                               "SELECT key, seq, recptr FROM entries"
-                               " WHERE (key, seq) > (?1, ?2) ORDER BY key, seq LIMIT ?3");
+    ix->ahead_to_end = false;
+    ix->key_complete = false;
+    sqlite3_stmt *st = prepare(ix->db, slot, sql);
     if (!st)
         return false;
     sqlite3_bind_text(st, 1, ix->pos_key.data(), static_cast<int>(ix->pos_key.size()), SQLITE_STATIC);
     sqlite3_bind_int64(st, 2, ix->pos_seq);
-    sqlite3_bind_int(st, 3, ix->batch);
+    sqlite3_bind_int(st, 3, limit);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!keyed) {
+            ix->ahead.add(ix->pos_key, sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1),
+                          !ix->ahead.rows.empty());
+            continue;
+        }
         const char *k = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
         size_t n = static_cast<size_t>(sqlite3_column_bytes(st, 0));
         std::string_view key(k ? k : "", k ? n : 0);
@@ -348,13 +368,34 @@ bool fill_ahead(bolvante_index *ix)
     // two calls (unless its open holds its reads), so it never keeps a
     // writer from committing.
     sqlite3_reset(st);
-    if (ix->batch < k_max_batch)
-        ix->batch *= 2;
     if (rc != SQLITE_DONE) {
         ix->ahead.clear();
         ix->failed = true;
         return false;
     }
+    return true;
+}
+
+// The next batch of entries above the position.
+bool fill_ahead(bolvante_index *ix)
+{
+    int limit = ix->batch;
+    if (ix->batch < k_max_batch)
+        ix->batch *= 2;
+    return read_ahead(ix, ix->seek,
+                      "SELECT key, seq, recptr FROM entries"
+                      " WHERE (key, seq) > (?1, ?2) ORDER BY key, seq LIMIT ?3",
+                      limit, true);
+}
+
+// The same within the position's own key: no entry of a later key.
+bool fill_key_ahead(bolvante_index *ix)
+{
+    if (!read_ahead(ix, ix->seek_key,
+                    "SELECT seq, recptr FROM entries WHERE key = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3",
+                    k_key_batch, false))
+        return false;
+    ix->key_complete = ix->ahead.rows.size() < static_cast<size_t>(k_key_batch);
     return true;
 }
 
@@ -415,6 +456,7 @@ bool begin_write(bolvante_index *ix)
     keep_journal(ix);
     if (!ix->in_transaction)
         ix->in_transaction = run_kept(ix, ix->begin, "BEGIN IMMEDIATE");
+    ix->wrote = ix->wrote || ix->in_transaction;
     return ix->in_transaction;
 }
 
@@ -459,9 +501,12 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
         return 0;
     std::string path(name);
     bolvante_index *ix = unpark(path, st, read_only == 0);
-    if (ix && !same_state(ix, st) && !is_index(ix->db)) {
-        destroy(ix, false);
-        return 0;
+    if (ix && !same_state(ix, st)) {
+        if (!is_index(ix->db)) {
+            destroy(ix, false);
+            return 0;
+        }
+        note_state(ix, st);
     }
     if (!ix) {
         // A reader opens for writing when it may, so that it can roll back
@@ -487,6 +532,7 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
     ix->read_only = read_only != 0;
     ix->duplicate = duplicate != 0;
     ix->in_transaction = false;
+    ix->wrote = false;
     ix->failed = false;
     ix->pos_key.clear();
     ix->pos_seq = 0;
@@ -641,8 +687,9 @@ int16_t hold_reads(index_descriptor *ixd)
         return 0;
     bolvante_index *ix = ixd->handle;
     keep_journal(ix);
+    // A request holds its reads: kept prepared as the writers' BEGIN is.
     if (!ix->in_transaction)
-        ix->in_transaction = exec(ix->db, "BEGIN");
+        ix->in_transaction = run_kept(ix, ix->begin_read, "BEGIN");
     return ix->in_transaction ? 1 : 0;
 }
 
@@ -676,7 +723,20 @@ int16_t find_key(index_entry *entry, index_descriptor *ixd)
     drop_ahead(ix);
     ix->pos_key.assign(entry->key, strnlen(entry->key, sizeof entry->key));
     ix->pos_seq = 0;
-    if (!fill_ahead(ix) || ix->ahead.rows.empty() || ix->ahead.key(ix->ahead.rows.front()) != ix->pos_key)
+    if (!fill_key_ahead(ix) || ix->ahead.rows.empty())
+        return 0;
+    return take_next(ix, entry) ? 1 : 0;
+}
+
+int16_t next_duplicate(index_entry *entry, index_descriptor *ixd)
+{
+    if (!entry || !ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    const std::vector<row> &rows = ix->ahead.rows;
+    if (ix->ahead_next >= rows.size() && (ix->key_complete || ix->ahead_to_end || !fill_key_ahead(ix)))
+        return 0;
+    if (ix->ahead_next >= rows.size() || ix->ahead.key(rows[ix->ahead_next]) != ix->pos_key)
         return 0;
     return take_next(ix, entry) ? 1 : 0;
 }
@@ -715,6 +775,7 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
     if (ix->ahead_next < ix->ahead.rows.size())
         drop_ahead(ix);
     ix->ahead_to_end = false;
+    ix->key_complete = false;
     return 1;
 }
 

@@ -85,6 +85,11 @@ int16_t next_key(index_entry *entry, index_descriptor *ixd);
 // then continues at the first entry above the key).
 int16_t find_key(index_entry *entry, index_descriptor *ixd);
 
+// The next entry of the key of the entry returned last, as next_key
+// gives it: 1 with `entry` filled, 0 when that key has no more (next_key
+// then goes on with the next key). Reads no entry of a later key.
+int16_t next_duplicate(index_entry *entry, index_descriptor *ixd);
+
 // Adds an entry with `key` and `recptr`: 1 on success (`idxptr` then names
 // the new entry, so it can be given to delete_key), 0 on failure (also for
 // a second entry of a key when duplicates were not allowed, and for a

@@ -270,6 +270,13 @@ FILE *kernel_fopen_truncate_locked(std::string_view name)
 FILE *kernel_fopen(std::string_view name, const char *mode)
 {
     seen_open(name);
+    // A read creates nothing: a file that is there opens under its name as
+    // given, looked up once, as with the deny-write open.
+    if (mode[0] == 'r') {
+        FILE *f = std::fopen(kernel_native_path(name).c_str(), mode);
+        if (f || errno != ENOENT)
+            return f;
+    }
     std::string path = kernel_resolve_path(name);
     return std::fopen(path.c_str(), mode);
 }

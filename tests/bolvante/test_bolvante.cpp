@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,54 @@ TEST(Index, FindIsExactAndNextContinuesAfterIt)
     e = make_entry("00000009");
     EXPECT_NE(find_key(&e, &ixd), 1);
     close_index(&ixd);
+}
+
+TEST(Index, NextDuplicateStaysWithinItsKey)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    // More entries of one key than one read of a key brings in.
+    entry_list added{{"00000001", 1}};
+    for (int i = 0; i < 150; ++i)
+        added.emplace_back("00000002", 100 + i);
+    added.emplace_back("00000003", 3);
+    build(name, added);
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+
+    index_entry e = make_entry("00000002");
+    ASSERT_EQ(find_key(&e, &ixd), 1);
+    std::vector<int32_t> seen{e.recptr};
+    while (next_duplicate(&e, &ixd) == 1) {
+        EXPECT_STREQ(e.key, "00000002");
+        seen.push_back(e.recptr);
+        // The one given may go, and the walk goes on after it.
+        if (e.recptr % 3 == 1) {
+            ASSERT_EQ(delete_key(&e, &ixd), 1);
+        }
+        // An entry added to the key after its last was read is met too.
+        if (e.recptr == 249) {
+            index_entry more = make_entry("00000002", 250);
+            ASSERT_EQ(add_key(&more, &ixd), 1);
+        }
+    }
+    ASSERT_EQ(seen.size(), 151u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], static_cast<int32_t>(100 + i));
+    // The key's end is where next_key goes on.
+    ASSERT_EQ(next_key(&e, &ixd), 1);
+    EXPECT_STREQ(e.key, "00000003");
+
+    // A key not there has no duplicates; next_key continues above it.
+    e = make_entry("00000000");
+    EXPECT_EQ(find_key(&e, &ixd), 0);
+    EXPECT_EQ(next_duplicate(&e, &ixd), 0);
+    ASSERT_EQ(next_key(&e, &ixd), 1);
+    EXPECT_STREQ(e.key, "00000001");
+    EXPECT_EQ(next_duplicate(&e, &ixd), 0);
+    // Every third entry of the key after its first went, and one came.
+    EXPECT_EQ(walk(&ixd).size(), 153u - 50u);
+    EXPECT_EQ(close_index(&ixd), 1);
 }
 
 TEST(Index, WalkThatDeletesVisitsEveryEntryOnce)
@@ -422,6 +471,28 @@ TEST(Index, FilesThatAreNotIndexesDoNotOpen)
     EXPECT_EQ(add_key(&e, &closed), 0);
     EXPECT_EQ(delete_key(&e, &closed), 0);
     EXPECT_EQ(close_index(&closed), 0);
+}
+
+TEST(Index, AFileOverwrittenInPlaceAfterAReadDoesNotOpen)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build(name, {{"00000001", 1}});
+    // Read, and the connection is kept for the next open; then another
+    // program writes something else into the same file.
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    index_entry e = make_entry("00000001");
+    ASSERT_EQ(find_key(&e, &ixd), 1);
+    ASSERT_EQ(close_index(&ixd), 1);
+    struct stat st {};
+    ::stat(name.c_str(), &st);
+    ino_t before = st.st_ino;
+    std::ofstream(name, std::ios::trunc) << "TOVIN Bolvante Version 1.00\r\n";
+    ::stat(name.c_str(), &st);
+    ASSERT_EQ(st.st_ino, before);
+    EXPECT_EQ(open_index(name.c_str(), &ixd, 1, 0), 0);
+    EXPECT_EQ(open_index(name.c_str(), &ixd, 1, 1), 0);
 }
 
 TEST(Index, LongKeysAreKeptWhole)

@@ -296,7 +296,12 @@ append_outcome pair_append(FILE *fp, index_descriptor &ix, const calendar_record
         return append_outcome::seek_failed;
     index_entry entry{};
     make_date_key(rec.date, entry.key);
-    off_t where = st.st_size;
+    // A writer killed inside its record's write can leave part of it at
+    // the end, which no entry names: the record goes to the next record
+    // boundary after it, so that every record keeps its place.
+    off_t end = st.st_size;
+    constexpr off_t record = CALENDAR_RECORD_SIZE;
+    off_t where = (end + record - 1) / record * record;
     if (where > INT32_MAX)
         return append_outcome::position_failed;
     entry.recptr = static_cast<int32_t>(where);
@@ -311,8 +316,8 @@ append_outcome pair_append(FILE *fp, index_descriptor &ix, const calendar_record
     delete_key(&entry, &ix);
     __fpurge(fp);
     std::clearerr(fp);
-    if (::ftruncate(fileno(fp), where) == 0)
-        std::fseek(fp, where, SEEK_SET);
+    if (::ftruncate(fileno(fp), end) == 0)
+        std::fseek(fp, end, SEEK_SET);
     return append_outcome::write_failed;
 }
 

@@ -517,3 +517,24 @@ TEST_F(StoreTest, KilledWriterLeavesAConsistentPair)
     CALENDOB_close_file_at_write = 0;
     EXPECT_EQ(add(day2, day2, day2, "after the kills"), 1);
 }
+
+// What a writer killed inside its record's write leaves: part of a record
+// at the end of the file, named by no entry.
+TEST_F(StoreTest, AnAddAfterATornRecordKeepsRecordsInPlace)
+{
+    create_pair();
+    ASSERT_EQ(add(day1, day1, day1, "before the tear"), 1);
+    {
+        std::FILE *fp = std::fopen(data_path().c_str(), "ab");
+        ASSERT_NE(fp, nullptr);
+        std::string torn(170, 'T');
+        ASSERT_EQ(std::fwrite(torn.data(), 1, torn.size(), fp), torn.size());
+        std::fclose(fp);
+    }
+    ASSERT_EQ(add(day2, day2, day2, "after the tear"), 1);
+    auto all = entries();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.back().recptr, 3 * 259);
+    EXPECT_STREQ(all.back().rec.address1, "after the tear");
+    EXPECT_EQ(fs::file_size(data_path()), 4u * 259);
+}

@@ -22,19 +22,26 @@ public:
         if (sp == SP_ToolBarHorizontalExtensionButton || sp == SP_ToolBarVerticalExtensionButton) {
             bool rtl = (option ? option->direction : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
             bool horizontal = sp == SP_ToolBarHorizontalExtensionButton;
-            std::string prefix = horizontal ? (rtl ? "toolbar-ext-h-rtl-" : "toolbar-ext-h-") : "toolbar-ext-v-";
-            const int sizes[2][3] = {{5, 10, 20}, {8, 16, 32}};
-            QIcon icon;
-            for (int size : sizes[horizontal]) {
-                QImage image = load_image(":/qt-project.org/styles/commonstyle/images/" + prefix + std::to_string(size) + ".png");
-                if (!image.isNull())
-                    icon.addPixmap(QPixmap::fromImage(image));
+            // Made once: each menu bar would convert the three images to
+            // pixmaps again.
+            QIcon &icon = extension_icons_[horizontal ? (rtl ? 2 : 1) : 0];
+            if (icon.isNull()) {
+                std::string prefix = horizontal ? (rtl ? "toolbar-ext-h-rtl-" : "toolbar-ext-h-") : "toolbar-ext-v-";
+                const int sizes[2][3] = {{5, 10, 20}, {8, 16, 32}};
+                for (int size : sizes[horizontal]) {
+                    QImage image = load_image(":/qt-project.org/styles/commonstyle/images/" + prefix + std::to_string(size) + ".png");
+                    if (!image.isNull())
+                        icon.addPixmap(QPixmap::fromImage(image));
+                }
             }
             if (!icon.isNull())
                 return icon;
         }
         return QProxyStyle::standardIcon(sp, option, widget);
     }
+
+private:
+    mutable QIcon extension_icons_[3]; // vertical, horizontal, horizontal right to left
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "store/calendar_record.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -53,6 +54,12 @@ void line_end_rule(char *field)
 
 void apply_line_end_rule(calendar_record &rec)
 {
+    // The three fields lie one after the other: a record without a CR in
+    // them, as nearly every one is, is looked through once.
+    static_assert(offsetof(calendar_record, address2) == offsetof(calendar_record, address1) + CALENDAR_TEXT_SIZE &&
+                  offsetof(calendar_record, address3) == offsetof(calendar_record, address2) + CALENDAR_TEXT_SIZE);
+    if (!std::memchr(rec.address1, '\r', 3 * CALENDAR_TEXT_SIZE))
+        return;
     line_end_rule(rec.address1);
     line_end_rule(rec.address2);
     line_end_rule(rec.address3);

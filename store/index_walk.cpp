@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
-#include <vector>
 
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 {
@@ -51,7 +51,7 @@ record_reader::record_reader(FILE *fp, use how) : fd_(fp ? fileno(fp) : -1), may
 void record_reader::map_file()
 {
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+    if (map_ || fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return;
     void *map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
     if (map == MAP_FAILED)
@@ -90,12 +90,22 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
         }
         bytes = raw;
     }
-    calendar_record got_rec;
-    decode_record(bytes, got_rec);
-    if (line_end_rule)
-        apply_line_end_rule(got_rec);
-    rec = got_rec;
+    // Nothing can fail from here on: `rec` takes the record in place. The
+    // texts are looked through for a CR where they lie (read back from
+    // `rec` just after it was written, they would wait for the writes).
+    decode_record(bytes, rec);
+    if (line_end_rule && std::memchr(bytes + offsetof(calendar_record, address1), '\r', 3 * CALENDAR_TEXT_SIZE))
+        apply_line_end_rule(rec);
     return true;
+}
+
+void record_reader::expect_every_record()
+{
+    map_file();
+#ifdef MADV_POPULATE_READ
+    if (map_)
+        ::madvise(const_cast<unsigned char *>(map_), map_len_, MADV_POPULATE_READ);
+#endif
 }
 
 void record_reader::prefetch(int32_t recptr) const
@@ -108,30 +118,33 @@ void record_reader::prefetch(int32_t recptr) const
     __builtin_prefetch(p + CALENDAR_RECORD_SIZE - 1);
 }
 
-int walk_all_reading(index_descriptor *ixd, const record_reader &reader, const entry_visitor &visit)
+int walk_all_reading(index_descriptor *ixd, record_reader &reader, const entry_visitor &visit)
 {
-    constexpr size_t batch_size = 32;
-    std::vector<index_entry> batch;
-    batch.reserve(batch_size);
-    int visited = 0;
-    bool going = true;
-    auto hand_on = [&] {
-        for (const index_entry &e : batch)
-            reader.prefetch(e.recptr);
-        for (index_entry &e : batch) {
-            if (!going)
-                break;
-            ++visited;
-            going = visit(e);
-        }
-        batch.clear();
+    reader.expect_every_record();
+    if (first_key(ixd) != 1)
+        return 0;
+    // Two batches: the records of the next are asked for while the
+    // entries of this one are visited.
+    constexpr size_t batch_size = 16;
+    index_entry batches[2][batch_size]{};
+    auto take = [&](index_entry *batch) {
+        size_t taken = 0;
+        while (taken < batch_size && next_key(&batch[taken], ixd) == 1)
+            reader.prefetch(batch[taken++].recptr);
+        return taken;
     };
-    walk_all(ixd, [&](index_entry &entry) {
-        batch.push_back(entry);
-        if (batch.size() == batch_size)
-            hand_on();
-        return going;
-    });
-    hand_on();
+    int visited = 0;
+    size_t now = 0;
+    size_t taken = take(batches[now]);
+    while (taken > 0) {
+        size_t next_taken = taken < batch_size ? 0 : take(batches[1 - now]);
+        for (size_t i = 0; i < taken; ++i) {
+            ++visited;
+            if (!visit(batches[now][i]))
+                return visited;
+        }
+        now = 1 - now;
+        taken = next_taken;
+    }
     return visited;
 }

@@ -49,6 +49,10 @@ public:
     // the file is mapped); nothing else.
     void prefetch(int32_t recptr) const;
 
+    // For a walk that reads every record: the file is mapped now, all of
+    // it at once, where record by record each new page would be a fault.
+    void expect_every_record();
+
 private:
     void map_file();
 
@@ -60,9 +64,10 @@ private:
 };
 
 // walk_all for a walk that reads each entry's record through `reader`:
-// the entries are handed on a few dozen at a time, their records asked
-// for ahead, since a calendar filled over the years keeps a day's records
-// far apart and waiting for each in turn is most of such a walk. The
+// the entries are taken a batch ahead of the one handed on, their records
+// asked for meanwhile, since a calendar filled over the years keeps a
+// day's records far apart and waiting for each in turn is most of such a
+// walk. The record file is mapped whole first (expect_every_record). The
 // visitor sees the entries in the same order and may delete the one it
 // was given; returns how many it was given.
-int walk_all_reading(index_descriptor *ixd, const record_reader &reader, const entry_visitor &visit);
+int walk_all_reading(index_descriptor *ixd, record_reader &reader, const entry_visitor &visit);

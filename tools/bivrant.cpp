@@ -8,22 +8,33 @@ using namespace tools;
 
 namespace {
 
+// The entry's lines as far as they can be shown.
+void put_entry(entry_lines &lines)
+{
+    struct tm local;
+    if (local_form(person.date, local)) {
+        lines.begin_line(local);
+    } else {
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "\nHEX DATE:%lx", static_cast<unsigned long>(static_cast<uint32_t>(person.date)));
+        lines.add(hex);
+    }
+    if (!local_form(person.time, local))
+        return;
+    lines.begin_line(local);
+    if (!local_form(person.end_time, local))
+        return;
+    lines.end_line(local);
+    lines.text_lines(person);
+}
+
 void printname(index_entry *entry)
 {
     if (!read_entry_record(*entry))
         return;
-    struct tm local;
-    if (local_form(person.date, local))
-        print_begin_line(local);
-    else
-        std::printf("\nHEX DATE:%lx", static_cast<unsigned long>(static_cast<uint32_t>(person.date)));
-    if (!local_form(person.time, local))
-        return;
-    print_begin_line(local);
-    if (!local_form(person.end_time, local))
-        return;
-    print_end_line(local);
-    print_text_lines(person);
+    entry_lines lines;
+    put_entry(lines);
+    lines.write();
 }
 
 } // namespace
@@ -32,6 +43,7 @@ int main(int argc, char **argv)
 {
     if (argc > 1)
         TOVIN_set_data_file(argv[1]);
+    use_block_output();
     if (!open_for_walk(open_variant::listing))
         return 100;
     listnames(printname);

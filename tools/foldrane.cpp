@@ -22,10 +22,12 @@ void printname(index_entry *entry)
     struct tm begin, end;
     if (!local_form(person.time, begin) || !local_form(person.end_time, end))
         return;
-    std::fputs("\nDeleting...", stdout);
-    print_begin_line(begin);
-    print_end_line(end);
-    print_text_lines(person);
+    entry_lines lines;
+    lines.add("\nDeleting...");
+    lines.begin_line(begin);
+    lines.end_line(end);
+    lines.text_lines(person);
+    lines.write();
     delete_key(entry, &nameindex);
 }
 

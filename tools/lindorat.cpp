@@ -20,20 +20,23 @@ void printname(index_entry *entry)
     if (!matches_search(person))
         return;
     found_any = 1;
-    struct tm begin, end;
-    if (!local_form(person.time, begin))
-        return;
-    print_begin_line(begin);
-    if (!local_form(person.end_time, end))
-        return;
-    print_end_line(end);
-    print_text_lines(person);
+    entry_lines lines;
+    struct tm local;
+    if (local_form(person.time, local)) {
+        lines.begin_line(local);
+        if (local_form(person.end_time, local)) {
+            lines.end_line(local);
+            lines.text_lines(person);
+        }
+    }
+    lines.write();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    use_block_output();
     if (!take_search_arguments(argc, argv, "lindorat") || !open_for_walk(open_variant::read_only))
         return 1;
     listnames(printname);

@@ -91,6 +91,7 @@ int main(int argc, char **argv)
         endmonth = read_decimal(argv[3]);
     if (argc > 4)
         TOVIN_set_data_file(argv[4]);
+    use_block_output();
     if (!open_for_walk(open_variant::read_only))
         return 100;
     std::printf("%%!\n");

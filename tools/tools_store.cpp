@@ -177,8 +177,9 @@ bool open_for_walk(open_variant variant)
 {
     int16_t status = openfiles(variant);
     // Every tool walks the whole index: it is read once first, so that a
-    // damaged one prints nothing but the failure.
-    if (status == 0 && check_index(&nameindex) != 1) {
+    // damaged one prints nothing but the failure, and the walk is handed
+    // what was read.
+    if (status == 0 && read_all_keys(&nameindex) != 1) {
         store_last_problem = pair_problem::damaged_index;
         status = 2;
     }

@@ -35,6 +35,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -53,6 +54,9 @@ constexpr int k_max_batch = 1024;
 // read that stops at the key's end costs nothing for rows it never has).
 constexpr int k_key_batch = 64;
 
+// No place among the keys read ahead.
+constexpr uint32_t k_no_key = UINT32_MAX;
+
 // Connections kept for reopening; a program uses one or two files.
 constexpr size_t k_parked_max = 4;
 
@@ -66,10 +70,48 @@ const char *const k_schema =
     " recptr INTEGER NOT NULL,"
     " PRIMARY KEY (key, seq)) WITHOUT ROWID;";
 
+// Key order: the key's bytes, then the sequence number.
+bool before(std::string_view a_key, int64_t a_seq, std::string_view b_key, int64_t b_seq)
+{
+    int c = a_key.compare(b_key);
+    return c < 0 || (c == 0 && a_seq < b_seq);
+}
+
 struct row {
-    std::string key;
+    uint32_t key_at;  // where the key lies in the keys of the entries read
+    uint32_t key_size;
     int64_t seq;
     int64_t recptr;
+};
+
+// Entries read ahead, in key order. Their keys are kept in one text, once
+// for a run of entries under one key (a day's entries share it), so that
+// a whole index read at once takes little room and few allocations.
+struct read_rows {
+    std::vector<row> rows;
+    std::string keys;
+
+    std::string_view key(const row &r) const { return std::string_view(keys).substr(r.key_at, r.key_size); }
+    // `same_key`: the key is the last entry's.
+    void add(std::string_view key, int64_t seq, int64_t recptr, bool same_key)
+    {
+        if (!same_key) {
+            rows.push_back(row{static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size()), seq, recptr});
+            keys.append(key);
+        } else {
+            rows.push_back(row{rows.back().key_at, rows.back().key_size, seq, recptr});
+        }
+    }
+    void clear()
+    {
+        rows.clear();
+        keys.clear();
+        // What a whole walk read goes; a batch's room stays for the next.
+        if (rows.capacity() > static_cast<size_t>(k_max_batch)) {
+            std::vector<row>().swap(rows);
+            std::string().swap(keys);
+        }
+    }
 };
 
 } // namespace
@@ -93,6 +135,7 @@ struct bolvante_index {
     struct timespec ctime {};
     sqlite3_stmt *seek_key = nullptr;  // entries of the position's key above it
     sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
+    sqlite3_stmt *every = nullptr;  // every entry, for a whole walk
     sqlite3_stmt *last_seq = nullptr;  // a key's highest sequence number
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
@@ -110,9 +153,15 @@ struct bolvante_index {
     // the next entry is the first one above (pos_key, pos_seq).
     std::string pos_key;
     int64_t pos_seq = 0;
+    // Where pos_key lies among the keys read ahead, when it is one of
+    // them: a run of entries under one key sets it once.
+    uint32_t pos_key_at = k_no_key;
     // Entries read ahead of the position, in order.
-    std::vector<row> ahead;
+    read_rows ahead;
     size_t ahead_next = 0;
+    // `ahead` holds every entry above the position as the index held them
+    // when they were read (read_all_keys): none is read again.
+    bool ahead_to_end = false;
     int batch = k_first_batch;
     // `ahead` holds every entry of the position's key that is left.
     bool key_complete = false;
@@ -146,6 +195,7 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
         exec(ix->db, "PRAGMA journal_mode = DELETE");
     sqlite3_finalize(ix->seek_key);
     sqlite3_finalize(ix->seek);
+    sqlite3_finalize(ix->every);
     sqlite3_finalize(ix->last_seq);
     sqlite3_finalize(ix->insert);
     sqlite3_finalize(ix->remove);
@@ -236,6 +286,16 @@ void close_parked_at_exit()
     parked.clear();
 }
 
+void drop_ahead(bolvante_index *ix)
+{
+    ix->ahead.clear();
+    ix->pos_key_at = k_no_key;
+    ix->ahead_next = 0;
+    ix->ahead_to_end = false;
+    ix->batch = k_first_batch;
+    ix->key_complete = false;
+}
+
 void park(bolvante_index *ix)
 {
     // Connections kept for reuse are closed when the program ends.
@@ -253,7 +313,7 @@ void park(bolvante_index *ix)
     }
     if (ix->wrote)
         note_state(ix, st);
-    ix->ahead.clear();
+    drop_ahead(ix);
     ix->pos_key.clear();
     std::lock_guard<std::mutex> lock(parked_mutex);
     parked.push_back(ix);
@@ -274,14 +334,6 @@ void forget_parked(const std::string &path)
     }
 }
 
-void drop_ahead(bolvante_index *ix)
-{
-    ix->ahead.clear();
-    ix->ahead_next = 0;
-    ix->batch = k_first_batch;
-    ix->key_complete = false;
-}
-
 // Reads the rows of `sql`, bound to the position and `limit`, into
 // `ahead`: with `keyed` each row begins with its key, else all are of the
 // position's key. False on a database error (a damaged file): the walk
@@ -289,7 +341,9 @@ void drop_ahead(bolvante_index *ix)
 bool read_ahead(bolvante_index *ix, sqlite3_stmt *&slot, const char *sql, int limit, bool keyed)
 {
     ix->ahead.clear();
+    ix->pos_key_at = k_no_key;
     ix->ahead_next = 0;
+    ix->ahead_to_end = false;
     ix->key_complete = false;
     sqlite3_stmt *st = prepare(ix->db, slot, sql);
     if (!st)
@@ -300,13 +354,15 @@ bool read_ahead(bolvante_index *ix, sqlite3_stmt *&slot, const char *sql, int li
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!keyed) {
-            ix->ahead.push_back(row{ix->pos_key, sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)});
+            ix->ahead.add(ix->pos_key, sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1),
+                          !ix->ahead.rows.empty());
             continue;
         }
         const char *k = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
         size_t n = static_cast<size_t>(sqlite3_column_bytes(st, 0));
-        ix->ahead.push_back(row{std::string(k ? k : "", k ? n : 0), sqlite3_column_int64(st, 1),
-                                sqlite3_column_int64(st, 2)});
+        std::string_view key(k ? k : "", k ? n : 0);
+        bool same_key = !ix->ahead.rows.empty() && ix->ahead.key(ix->ahead.rows.back()) == key;
+        ix->ahead.add(key, sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2), same_key);
     }
     // Resetting ends the statement's read: a reader holds no lock between
     // two calls (unless its open holds its reads), so it never keeps a
@@ -339,14 +395,14 @@ bool fill_key_ahead(bolvante_index *ix)
                     "SELECT seq, recptr FROM entries WHERE key = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3",
                     k_key_batch, false))
         return false;
-    ix->key_complete = ix->ahead.size() < static_cast<size_t>(k_key_batch);
+    ix->key_complete = ix->ahead.rows.size() < static_cast<size_t>(k_key_batch);
     return true;
 }
 
-void copy_out(const row &r, index_entry *entry)
+void copy_out(std::string_view key, const row &r, index_entry *entry)
 {
-    size_t n = std::min(r.key.size(), sizeof entry->key - 1);
-    std::memcpy(entry->key, r.key.data(), n);
+    size_t n = std::min(key.size(), sizeof entry->key - 1);
+    std::memcpy(entry->key, key.data(), n);
     entry->key[n] = '\0';
     entry->recptr = static_cast<int32_t>(r.recptr);
     entry->idxptr = static_cast<int32_t>(r.seq);
@@ -355,13 +411,18 @@ void copy_out(const row &r, index_entry *entry)
 // Hands out the next entry read ahead, reading a batch when none is left.
 bool take_next(bolvante_index *ix, index_entry *entry)
 {
-    if (ix->ahead_next >= ix->ahead.size() && !fill_ahead(ix))
+    if (ix->ahead_next >= ix->ahead.rows.size() && (ix->ahead_to_end || !fill_ahead(ix)))
         return false;
-    if (ix->ahead_next >= ix->ahead.size())
+    if (ix->ahead_next >= ix->ahead.rows.size())
         return false;
-    row &r = ix->ahead[ix->ahead_next++];
-    copy_out(r, entry);
-    ix->pos_key.swap(r.key);
+    const row &r = ix->ahead.rows[ix->ahead_next++];
+    std::string_view key = ix->ahead.key(r);
+    copy_out(key, r, entry);
+    // (An empty key and the next one may start at the same place.)
+    if (r.key_at != ix->pos_key_at || r.key_size != ix->pos_key.size()) {
+        ix->pos_key.assign(key);
+        ix->pos_key_at = r.key_at;
+    }
     ix->pos_seq = r.seq;
     return true;
 }
@@ -574,6 +635,52 @@ int16_t check_index(index_descriptor *ixd)
     return ok ? 1 : 0;
 }
 
+int16_t read_all_keys(index_descriptor *ixd)
+{
+    if (!ixd || !ixd->handle)
+        return 0;
+    bolvante_index *ix = ixd->handle;
+    drop_ahead(ix);
+    ix->pos_key.clear();
+    ix->pos_seq = 0;
+    // One statement from the first entry to the last: one read of the
+    // index, where a walk in batches seeks its place again for each.
+    sqlite3_stmt *st = prepare(ix->db, ix->every, "SELECT key, seq, recptr FROM entries ORDER BY key, seq");
+    struct stat file;
+    sqlite3_int64 file_size = ix->fd >= 0 && ::fstat(ix->fd, &file) == 0 ? file.st_size : 0;
+    // Room for the entries the file can hold, taken only as it is used.
+    ix->ahead.rows.reserve(static_cast<size_t>(file_size) / 16);
+    // The file mapped for this one read: its pages are then read where
+    // they lie, not each copied into the page cache.
+    exec(ix->db, ("PRAGMA mmap_size = " + std::to_string(file_size)).c_str());
+    int rc = SQLITE_ERROR;
+    bool in_order = true;
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char *k = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        std::string_view key(k ? k : "", k ? static_cast<size_t>(sqlite3_column_bytes(st, 0)) : 0);
+        int64_t seq = sqlite3_column_int64(st, 1);
+        // The entries of a sound index come strictly in key order; a
+        // page met twice or in a wrong place breaks it.
+        const std::vector<row> &rows = ix->ahead.rows;
+        int order = rows.empty() ? -1 : ix->ahead.key(rows.back()).compare(key);
+        if (order > 0 || (order == 0 && rows.back().seq >= seq)) {
+            in_order = false;
+            break;
+        }
+        ix->ahead.add(key, seq, sqlite3_column_int64(st, 2), order == 0);
+    }
+    if (st)
+        sqlite3_reset(st);
+    exec(ix->db, "PRAGMA mmap_size = 0");
+    if (rc != SQLITE_DONE || !in_order) {
+        drop_ahead(ix);
+        ix->failed = true;
+        return 0;
+    }
+    ix->ahead_to_end = true;
+    return 1;
+}
+
 int16_t hold_reads(index_descriptor *ixd)
 {
     if (!ixd || !ixd->handle)
@@ -591,9 +698,12 @@ int16_t first_key(index_descriptor *ixd)
     if (!ixd || !ixd->handle)
         return 0;
     bolvante_index *ix = ixd->handle;
-    drop_ahead(ix);
+    // Entries that read_all_keys just read are not read again.
+    if (!ix->ahead_to_end || ix->ahead_next != 0)
+        drop_ahead(ix);
     // Sequence numbers start at 1, so ("", 0) lies before every entry.
     ix->pos_key.clear();
+    ix->pos_key_at = k_no_key;
     ix->pos_seq = 0;
     return 1;
 }
@@ -613,7 +723,7 @@ int16_t find_key(index_entry *entry, index_descriptor *ixd)
     drop_ahead(ix);
     ix->pos_key.assign(entry->key, strnlen(entry->key, sizeof entry->key));
     ix->pos_seq = 0;
-    if (!fill_key_ahead(ix) || ix->ahead.empty())
+    if (!fill_key_ahead(ix) || ix->ahead.rows.empty())
         return 0;
     return take_next(ix, entry) ? 1 : 0;
 }
@@ -623,9 +733,10 @@ int16_t next_duplicate(index_entry *entry, index_descriptor *ixd)
     if (!entry || !ixd || !ixd->handle)
         return 0;
     bolvante_index *ix = ixd->handle;
-    if (ix->ahead_next >= ix->ahead.size() && (ix->key_complete || !fill_key_ahead(ix)))
+    const std::vector<row> &rows = ix->ahead.rows;
+    if (ix->ahead_next >= rows.size() && (ix->key_complete || ix->ahead_to_end || !fill_key_ahead(ix)))
         return 0;
-    if (ix->ahead_next >= ix->ahead.size() || ix->ahead[ix->ahead_next].key != ix->pos_key)
+    if (ix->ahead_next >= rows.size() || ix->ahead.key(rows[ix->ahead_next]) != ix->pos_key)
         return 0;
     return take_next(ix, entry) ? 1 : 0;
 }
@@ -660,10 +771,10 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
     if (!change_one(ix, st))
         return 0;
     entry->idxptr = static_cast<int32_t>(seq);
-    // The new entry may fall among those read ahead.
-    if (ix->ahead_next < ix->ahead.size())
+    // The new entry may fall among those read ahead, or after them.
+    if (ix->ahead_next < ix->ahead.rows.size())
         drop_ahead(ix);
-    // Or follow them, in their key.
+    ix->ahead_to_end = false;
     ix->key_complete = false;
     return 1;
 }
@@ -684,13 +795,13 @@ int16_t delete_key(index_entry *entry, index_descriptor *ixd)
         return 0;
     // The entry deleted is normally the one just returned, which lies
     // below those read ahead; a caller may pass another, though.
-    size_t n = strnlen(entry->key, sizeof entry->key);
-    auto it = std::find_if(ix->ahead.begin() + static_cast<std::ptrdiff_t>(ix->ahead_next), ix->ahead.end(),
-                           [&](const row &r) {
-                               return r.seq == entry->idxptr && r.key.size() == n &&
-                                      std::memcmp(r.key.data(), entry->key, n) == 0;
-                           });
-    if (it != ix->ahead.end())
-        ix->ahead.erase(it);
+    // Those not yet handed out are in key order (a whole walk's may be
+    // many).
+    std::string_view key(entry->key, strnlen(entry->key, sizeof entry->key));
+    std::vector<row> &rows = ix->ahead.rows;
+    auto it = std::lower_bound(rows.begin() + static_cast<std::ptrdiff_t>(ix->ahead_next), rows.end(), 0,
+                               [&](const row &r, int) { return before(ix->ahead.key(r), r.seq, key, entry->idxptr); });
+    if (it != rows.end() && it->seq == entry->idxptr && ix->ahead.key(*it) == key)
+        rows.erase(it);
     return 1;
 }

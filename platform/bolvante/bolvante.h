@@ -53,6 +53,16 @@ int16_t index_failed(const index_descriptor *ixd);
 // For callers that are about to walk all of it anyway.
 int16_t check_index(index_descriptor *ixd);
 
+// Reads every entry of the index in one read of it, for a caller about
+// to walk all of it that must not begin on a damaged index: 1 when every
+// page on the way could be read and the entries came in key order, 0
+// when the index is damaged. The walk from first_key that follows is
+// handed the entries read, as the index held them then, without reading
+// it again: the check and the walk are one read, where check_index and a
+// walk are two (check_index also looks through pages that hold no entry,
+// such as free ones, which a walk never reads).
+int16_t read_all_keys(index_descriptor *ixd);
+
 // Keeps one read of the index from now until close_index: the lookups in
 // between see one state of the index and take it once, where each would
 // otherwise take and let go of it (and other programs could commit

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <mutex>
 #include <thread>
@@ -65,6 +66,74 @@ bool os2_localtime(int32_t value, struct tm *out)
         return false;
     *out = r;
     return true;
+}
+
+bool local_time_cache::convert(int32_t value, struct tm *out)
+{
+    if (value >= first_ && value <= last_) {
+        int32_t into_day = static_cast<int32_t>(value - first_);
+        *out = midnight_;
+        out->tm_hour = into_day / 3600;
+        out->tm_min = into_day / 60 % 60;
+        out->tm_sec = into_day % 60;
+        return true;
+    }
+    // A walk in date order goes on to the next day at its midnight.
+    if (value == next_) {
+        *out = next_midnight_;
+        note_day(value, *out);
+        return true;
+    }
+    if (!os2_localtime(value, out))
+        return false;
+    note_day(value - (out->tm_hour * 3600 + out->tm_min * 60 + out->tm_sec), *out);
+    return true;
+}
+
+namespace {
+
+bool same_zone(const struct tm &a, const struct tm &b)
+{
+    return a.tm_gmtoff == b.tm_gmtoff && a.tm_isdst == b.tm_isdst &&
+           (a.tm_zone == b.tm_zone || (a.tm_zone && b.tm_zone && std::strcmp(a.tm_zone, b.tm_zone) == 0));
+}
+
+bool at_midnight(const struct tm &t)
+{
+    return t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0;
+}
+
+// `next` is the day after `day`.
+bool day_after(const struct tm &day, const struct tm &next)
+{
+    if (next.tm_year == day.tm_year)
+        return next.tm_yday == day.tm_yday + 1;
+    return next.tm_year == day.tm_year + 1 && next.tm_yday == 0 && (day.tm_mon == 11 && day.tm_mday == 31);
+}
+
+} // namespace
+
+void local_time_cache::note_day(time_t first, const struct tm &local)
+{
+    // The day as it would be without a change: `first` (where a value of
+    // it would put midnight) must be its midnight, and 86400 seconds on
+    // must be the next day's, both in the zone of `local`.
+    struct tm midnight, next;
+    if (first == next_)
+        midnight = next_midnight_;
+    else if (!localtime_r(&first, &midnight))
+        return;
+    time_t next_first = first + 86400;
+    if (!localtime_r(&next_first, &next))
+        return;
+    if (!at_midnight(midnight) || midnight.tm_year != local.tm_year || midnight.tm_yday != local.tm_yday ||
+        !same_zone(midnight, local) || !at_midnight(next) || !day_after(midnight, next) || !same_zone(next, local))
+        return;
+    first_ = first;
+    last_ = first + 86399;
+    midnight_ = midnight;
+    next_ = next_first;
+    next_midnight_ = next;
 }
 
 int64_t kernel_time()

@@ -15,6 +15,28 @@ int32_t os2_mktime(struct tm *tm);
 // before 1 January 1980 local time or a negative value.
 bool os2_localtime(int32_t value, struct tm *out);
 
+// os2_localtime for a run of values that fall on a few local days at a
+// time, in date order, as a listing's dates, begins and ends do. A day
+// whose midnight and the next day's midnight lie in one UTC offset, DST
+// flag and zone name is converted once: a value on it is that day's form
+// with its time of day. That is exactly os2_localtime unless the zone
+// changed twice within the day and came back to where it was; a day that
+// begins or ends in a change is converted value by value. For one TZ:
+// the cache does not notice when TZ changes.
+class local_time_cache {
+public:
+    bool convert(int32_t value, struct tm *out);
+
+private:
+    void note_day(time_t first, const struct tm &midnight);
+
+    time_t first_ = 1;  // the day's first and last second; empty at first
+    time_t last_ = 0;
+    struct tm midnight_ {};
+    time_t next_ = -1;  // the next day's midnight, when known
+    struct tm next_midnight_ {};
+};
+
 // The clock: the system's unless a test has set one.
 int64_t kernel_time();
 // Milliseconds of a monotonic counter (the system's millisecond clock).

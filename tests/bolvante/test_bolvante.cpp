@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +76,19 @@ void build(const std::string &name, const entry_list &entries)
         ASSERT_EQ(add_key(&e, &ixd), 1);
     }
     ASSERT_EQ(close_index(&ixd), 1);
+}
+
+// Enough entries to cross several read-ahead batches: 3000, three under
+// each of 1000 keys, added out of key order.
+void build_many(const std::string &name)
+{
+    entry_list added;
+    for (int i = 0; i < 3000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%08X", (i * 7919) % 1000);
+        added.emplace_back(key, i);
+    }
+    build(name, added);
 }
 
 int run_child(const std::function<int()> &body)
@@ -182,14 +196,7 @@ TEST(Index, WalkThatDeletesVisitsEveryEntryOnce)
 {
     TempDir dir;
     std::string name = dir.file("t.ind");
-    // Enough entries to cross several read-ahead batches.
-    entry_list added;
-    for (int i = 0; i < 3000; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "%08X", (i * 7919) % 1000);
-        added.emplace_back(key, i);
-    }
-    build(name, added);
+    build_many(name);
 
     index_descriptor ixd{};
     ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
@@ -215,6 +222,65 @@ TEST(Index, WalkThatDeletesVisitsEveryEntryOnce)
     EXPECT_TRUE(walk(&ixd).empty());
     EXPECT_EQ(close_index(&ixd), 1);
     EXPECT_TRUE(walk_file(name).empty());
+}
+
+// A walk handed what read_all_keys read goes as a walk that reads as it
+// goes: it skips what it deleted, ahead of it too, and sees what it added
+// after its last entry; a second walk reads the index again.
+TEST(Index, WalkAfterAWholeReadFollowsItsOwnChanges)
+{
+    TempDir dir;
+    std::string name = dir.file("t.ind");
+    build_many(name);
+    std::vector<index_entry> all;
+    index_descriptor ixd{};
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
+    first_key(&ixd);
+    for (index_entry e{}; next_key(&e, &ixd) == 1;)
+        all.push_back(e);
+    ASSERT_EQ(all.size(), 3000u);
+
+    ASSERT_EQ(read_all_keys(&ixd), 1);
+    first_key(&ixd);
+    index_entry e{};
+    entry_list seen;
+    while (next_key(&e, &ixd) == 1) {
+        seen.emplace_back(e.key, e.recptr);
+        if (seen.size() == 500) {
+            index_entry later = all[600];
+            ASSERT_EQ(delete_key(&later, &ixd), 1);
+        }
+        // Added once the last entry read is handed out.
+        if (e.recptr == all.back().recptr && e.idxptr == all.back().idxptr) {
+            index_entry last = make_entry("FFFFFFFF", 77);
+            ASSERT_EQ(add_key(&last, &ixd), 1);
+        }
+        if (seen.size() % 3 == 0) {
+            ASSERT_EQ(delete_key(&e, &ixd), 1);
+        }
+    }
+    entry_list want;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i != 600)
+            want.emplace_back(all[i].key, all[i].recptr);
+    want.emplace_back("FFFFFFFF", 77);
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(walk(&ixd).size(), want.size() - want.size() / 3);
+    EXPECT_EQ(close_index(&ixd), 1);
+
+    // A page of entries overwritten: no whole read, and a failure said.
+    std::string bytes;
+    {
+        std::ifstream in(name, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 8192u);
+    std::fill(bytes.begin() + 4096, bytes.begin() + 5120, '\xA5');
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 1), 1);
+    EXPECT_EQ(read_all_keys(&ixd), 0);
+    EXPECT_EQ(index_failed(&ixd), 1);
+    close_index(&ixd);
 }
 
 TEST(Index, DeleteRemovesExactlyTheEntryGiven)

@@ -327,6 +327,60 @@ TEST(LocalTime, RangeAndRunOn)
     EXPECT_EQ(out.tm_hour, 9);
 }
 
+// The day cache of a listing against a conversion of every value: zones
+// whose changes fall at 2:00, at 1:00 UTC, by half an hour and at
+// midnight (a day that begins at 1:00), and a rule whose changes fall on
+// the first and the last second of a day. Values come in date order, as
+// a listing's do, and in jumps.
+TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
+{
+    const char *zones[] = {"EST5EDT", "Europe/London", "Australia/Lord_Howe", "America/Sao_Paulo",
+                           "AAA3BBB,J60/0,J300/24"};
+    auto same = [](const struct tm &a, const struct tm &b) {
+        return a.tm_sec == b.tm_sec && a.tm_min == b.tm_min && a.tm_hour == b.tm_hour && a.tm_mday == b.tm_mday &&
+               a.tm_mon == b.tm_mon && a.tm_year == b.tm_year && a.tm_wday == b.tm_wday &&
+               a.tm_yday == b.tm_yday && a.tm_isdst == b.tm_isdst && a.tm_gmtoff == b.tm_gmtoff &&
+               std::string(a.tm_zone) == b.tm_zone;
+    };
+    for (const char *zone : zones) {
+        SCOPED_TRACE(zone);
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        std::vector<int32_t> values;
+        // Each day of 1999 to 2001: its midnight, as a listing's date
+        // field, then moments every 33 minutes and 31 seconds from it on
+        // into the next day; then back and forth across the years, and
+        // the moments around 1980.
+        for (int day = 0; day < 3 * 365; ++day) {
+            struct tm date {};
+            date.tm_year = 99;
+            date.tm_mday = 1 + day;
+            int32_t midnight = os2_mktime(&date);
+            ASSERT_NE(midnight, -1);
+            for (int32_t v = midnight; v < midnight + 90000; v += 2011)
+                values.push_back(v);
+        }
+        for (int32_t v = 1009843200; v > 315000000; v -= 86400 * 37 + 3607)
+            values.push_back(v);
+        for (int32_t v = 315400000; v < 315700000; v += 1800)
+            values.push_back(v);
+        values.push_back(-1);
+        values.push_back(INT32_MAX);
+        local_time_cache cache;
+        int wrong = 0;
+        for (int32_t v : values) {
+            struct tm want {}, got {};
+            bool ok = os2_localtime(v, &want);
+            ASSERT_EQ(cache.convert(v, &got), ok) << v;
+            if (ok && !same(want, got) && ++wrong < 5)
+                ADD_FAILURE() << "value " << v;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    ::setenv("TZ", "EST5EDT", 1);
+    ::tzset();
+}
+
 TEST(Sound, SinkSeesBeeps)
 {
     std::vector<SoundEvent> heard;

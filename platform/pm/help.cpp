@@ -8,8 +8,8 @@
 #include "pm_testing.h"
 #include "platform/kernel/env.h"
 #include "platform/kernel/paths.h"
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdlib>
 
 namespace pm {
 
@@ -53,25 +53,26 @@ std::string find_library(const std::string &name)
 
 bool read_library(const std::string &path, std::map<USHORT, Panel> &panels)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line))
+    std::string text, line;
+    size_t pos = 0;
+    if (!read_text_file(path, text) || !next_line(text, pos, line))
         return false;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     if (line != magic)
         return false;
     Panel *cur = nullptr;
-    while (std::getline(in, line)) {
+    while (next_line(text, pos, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind(":panel ", 0) == 0) {
-            std::istringstream ls(line.substr(7));
-            unsigned id = 0;
-            if (!(ls >> id) || id == 0 || id > 0xffff)
+            const char *number = line.c_str() + 7;
+            char *after = nullptr;
+            errno = 0;
+            unsigned long id = std::strtoul(number, &after, 10);
+            if (after == number || errno == ERANGE || id == 0 || id > 0xffff)
                 return false;
-            std::string title;
-            std::getline(ls, title);
+            std::string title = after;
             if (!title.empty() && title[0] == ' ')
                 title.erase(0, 1);
             cur = &panels[(USHORT)id];

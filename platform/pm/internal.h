@@ -244,6 +244,11 @@ const HelpTableTemplate *find_help_table(ULONG id);
 std::string find_image_resource(char kind, ULONG id); // 'p' pointer, 'b' bitmap
 // An image file, in the format its suffix names; null when unreadable.
 QImage load_image(const std::string &path);
+// A text file read whole, and its lines one by one as std::getline gives
+// them (without the "\n"). Plain reads: a C++ stream would build the
+// library's locale at the first file a program reads.
+bool read_text_file(const std::string &path, std::string &text);
+bool next_line(const std::string &text, size_t &pos, std::string &line);
 // The style the layer gives its application.
 QStyle *new_layer_style();
 QImage pointer_image(HPOINTER hptr);

@@ -65,9 +65,6 @@ public:
     MenuBar(HWND h, QWidget *parent) : QWidget(parent), hwnd(h)
     {
         tag_widget(this, h);
-        measure_ = new QMenuBar(this);
-        measure_->hide();
-        measure_->setNativeMenuBar(false);
     }
     HWND hwnd;
 
@@ -78,7 +75,6 @@ public:
         rows_.clear();
         for (QAction *a : actions())
             removeAction(a);
-        measure_->clear();
         for (QObject *o : owned_)
             delete o;
         owned_.clear();
@@ -111,16 +107,19 @@ public:
             delete r;
         rows_.clear();
         QList<QAction *> items = actions();
-        // One row of every item measures what each one takes.
-        measure_->clear();
+        // One row of every item measures what each one takes, and then
+        // keeps the items of the first line as the first row.
+        QMenuBar *measure = new QMenuBar(this);
+        measure->hide();
+        measure->setNativeMenuBar(false);
         for (QAction *a : items)
-            measure_->addAction(a);
-        measure_->resize(1 << 15, measure_->sizeHint().height());
+            measure->addAction(a);
+        measure->resize(1 << 15, measure->sizeHint().height());
         std::vector<std::vector<QAction *>> lines(1);
-        int start = items.isEmpty() ? 0 : measure_->actionGeometry(items.first()).left();
+        int start = items.isEmpty() ? 0 : measure->actionGeometry(items.first()).left();
         int line_left = start;
         for (int i = 0; i < items.size(); ++i) {
-            QRect g = measure_->actionGeometry(items[i]);
+            QRect g = measure->actionGeometry(items[i]);
             int right = g.right() + 1 - line_left + start;
             // A margin of the item's left offset on both ends.
             if (!lines.back().empty() && right + start > width) {
@@ -129,15 +128,20 @@ public:
             }
             lines.back().push_back(items[i]);
         }
-        measure_->clear();
+        for (size_t l = 1; l < lines.size(); ++l)
+            for (QAction *a : lines[l])
+                measure->removeAction(a);
         height_ = 0;
-        for (auto &line : lines) {
-            auto *bar = new QMenuBar(this);
-            bar->setNativeMenuBar(false);
+        for (size_t l = 0; l < lines.size(); ++l) {
+            QMenuBar *bar = measure;
+            if (l > 0) {
+                bar = new QMenuBar(this);
+                bar->setNativeMenuBar(false);
+                for (QAction *a : lines[l])
+                    bar->addAction(a);
+            }
             bar->installEventFilter(this);
             tag_widget(bar, hwnd);
-            for (QAction *a : line)
-                bar->addAction(a);
             int h = bar->sizeHint().height();
             bar->setGeometry(0, height_, width, h);
             bar->show();
@@ -195,7 +199,6 @@ protected:
     }
 
 private:
-    QMenuBar *measure_ = nullptr;
     QList<QMenuBar *> rows_;
     std::vector<QObject *> owned_;
     int laid_width_ = -1, height_ = 0;

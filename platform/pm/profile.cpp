@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -67,10 +66,11 @@ size_t key_end(const std::string &line)
 Profile read_profile(const std::string &path)
 {
     Profile p;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
+    std::string text, line;
+    read_text_file(path, text);
+    size_t pos = 0;
     Section *cur = nullptr;
-    while (std::getline(in, line)) {
+    while (next_line(text, pos, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {

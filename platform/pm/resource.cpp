@@ -7,8 +7,10 @@
 #include <QResource>
 #include <png.h>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string_view>
+#include <unistd.h>
 
 namespace pm {
 
@@ -87,6 +89,32 @@ std::string find_image_resource(char kind, ULONG id)
         return it->second;
     std::string path = std::string(kind == 'p' ? ":/pointer/" : ":/bitmap/") + std::to_string(id) + ".png";
     return QFile::exists(qs(path)) ? path : std::string();
+}
+
+bool read_text_file(const std::string &path, std::string &text)
+{
+    text.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[16384];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        text.append(buf, (size_t)n);
+    close(fd);
+    return n == 0;
+}
+
+bool next_line(const std::string &text, size_t &pos, std::string &line)
+{
+    if (pos >= text.size())
+        return false;
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos)
+        end = text.size();
+    line.assign(text, pos, end - pos);
+    pos = end + 1;
+    return true;
 }
 
 QImage load_image(const std::string &path)

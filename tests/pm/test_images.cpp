@@ -9,9 +9,13 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
+#include <QIcon>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,39 @@ TEST(PmImageDecoding, CompiledInImagesDecodeAsQtsReaderDecodesThem)
         ++compared;
     }
     EXPECT_GE(compared, 8);
+}
+
+// The menu bars' extension icon is decoded only when it is drawn; drawn,
+// it is its images, at each of their sizes and in either direction.
+TEST_F(PmImages, TheExtensionIconIsItsImagesWhenDrawn)
+{
+    struct Case {
+        QStyle::StandardPixmap sp;
+        Qt::LayoutDirection direction;
+        const char *prefix;
+        std::vector<int> sizes;
+    };
+    const Case cases[] = {
+        {QStyle::SP_ToolBarHorizontalExtensionButton, Qt::LeftToRight, "toolbar-ext-h-", {8, 16, 32}},
+        {QStyle::SP_ToolBarHorizontalExtensionButton, Qt::RightToLeft, "toolbar-ext-h-rtl-", {8, 16, 32}},
+        {QStyle::SP_ToolBarVerticalExtensionButton, Qt::LeftToRight, "toolbar-ext-v-", {5, 10, 20}},
+    };
+    for (const Case &c : cases) {
+        QStyleOption option;
+        option.direction = c.direction;
+        QIcon icon = QApplication::style()->standardIcon(c.sp, &option);
+        ASSERT_FALSE(icon.isNull()) << c.prefix;
+        for (int size : c.sizes) {
+            QImageReader reader(QString(":/qt-project.org/styles/commonstyle/images/%1%2.png").arg(c.prefix).arg(size),
+                                "png");
+            reader.setAutoDetectImageFormat(false);
+            QImage want = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_FALSE(want.isNull()) << c.prefix << size;
+            QImage drawn = icon.pixmap(want.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(drawn, want) << c.prefix << size;
+        }
+    }
+    EXPECT_EQ(image_libraries_loaded(), "");
 }
 
 } // namespace

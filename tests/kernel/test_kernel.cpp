@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -409,10 +410,19 @@ TEST(Sound, ConsoleRingsOnATerminalButNotForAToneAboveHearing)
     dup2(saved, STDERR_FILENO);
     close(saved);
     close(slave);
-    char buf[16];
-    ssize_t n = read(master, buf, sizeof buf);
+    // The terminal hands the bytes on in its own time, not always in one
+    // read: take what comes until it has been quiet for a while.
+    std::string heard;
+    pollfd p{master, POLLIN, 0};
+    while (heard.size() < 16 && ::poll(&p, 1, heard.size() < 2 ? 2000 : 100) == 1) {
+        char buf[16];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        heard.append(buf, static_cast<size_t>(n));
+    }
     close(master);
-    EXPECT_EQ(std::string(buf, n > 0 ? (size_t)n : 0), "\a\a");
+    EXPECT_EQ(heard, "\a\a");
 }
 
 TEST(Command, ParsesTheProgramsForms)

@@ -24,13 +24,10 @@ void server_log(const char *format, ...) {
     va_start(list, format);
     if (std::strcmp(format, "%s") == 0) {
         const char *text = va_arg(list, const char *);
-        if (text) {
-            pending += text;
-            va_end(list);
-            return;
-        }
         va_end(list);
-        va_start(list, format);
+        // As the C library prints a null text.
+        pending += text ? text : "(null)";
+        return;
     }
     char small[256];
     va_list again;

@@ -451,6 +451,8 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return WinSendMsg(client, msg, mp1, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT: {
+        // One colour, starting_colour's: painting.cpp shows a frame that
+        // only this procedure paints without calling it (paint_flat).
         HPS hps = WinBeginPaint(hwnd, 0, nullptr);
         RECTL r{0, 0, f->cx, f->cy};
         WinFillRect(hps, &r, f->dialog ? SYSCLR_DIALOGBACKGROUND : SYSCLR_WINDOW);

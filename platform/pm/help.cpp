@@ -8,7 +8,6 @@
 #include "pm_testing.h"
 #include "platform/kernel/env.h"
 #include "platform/kernel/paths.h"
-#include <cerrno>
 #include <cstdlib>
 
 namespace pm {
@@ -68,9 +67,8 @@ bool read_library(const std::string &path, std::map<USHORT, Panel> &panels)
         if (line.rfind(":panel ", 0) == 0) {
             const char *number = line.c_str() + 7;
             char *after = nullptr;
-            errno = 0;
             unsigned long id = std::strtoul(number, &after, 10);
-            if (after == number || errno == ERANGE || id == 0 || id > 0xffff)
+            if (after == number || id == 0 || id > 0xffff)
                 return false;
             std::string title = after;
             if (!title.empty() && title[0] == ' ')

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QResource>
 #include <png.h>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -99,8 +100,11 @@ bool read_text_file(const std::string &path, std::string &text)
         return false;
     char buf[16384];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        text.append(buf, (size_t)n);
+    // An interrupted read is asked again: a profile read short would be
+    // written back short.
+    while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            text.append(buf, (size_t)n);
     close(fd);
     return n == 0;
 }

@@ -138,7 +138,12 @@ window_prompt_fn load_window_prompt()
     std::string path(self, static_cast<size_t>(n));
     path = path.substr(0, path.rfind('/') + 1) + MORVENTA_PROMPT_MODULE;
     void *module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    return module ? reinterpret_cast<window_prompt_fn>(::dlsym(module, "morventa_window_prompt")) : nullptr;
+    void *ask = module ? ::dlsym(module, "morventa_window_prompt") : nullptr;
+    // Without it the question goes to the console, which a run from the
+    // desktop does not have: say why.
+    if (!ask)
+        std::fprintf(stderr, "morventa: the window prompt cannot be loaded: %s\n", ::dlerror());
+    return reinterpret_cast<window_prompt_fn>(ask);
 }
 #endif
 

@@ -80,7 +80,10 @@ int flush_locked(journal *j)
         rc = j->file->pMethods->xWrite(j->file, j->gathered.data() + done, static_cast<int>(n),
                                        j->start + static_cast<sqlite3_int64>(done));
     }
-    j->gathered.clear();
+    // Bytes that did not reach the file are still owed to it: a later
+    // flush writes them again rather than go on without them.
+    if (rc == SQLITE_OK)
+        j->gathered.clear();
     return rc;
 }
 

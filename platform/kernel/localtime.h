@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <limits>
 
 // mktime over `tm` (its fields run on linearly as mktime's do): -1 when a
 // field is negative, the year lies before 1980, or the moment does not fit
@@ -33,7 +34,9 @@ private:
     time_t first_ = 1;  // the day's first and last second; empty at first
     time_t last_ = 0;
     struct tm midnight_ {};
-    time_t next_ = -1;  // the next day's midnight, when known
+    // The next day's midnight, when known; at first a value no 32-bit
+    // time can be (-1 is one: it has no local form).
+    time_t next_ = std::numeric_limits<time_t>::min();
     struct tm next_midnight_ {};
 };
 

@@ -347,6 +347,12 @@ TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
         SCOPED_TRACE(zone);
         ::setenv("TZ", zone, 1);
         ::tzset();
+        // Values without a local form, as the first a new cache sees.
+        for (int32_t none : {-1, 0, 100}) {
+            local_time_cache fresh;
+            struct tm got {};
+            EXPECT_FALSE(fresh.convert(none, &got)) << none;
+        }
         std::vector<int32_t> values;
         // Each day of 1999 to 2001: its midnight, as a listing's date
         // field, then moments every 33 minutes and 31 seconds from it on

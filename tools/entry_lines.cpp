@@ -37,8 +37,8 @@ void entry_lines::add(const char *text)
 void entry_lines::date_text(const struct tm &local)
 {
     // A listing's times fall on one day after another: the text of the
-    // day last formatted is kept, and the time of day ("hh:mm:ss" at 11)
-    // is written into the copy.
+    // day last formatted is kept, and the time of day is written into the
+    // copy.
     static struct tm day {};
     static char text[DATE_TEXT_SIZE] = "";
     if (!text[0] || local.tm_year != day.tm_year || local.tm_mon != day.tm_mon || local.tm_mday != day.tm_mday ||
@@ -50,13 +50,7 @@ void entry_lines::date_text(const struct tm &local)
         return;
     char *at = text_ + length_;
     add(text, DATE_TEXT_SIZE - 1);
-    auto two = [](char *to, int v) {
-        to[0] = static_cast<char>('0' + v / 10 % 10);
-        to[1] = static_cast<char>('0' + v % 10);
-    };
-    two(at + 11, local.tm_hour);
-    two(at + 14, local.tm_min);
-    two(at + 17, local.tm_sec);
+    set_date_text_time(local, at);
 }
 
 void entry_lines::begin_line(const struct tm &local)

@@ -7,6 +7,9 @@
 // The run time's asctime text of a local form: "Mon Sep 18 10:30:00 1989\n".
 constexpr size_t DATE_TEXT_SIZE = 26; // 24 characters, the newline and a NUL
 void format_date_text(const struct tm &local, char (&text)[DATE_TEXT_SIZE]);
+// Writes the time of day of `local` into a date text made by
+// format_date_text, in place of the one it holds.
+void set_date_text_time(const struct tm &local, char *text);
 std::string date_text(const struct tm &local);
 
 // Reads "%d/%d/%d" the way the tools always have (blanks before each

@@ -4,9 +4,9 @@
 // temporary file and a rename.
 #include "internal.h"
 #include "platform/kernel/env.h"
+#include "platform/kernel/files.h"
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -104,24 +104,13 @@ bool write_profile(const std::string &path, const Profile &p)
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && !make_dirs(path.substr(0, slash)))
         return false;
-    std::string tmp = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (auto &[app, sec] : p) {
-            out << '[' << escape(app, true) << "]\n";
-            for (auto &[k, v] : sec)
-                out << escape(k, true) << '=' << escape(v, false) << '\n';
-        }
-        if (!out.flush())
-            return false;
+    std::string text;
+    for (auto &[app, sec] : p) {
+        text += '[' + escape(app, true) + "]\n";
+        for (auto &[k, v] : sec)
+            text += escape(k, true) + '=' + escape(v, false) + '\n';
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return kernel_write_file_atomic(path, text);
 }
 
 bool lookup(PCSZ app, PCSZ key, std::string &value)

@@ -45,15 +45,15 @@ const RequestPanel set_panel{DLG_SET, "Set Appointments", 246, 208, SET_MONTH, S
     SET_HELP_LINE, SET_PERSONS, "Set the date and time for the appointment", QUERY_AND_SET,
     "Help Message:", false, "Names currently selected for setting appointment"};
 const RequestPanel delete_panel{DLG_DELETE, "Delete Appointments", 246, 175, 345, 346, 347, 349, 350,
-    351, 352, 353, 354, 355, 0, 0, 0, 360, 362, "~Delete", 363, 364, 3035, 365, 366,
+    351, 352, 353, 354, 355, 0, 0, 0, 360, 362, "~Delete", 363, DELETE_HELP, 3035, 365, 366,
     "Set the date and time for the appointment", QUERY_AND_UNSET, "Help Message :", false,
     "Name(s) currently selected for setting appointment"};
 const RequestPanel time_panel{DLG_QUERY_TIME, "Check if particular time is free", 246, 176, 375, 376,
-    377, 379, 380, 381, 382, 383, 384, 385, 0, 0, 0, 386, 388, "~View", 389, 390, 4035, 391, 392,
+    377, 379, 380, 381, 382, 383, 384, 385, 0, 0, 0, 386, 388, "~View", 389, QUERY_TIME_HELP, 4035, 391, 392,
     "Set the date and time for the appointment", QUERY_IF_FREE_DATE_TIME, "Help Message:", false,
     "Name(s) currently selected for setting appointment"};
 const RequestPanel date_panel{DLG_QUERY_DATE, "Check if particular day is free", 246, 123, 401, 402,
-    403, 405, 406, 407, 0, 0, 0, 0, 0, 0, 0, 412, 414, "~View", 415, 416, 5035, 417, 418,
+    403, 405, 406, 407, 0, 0, 0, 0, 0, 0, 0, 412, 414, "~View", 415, QUERY_DATE_HELP, 5035, 417, 418,
     "Set the date desired", QUERY_IF_FREE_DATE, "Help Message:", true,
     "Name(s) currently selected for setting appointment"};
 

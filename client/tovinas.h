@@ -104,6 +104,12 @@ constexpr unsigned short SET_PERSONS = 309;
 constexpr unsigned short SET_LABEL = 1035;
 constexpr unsigned short SET_HELP_LINE = 308;
 
+// The Help buttons of the other request panels, which also name their help
+// texts.
+constexpr unsigned short DELETE_HELP = 364;
+constexpr unsigned short QUERY_TIME_HELP = 390;
+constexpr unsigned short QUERY_DATE_HELP = 416;
+
 // Response window (9232).
 constexpr unsigned short RESPONSE_HEADING = 9233;
 constexpr unsigned short RESPONSE_SERVER = 9240;

@@ -3,7 +3,7 @@
 // read-only open beside a holder, the creation of a new pair, the append
 // with its rollback and the close. The editions (calendob for the desktop
 // and MORVENTA, tools_store for the tools and the request server) keep
-// only their own globals and the steps their Parts give them beyond this.
+// only their own globals and the steps of their own beyond this.
 //
 // The rules every edition keeps through this module:
 // - a record file that exists and is held by another program is "in use":

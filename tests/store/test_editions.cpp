@@ -1,7 +1,7 @@
 // One table of pair cases, run against every store edition: the
 // desktop's (which MORVENTA links) and the tools' three opens (the
 // creating one is also the request server's). Where the editions differ,
-// the table says how, as their Parts do.
+// the table says how.
 #include "tests/store/store_fixture.h"
 
 #include "platform/kernel/files.h"

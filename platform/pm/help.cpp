@@ -239,3 +239,9 @@ HWND WinQueryHelpInstance(HWND hwnd)
 
 USHORT pm_test_help_panel_shown() { return shown_panel; }
 std::string pm_test_help_title_shown() { return shown_title; }
+
+void pm_test_clear_help_shown()
+{
+    shown_panel = 0;
+    shown_title.clear();
+}

@@ -44,9 +44,11 @@ void pm_test_fire_timers(HWND hwnd);
 // Grabs what the window shows (with its children) to a PNG file.
 bool pm_test_grab_png(HWND hwnd, const std::string &path);
 
-// The help panel shown last (0 when none) and its title.
+// The help panel shown last (0 when none) and its title; the clear
+// forgets both, so that a test sees only its own panels.
 USHORT pm_test_help_panel_shown();
 std::string pm_test_help_title_shown();
+void pm_test_clear_help_shown();
 
 // Puts back the window system's bell as the sound sink (WinInitialize
 // installs it; a test may have replaced it) and counts its rings.

@@ -231,6 +231,7 @@ void Tovin::SetUp()
     env.unset("HELP");
     pm_set_user_profile_path(dir.file("user.ini"));
     reset_program_flags();
+    pm_test_clear_help_shown();
     latest_daily_view = 0;
     // The searches' state of a fresh process.
     last_hit = index_entry{};

@@ -2,6 +2,7 @@
 
 #include "client/client_state.h"
 #include "protocol/wire_date.h"
+#include "store/decimal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,34 +10,16 @@
 
 namespace {
 
-const char *skip_blanks(const char *p) {
-    while (std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    return p;
-}
-
-// One "%d": false when no digits follow the blanks and the sign.
+// One "%d" (width < 0) or "%<width>d": false when no digits follow the
+// blanks and the sign within the width.
 bool scan_int(const char *&p, int width, long &value) {
-    p = skip_blanks(p);
-    const char *start = p;
-    bool negative = false;
-    if ((*p == '+' || *p == '-') && (width < 0 || width > 1)) {
-        negative = *p == '-';
-        ++p;
-    }
-    long v = 0;
-    bool any = false;
-    while (std::isdigit(static_cast<unsigned char>(*p)) && (width < 0 || p - start < width)) {
-        if (v < LONG_MAX / 10)
-            v = v * 10 + (*p - '0');
-        ++p;
-        any = true;
-    }
-    if (!any) {
-        p = start;
+    decimal_number number;
+    decimal_rules rules{.skip_blanks = true, .sign = true};
+    if (width >= 0)
+        rules.width = static_cast<size_t>(width);
+    if (!scan_decimal(p, rules, number))
         return false;
-    }
-    value = negative ? -v : v;
+    value = static_cast<long>(clamp_decimal(number, LONG_MIN, LONG_MAX));
     return true;
 }
 

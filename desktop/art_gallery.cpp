@@ -9,7 +9,9 @@
 #include "platform/kernel/sound.h"
 #include "platform/pm/resources.h"
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
+#include "store/decimal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,12 +98,10 @@ std::string field_text(HWND dialog, USHORT id, LONG max)
 // arithmetic can overflow.
 bool leading_day(const char *text, int &value)
 {
-    if (!text || !std::isdigit(static_cast<unsigned char>(text[0])))
+    decimal_number number;
+    if (!text || !scan_decimal(text, {}, number))
         return false;
-    long v = 0;
-    for (const char *p = text; std::isdigit(static_cast<unsigned char>(*p)); ++p)
-        v = std::min(v * 10 + (*p - '0'), 100000L);
-    value = static_cast<int>(v);
+    value = static_cast<int>(clamp_decimal(number, 0, 100000));
     return true;
 }
 
@@ -227,7 +227,7 @@ void add_command(HWND dialog)
                        field_text(dialog, ART_TEXT_FIELD, 99).substr(0, GALLERY_TEXT_LIMIT);
 
     HWND owner = WinQueryWindow(dialog, QW_OWNER);
-    int32_t first_key = gallery_icon_key(date.month, run.first, date.year_1900);
+    int32_t first_key = icon_key(date.month, run.first, full_year_of(date.year_1900));
     on_owners_file(owner, [&] {
         for (int i = 0; i < run.count; ++i) {
             icon_pattern(first_key + i);
@@ -256,7 +256,7 @@ void delete_command(HWND dialog)
         return;
     }
     HWND owner = WinQueryWindow(dialog, QW_OWNER);
-    int32_t first_key = gallery_icon_key(date.month, run.first, date.year_1900);
+    int32_t first_key = icon_key(date.month, run.first, full_year_of(date.year_1900));
     on_owners_file(owner, [&] {
         for (int i = 0; i < run.count; ++i) {
             icon_pattern(first_key + i);
@@ -290,13 +290,6 @@ MRESULT initialise(HWND dialog)
 void register_art_gallery() { pm_register_dialog(ART_GALLERY_TEMPLATE, &gallery_template); }
 
 void open_art_gallery(HWND owner) { WinDlgBox(HWND_DESKTOP, owner, ANNOTATEWNDPROC, 0, ART_GALLERY_TEMPLATE, nullptr); }
-
-int32_t gallery_icon_key(int month, int day, int year_1900)
-{
-    date_t that{static_cast<int16_t>(year_1900), static_cast<int16_t>(month), static_cast<int16_t>(day)};
-    date_t base{static_cast<int16_t>(std::min(year_1900, 90)), 1, 1};
-    return ICON_KEY_BASE + julian(&that) - julian(&base);
-}
 
 gallery_run gallery_day_range(int owner_day, const char *first_field, const char *last_field)
 {

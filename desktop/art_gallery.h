@@ -27,12 +27,6 @@ MRESULT ANNOTATEWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Draws one item of the icon list: 1 when drawn, 0 when it has no text.
 MRESULT draw_icon_item(const OWNERITEM *item);
 
-// The dialog's icon key of a day (year less 1900): 200 plus the days
-// since 1 January 1990, or since 1 January of its own year before 1990,
-// counted on the years as they are stored; consecutive days have
-// consecutive keys, also across a month's end.
-int32_t gallery_icon_key(int month, int day, int year_1900);
-
 // The run of days that the fields give: the first day (the owner's day
 // unless the first field begins with a digit) and the count (up to the
 // last field's day when it lies after the first, else one day).

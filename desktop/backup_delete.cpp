@@ -1,6 +1,5 @@
 #include "desktop/backup_delete.h"
 
-#include "desktop/art_gallery.h"
 #include "desktop/tovin.h"
 #include "desktop/utility_check.h"
 #include "platform/kernel/command.h"
@@ -8,6 +7,8 @@
 #include "platform/kernel/paths.h"
 #include "platform/pm/resources.h"
 #include "store/calendar_arith.h"
+#include "store/date_key.h"
+#include "store/dates.h"
 
 #include <sys/stat.h>
 
@@ -231,7 +232,7 @@ bool read_range_date(const char *text, int &month, int &day, int &year_1900)
     return true;
 }
 
-int32_t range_icon_key(int month, int day, int year_1900) { return gallery_icon_key(month, day, year_1900); }
+int32_t range_icon_key(int month, int day, int year_1900) { return icon_key(month, day, full_year_of(year_1900)); }
 
 MRESULT DELETEWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

@@ -6,6 +6,7 @@
 #include "desktop/month_view.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
+#include "store/dates.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ MRESULT control_message(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_OPEN_DAY:
         if (view_date_valid(month, day, year))
             open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day),
-                            static_cast<int16_t>(year - 1900));
+                            static_cast<int16_t>(year_1900_of(year)));
         return 0;
     case WM_SHOW_MONTH:
         if (view_month_valid(month, year)) {

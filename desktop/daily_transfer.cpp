@@ -11,6 +11,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/sound.h"
 #include "store/calendar_arith.h"
+#include "store/dates.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -142,7 +143,8 @@ int16_t list_timed_entries(HWND view, int month, int day, int year_1900)
     std::string output = kernel_resolve_path(day_timer_file);
     unlink(output.c_str());
     set_pointer(SPTR_WAIT);
-    int status = kernel_system(day_timer_command(month, day, year_1900, day_of_week(month, day, year_1900 + 1900)));
+    int status =
+        kernel_system(day_timer_command(month, day, year_1900, day_of_week(month, day, full_year_of(year_1900))));
     FILE *file = status == 0 ? kernel_fopen(day_timer_file, "r") : nullptr;
     if (!file) {
         set_pointer(SPTR_ARROW);

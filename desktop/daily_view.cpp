@@ -10,6 +10,7 @@
 #include "platform/pm/resources.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
+#include "store/dates.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -326,7 +327,7 @@ int16_t open_daily_view(int16_t month, int16_t day, int16_t year_1900)
     WinSetWindowUShort(view, 2, (USHORT)day);
     WinSetWindowUShort(view, 4, (USHORT)year_1900);
     char title[400];
-    int year = year_1900 + 1900;
+    int year = full_year_of(year_1900);
     int weekday = day_of_week(month, day, year);
     snprintf(title, sizeof title, "%s, %s %d , %d '%s'", weekday_names[weekday >= 0 && weekday < 7 ? weekday : 0],
              month_table[month >= 1 && month <= 12 ? month : 1].name, day, year, TOVIN_data_file_name);

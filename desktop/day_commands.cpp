@@ -15,10 +15,7 @@
 
 namespace {
 
-int32_t weekday_key(const view_date &date)
-{
-    return ::weekday_key(date.month, date.day, date.year_1900 + 1900);
-}
+int32_t weekday_key(const view_date &date) { return ::weekday_key(date.month, date.day, full_year_of(date.year_1900)); }
 
 int32_t at_time(const view_date &date, int hour, int minute)
 {

@@ -62,7 +62,8 @@ day_listing collect_day_list(int month, int day, int year_1900)
     out.filled = true;
     std::vector<collected_entry> entries;
     int32_t midnight = midnight_key(month, day, year_1900);
-    if (!collect_key(midnight, false, entries) || !collect_key(weekday_key(month, day, year_1900 + 1900), true, entries)) {
+    if (!collect_key(midnight, false, entries) ||
+        !collect_key(weekday_key(month, day, full_year_of(year_1900)), true, entries)) {
         if (pair_index_failed(nameindex)) {
             out.damaged = true;
             return out;

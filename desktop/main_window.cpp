@@ -159,7 +159,7 @@ void show_shown_month() { show_month(monthly_view, view_month, view_year); }
 void open_day_of_shown_month(int day)
 {
     if (day >= 1 && day <= 31 && view_date_valid(view_month, day, view_year))
-        open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(view_year - 1900));
+        open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(year_1900_of(view_year)));
 }
 
 // The monthly view's own buttons, always acting on the monthly view.

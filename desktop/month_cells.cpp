@@ -56,14 +56,7 @@ calendar_date local_date_now()
     struct tm local;
     if (clock < 0 || clock > INT32_MAX || !os2_localtime(static_cast<int32_t>(clock), &local))
         return {};
-    return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
-}
-
-int32_t icon_key(int month, int day, int year)
-{
-    date_t that{static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)};
-    date_t base{static_cast<int16_t>(year >= 1990 ? 1990 : year), 1, 1};
-    return ICON_KEY_BASE + julian(&that) - julian(&base);
+    return {local.tm_mon + 1, local.tm_mday, full_year_of(local.tm_year)};
 }
 
 int16_t count_day_entries(int month, int day, int year_1900)
@@ -87,7 +80,7 @@ cell_face read_cell_face(int day, bool full, int16_t open_result, const calendar
         return face;
     face.icon = first_icon(view_month, day, view_year);
     if (face.icon < 0) {
-        face.entry_count = count_day_entries(view_month, day, view_year - 1900);
+        face.entry_count = count_day_entries(view_month, day, year_1900_of(view_year));
         face.has_entries = face.entry_count > 0;
         face.weekly = key_exists(weekday_key(view_month, day, view_year));
     }

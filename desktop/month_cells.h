@@ -39,10 +39,6 @@ struct cell_face {
 // lookup that meets a damaged index gives a cell without entries.
 cell_face read_cell_face(int day, bool full, int16_t open_result, const calendar_date &today);
 
-// The icon annotation key of a date (full year): 200 plus the days since
-// 1 January 1990, or since 1 January of its own year before 1990.
-int32_t icon_key(int month, int day, int year);
-
 // The number of index entries under a day's date key (year less 1900),
 // with the store open; 0 when the day has no local-time key or the index
 // met a database error.

@@ -113,7 +113,7 @@ void paint_cells(HWND window, int only = -1)
 
 void open_day(int day)
 {
-    open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(view_year - 1900));
+    open_daily_view(view_month, static_cast<int16_t>(day), static_cast<int16_t>(year_1900_of(view_year)));
 }
 
 void day_cell_click(HWND window, int id)
@@ -167,7 +167,7 @@ void right_click(HWND window, MPARAM mp1)
         return;
     WinSetWindowUShort(window, 0, static_cast<USHORT>(view_month));
     WinSetWindowUShort(window, 2, static_cast<USHORT>(day));
-    WinSetWindowUShort(window, 4, static_cast<USHORT>(view_year - 1900));
+    WinSetWindowUShort(window, 4, static_cast<USHORT>(year_1900_of(view_year)));
     open_art_gallery(window);
 }
 

@@ -112,7 +112,7 @@ int16_t create_note_window(const char *line1, const char *line2, const char *lin
     }
     struct tm local{};
     if (os2_localtime(moment, &local)) {
-        int year = local.tm_year + 1900;
+        int year = full_year_of(local.tm_year);
         char title[80];
         snprintf(title, sizeof title, "%s, %s %d , %d",
                  weekday_names[day_of_week(local.tm_mon + 1, local.tm_mday, year)],

@@ -8,6 +8,7 @@
 #include "desktop/view_links.h"
 #include "platform/pm/pm.h"
 #include "store/calendob.h"
+#include "store/dates.h"
 #include "store/decimal.h"
 
 #include <cctype>
@@ -118,5 +119,5 @@ void choose_start_date(const std::vector<std::string> &remaining)
     }
     view_month = start_month = static_cast<int16_t>(today.tm_mon + 1);
     view_day = static_cast<int16_t>(today.tm_mday);
-    view_year = static_cast<int16_t>(today.tm_year + 1900);
+    view_year = static_cast<int16_t>(full_year_of(today.tm_year));
 }

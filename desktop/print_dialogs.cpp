@@ -7,6 +7,7 @@
 #include "platform/kernel/localtime.h"
 #include "platform/pm/resources.h"
 #include "store/calendar_arith.h"
+#include "store/dates.h"
 #include "store/decimal.h"
 
 #include <string_view>
@@ -126,7 +127,7 @@ void initialise(HWND dialog, bool day_dialog)
     std::string month = std::to_string(now.tm_mon + 1);
     WinSetDlgItemText(dialog, BEGIN_MONTH_FIELD, month.c_str());
     WinSetDlgItemText(dialog, END_MONTH_FIELD, month.c_str());
-    WinSetDlgItemText(dialog, PRINT_YEAR_FIELD, std::to_string(now.tm_year + 1900).c_str());
+    WinSetDlgItemText(dialog, PRINT_YEAR_FIELD, std::to_string(full_year_of(now.tm_year)).c_str());
     if (day_dialog) {
         std::string day = std::to_string(now.tm_mday);
         WinSetDlgItemText(dialog, BEGIN_DAY_FIELD, day.c_str());

@@ -26,7 +26,7 @@ std::string reminder_text(const char *address1)
 
 std::string reminder_dated_line(const struct tm &moment, const char *address1)
 {
-    int year = moment.tm_year < 100 ? moment.tm_year : moment.tm_year + 1900;
+    int year = moment.tm_year < 100 ? moment.tm_year : full_year_of(moment.tm_year);
     char head[64];
     snprintf(head, sizeof head, "%d %d * * %d %d %d %s \"", moment.tm_hour, moment.tm_min, moment.tm_mon + 1,
              moment.tm_mday, year, "REMINDER");

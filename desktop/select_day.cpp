@@ -1,10 +1,11 @@
 #include "desktop/select_day.h"
 
-#include "desktop/month_select.h"
-#include "desktop/view_links.h"
 #include "desktop/daily_view.h"
 #include "desktop/main_window.h"
+#include "desktop/month_select.h"
+#include "desktop/view_links.h"
 #include "platform/pm/resources.h"
+#include "store/dates.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void select_typed_day(HWND dialog)
         WinMessageBox(HWND_DESKTOP, dialog, message.c_str(), date_entry_error_caption, 0, MB_OK | MB_MOVEABLE);
         return;
     }
-    open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year - 1900));
+    open_daily_view(static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year_1900_of(year)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/resources.h"
+#include "store/dates.h"
 
 #include <cerrno>
 #include <cstring>
@@ -353,7 +354,7 @@ void apply_timer_mode(HWND dialog, int mode)
     WinSetDlgItemText(dialog, WEEKDAY_FIELD, "*");
     WinSetDlgItemText(dialog, MONTH_FIELD, month_picks[now.tm_mon + 1]);
     WinSetDlgItemText(dialog, DAY_FIELD, std::to_string(now.tm_mday).c_str());
-    WinSetDlgItemText(dialog, YEAR_FIELD, std::to_string(now.tm_year + 1900).c_str());
+    WinSetDlgItemText(dialog, YEAR_FIELD, std::to_string(full_year_of(now.tm_year)).c_str());
 }
 
 MRESULT POLLINGWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -71,7 +71,7 @@ bool view_command(HWND window, USHORT id, char *search_text)
         calendar_date now = local_date_now();
         if (view_date_valid(now.month, now.day, now.year))
             open_daily_view(static_cast<int16_t>(now.month), static_cast<int16_t>(now.day),
-                            static_cast<int16_t>(now.year - 1900));
+                            static_cast<int16_t>(year_1900_of(now.year)));
         return true;
     }
     case CMD_WEEKLY:

@@ -77,7 +77,7 @@ week_fill collect_week(int month, int day, int year, int16_t open_result)
         lines.sorted = !sunday;
         lines.lines.push_back(week_day_heading(date.month, date.day, date.year));
 
-        int32_t midnight = midnight_key(date.month, date.day, date.year - 1900);
+        int32_t midnight = midnight_key(date.month, date.day, year_1900_of(date.year));
         if (midnight < FIRST_DATED_KEY)
             continue;  // a day the local time cannot file holds no entries
         bool readable = walk_key_records(midnight, [&](const calendar_record &rec) {

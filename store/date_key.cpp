@@ -24,3 +24,10 @@ int32_t midnight_key(int month, int day, int year_1900)
 }
 
 int32_t weekday_key(int month, int day, int full_year) { return weekday_key(day_of_week(month, day, full_year)); }
+
+int32_t icon_key(int month, int day, int full_year)
+{
+    date_t that{static_cast<int16_t>(full_year), static_cast<int16_t>(month), static_cast<int16_t>(day)};
+    date_t base{static_cast<int16_t>(full_year >= 1990 ? 1990 : full_year), 1, 1};
+    return ICON_KEY_BASE + julian(&that) - julian(&base);
+}

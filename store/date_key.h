@@ -28,3 +28,7 @@ int32_t midnight_key(int month, int day, int year_1900);
 // a date's weekday (full year): Sunday 1 to Saturday 7.
 constexpr int32_t weekday_key(int weekday) { return FIRST_WEEKLY_KEY + weekday; }
 int32_t weekday_key(int month, int day, int full_year);
+// The key of a date's icon annotations: ICON_KEY_BASE plus the days since
+// 1 January 1990, or for an earlier date the day of its year counted from
+// 0 (so every year before 1990 shares the keys of 1990's first days).
+int32_t icon_key(int month, int day, int full_year);

@@ -28,6 +28,12 @@ int32_t julian(const date_t *dp);
 // The date of a Julian Day Number (0 and above); inverts julian.
 void nailuj(int32_t jdate, date_t *dp);
 
+// Years are held in two forms: the full year (1991), and years since 1900
+// (91; struct tm's tm_year, the views' date words, the wire's readers).
+// Every conversion between them goes through this pair.
+constexpr int full_year_of(int year_1900) { return year_1900 + 1900; }
+constexpr int year_1900_of(int full_year) { return full_year - 1900; }
+
 // The two-digit-year rule: 0 to 79 are 2000 to 2079, 80 to 99 are 1980 to
 // 1999, as years since 1900. Any other value is returned as it is, for the
 // reader's own rule.

@@ -8,13 +8,15 @@ bool scan_decimal(const char *&p, const decimal_rules &rules, decimal_number &nu
     const char *q = p;
     while (rules.skip_blanks && std::isspace(static_cast<unsigned char>(*q)))
         ++q;
+    const char *first = q;
+    auto room = [&] { return static_cast<size_t>(q - first) < rules.width; };
     bool negative = false;
-    if (rules.sign && (*q == '+' || *q == '-'))
+    if (rules.sign && room() && (*q == '+' || *q == '-'))
         negative = *q++ == '-';
-    if (*q < '0' || *q > '9')
+    if (!room() || *q < '0' || *q > '9')
         return false;
     uint64_t magnitude = 0;
-    for (; *q >= '0' && *q <= '9' && magnitude <= rules.stop_above; ++q) {
+    for (; room() && *q >= '0' && *q <= '9' && magnitude <= rules.stop_above; ++q) {
         uint64_t digit = static_cast<uint64_t>(*q - '0');
         if (magnitude > (UINT64_MAX - digit) / 10)
             magnitude = rules.hold_at;

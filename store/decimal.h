@@ -2,6 +2,7 @@
 // its own rules (whether blanks and a sign may come first, how far the
 // value may grow, where the scan stops); they are the parameters here.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct decimal_rules {
@@ -12,6 +13,9 @@ struct decimal_rules {
     uint64_t hold_at = uint64_t{1} << 63;
     // No further digit is read once the magnitude is above this.
     uint64_t stop_above = UINT64_MAX;
+    // At most this many characters after the blanks, a sign included, as
+    // a field width such as "%2d" reads.
+    size_t width = SIZE_MAX;
 };
 
 struct decimal_number {

@@ -11,6 +11,7 @@
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 
 #include <QImage>
@@ -64,12 +65,11 @@ TEST_F(ArtGallery, TheIconKeyCountsTheStoredYears)
                                            {2, 29, 92, 989},
                                            {3, 1, 92, 990},
                                            {1, 1, 126, 200 + 13149}}) {
-        EXPECT_EQ(gallery_icon_key(c.month, c.day, c.year_1900), c.key) << c.month << "/" << c.day << "/" << c.year_1900;
-        // The cell painter looks for the same key from 1901 to February 2100.
-        EXPECT_EQ(icon_key(c.month, c.day, c.year_1900 + 1900), c.key);
+        EXPECT_EQ(icon_key(c.month, c.day, full_year_of(c.year_1900)), c.key)
+            << c.month << "/" << c.day << "/" << c.year_1900;
     }
     // A last day beyond the month's end runs on into the next month.
-    EXPECT_EQ(gallery_icon_key(1, 32, 91), gallery_icon_key(2, 1, 91));
+    EXPECT_EQ(icon_key(1, 32, full_year_of(91)), icon_key(2, 1, full_year_of(91)));
 }
 
 TEST_F(ArtGallery, TheDayFieldsGiveTheRun)
@@ -171,7 +171,7 @@ TEST_F(ArtGallery, NothingIsWrittenWithoutAnIconOrWithABadTime)
         send(dialog, ART_CANCEL_BUTTON);
     });
     for (int day = 1; day <= 31; ++day) {
-        EXPECT_TRUE(stored_records(gallery_icon_key(3, day, 92)).empty()) << day;
+        EXPECT_TRUE(stored_records(icon_key(3, day, full_year_of(92))).empty()) << day;
         EXPECT_TRUE(stored_records(midnight(3, day, 1992)).empty()) << day;
     }
 }

@@ -6,6 +6,7 @@
 #include "desktop_fixture.h"
 #include "platform/bolvante/bolvante.h"
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 
 #include <gtest/gtest.h>

@@ -31,6 +31,8 @@ TEST(Decimal, RulesChooseWhatComesFirstAndHowFarTheValueGrows)
     const decimal_rules format{.skip_blanks = true, .sign = true};
     const decimal_rules held{.hold_at = 1000};
     const decimal_rules stops{.stop_above = 100};
+    const decimal_rules two_wide{.skip_blanks = true, .sign = true, .width = 2};
+    const decimal_rules one_wide{.skip_blanks = true, .sign = true, .width = 1};
     const struct {
         const char *text;
         const decimal_rules &rules;
@@ -52,6 +54,12 @@ TEST(Decimal, RulesChooseWhatComesFirstAndHowFarTheValueGrows)
         {"1000", stops, {true, false, 1000, 4}},
         {"1011", stops, {true, false, 101, 3}}, // stops once above
         {"99999999999999999999999", digits, {true, false, uint64_t{1} << 63, 23}},
+        // A width counts from after the blanks and holds the sign.
+        {" 123", two_wide, {true, false, 12, 3}},
+        {"-12", two_wide, {true, true, 1, 2}},
+        {"-x", two_wide, {false, true, 99, 0}},
+        {"-5", one_wide, {false, true, 99, 0}},
+        {"57", one_wide, {true, false, 5, 1}},
     };
     for (const auto &c : cases) {
         scanned got = scan(c.text, c.rules);

@@ -1,7 +1,6 @@
 #include "desktop/control_messages.h"
 
 #include "desktop/daily_view.h"
-#include "desktop/main_window.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
 #include "desktop/view_links.h"

@@ -4,7 +4,7 @@
 #include "desktop/day_line.h"
 #include "desktop/entry_input.h"
 #include "desktop/month_layout.h"
-#include "desktop/view_links.h"
+#include "desktop/view_windows.h"
 #include "platform/kernel/env.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/resources.h"

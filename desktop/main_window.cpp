@@ -22,7 +22,6 @@
 #include "desktop/utility_check.h"
 #include "desktop/view_links.h"
 #include "desktop/viewer.h"
-#include "desktop/week_view.h"
 #include "platform/kernel/command.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/sound.h"

@@ -1,25 +1,8 @@
-// The windows start-up makes, and what the main window and the monthly
-// view share.
+// What the main window and the monthly view share: their common
+// commands, the exit question and the loading of today's alarms.
 #pragma once
+#include "desktop/view_windows.h"
 #include "platform/pm/pm.h"
-
-#include <cstdint>
-#include <functional>
-#include <string>
-
-extern HWND main_frame;
-extern HWND monthly_view;        // 0 while it is switched off
-extern HWND weekly_view;         // the Weekly View's frame
-extern HWND select_day_dialog;
-
-// The screen is at least 1024 pixels wide.
-extern bool wide_screen;
-// The month chosen at start-up, which the monthly view shows first.
-extern int16_t start_month;
-
-// Shows a view, gives `focus` the focus and brings it to the top,
-// restored to its normal size.
-void bring_view_forward(HWND frame, HWND focus);
 
 // The menu and accelerator commands that the main window and the
 // monthly view share, run for `window` on its own 256-byte search text:

@@ -426,6 +426,85 @@ TEST_F(Server, AccessRightsByLetter) {
     EXPECT_EQ(check_auth(client, "abcdefghijkl").error, INVALID_AUTH);
 }
 
+// A request type or data type that no name stands for is answered as any
+// other wrong value is: the frame's statuses, and the number as sent in
+// the read-only refusal.
+TEST_F(Server, RequestNumbersWithoutANameAreAnsweredAsUnknown)
+{
+    auth("ann w\nalice o\n");
+    start();
+    struct Procedure {
+        unsigned long number;
+        int type, dtype, reply_dtype;
+    };
+    const Procedure procedures[] = {
+        {CALPROC_QUERY_IF_FREE_DATE, QUERY_IF_FREE_DATE, S_TRING, O_PAQ},
+        {CALPROC_QUERY_IF_FREE_DATE_TIME, QUERY_IF_FREE_DATE_TIME, CAL_S_TRUCT, O_PAQ},
+        {CALPROC_QUERY_AND_SET, QUERY_AND_SET, CAL_S_TRUCT, O_PAQ},
+        {CALPROC_QUERY_AND_UNSET, QUERY_AND_UNSET, CAL_S_TRUCT, I_NT},
+        {CALPROC_FILE_FRESH, FILE_FRESH, FILE_S_TRUCT, FILE_S_TRUCT},
+        {CALPROC_CHECK_AUTH, CHECK_AUTH, I_NT, I_NT},
+    };
+    // Each call keeps what the server logged for it alone: the log of
+    // the call before it is out whole by then.
+    std::string log;
+    auto call = [&](unsigned long procedure, const Request &r) {
+        size_t from = server.out().size();
+        Reply reply = call_server(client, procedure, r);
+        EXPECT_TRUE(server.out_contains("CALS:freeing......done\n", from));
+        log = server.out().substr(from);
+        return reply;
+    };
+    // ann reads and writes, alice reads only.
+    struct Wrong {
+        enum { type, dtype } field;
+        const char *user;
+        int status;
+        int access; // what CHECK_AUTH answers with it
+    };
+    const Wrong wrongs[] = {
+        {Wrong::type, "ann", INVALID_REQUEST, 1},
+        {Wrong::type, "alice", INVALID_AUTH, 0},
+        {Wrong::dtype, "ann", INVALID_DATUM, 3},
+    };
+    for (int number : {1000, -1, 70000}) {
+        for (const Procedure &p : procedures) {
+            SCOPED_TRACE("procedure " + std::to_string(p.number) + " with " + std::to_string(number));
+            for (const Wrong &w : wrongs) {
+                Request r;
+                r.user = w.user;
+                r.type = w.field == Wrong::type ? number : p.type;
+                r.dtype = w.field == Wrong::dtype ? number : p.dtype;
+                r.text = "1/2/91";
+                r.date = "1/2/91";
+                r.begin = "9:0";
+                r.end = "10:0";
+                r.path1 = "tovin.cal";
+                r.path2 = "tovin.ind";
+                Reply reply = call(p.number, r);
+                ASSERT_TRUE(reply.ok) << reply.status << "\n" << server.err();
+                EXPECT_EQ(reply.error, w.status) << w.user;
+                EXPECT_EQ(reply.server, "localhost");
+                EXPECT_EQ(reply.request, p.type);
+                EXPECT_EQ(reply.dtype, p.reply_dtype);
+                if (p.reply_dtype == O_PAQ) {
+                    EXPECT_EQ(reply.text, "\n");
+                }
+                if (p.number == CALPROC_CHECK_AUTH) {
+                    EXPECT_EQ(reply.intdata, w.access) << w.user;
+                }
+                std::string decision = "User ann at host localhost allowed\n";
+                if (w.status == INVALID_AUTH)
+                    decision = "User alice at host localhost failed\nInvalid request " + std::to_string(number) +
+                               " in check_user_auth\nfailed\nInvalid userid alice from host localhost\n";
+                EXPECT_NE(log.find(decision), std::string::npos) << log;
+            }
+        }
+    }
+    EXPECT_TRUE(day_records(cal(), 1991, 1, 2).empty());
+    EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
+}
+
 TEST_F(Server, AuthCalOfTheCurrentDirectory) {
     start();
     fs::remove(dir.file("cal/auth.cal"));

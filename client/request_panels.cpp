@@ -257,7 +257,7 @@ void run(const RequestPanel &p, HWND hwnd) {
 
     args request{};
     fill_caller(request);
-    request.request_sent_to_srv = static_cast<requestype>(p.request);
+    request.request_sent_to_srv = p.request;
     if (p.request == QUERY_IF_FREE_DATE) {
         request.arg_data.dtype = S_TRING;
         request.arg_data.data_u.stringdata = date.data();

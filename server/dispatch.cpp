@@ -62,7 +62,7 @@ int16_t run_frame(const handler_spec &spec, const args *request, res &reply, Bod
     if (spec.reply_type == O_PAQ)
         send_buffer_set("\n");
     if (!failed)
-        reply.error = static_cast<errortype>(body());
+        reply.error = body();
     if (spec.reply_type == O_PAQ) {
         reply.res_data.data_u.opaqdata.opaqdata_len =
             static_cast<u_int>(std::strlen(send_buffer) + 1);

@@ -96,8 +96,7 @@ int16_t check_user_auth(const std::string &host_name, const args *request) {
             return 1;
         }
         server_log("failed\n");
-        server_log("Invalid request %d in check_user_auth\n",
-                   static_cast<int>(request->request_sent_to_srv));
+        server_log("Invalid request %d in check_user_auth\n", request->request_sent_to_srv);
         return 0;
     }
 }

@@ -127,10 +127,10 @@ void FakeServer::serve() {
             a = answer_;
         }
         res reply{};
-        reply.error = static_cast<errortype>(a.error);
+        reply.error = a.error;
         reply.srv_host_name = a.server.data();
-        reply.request_got_from_srv = static_cast<requestype>(a.request < 0 ? s.request : a.request);
-        reply.res_data.dtype = static_cast<datatype>(a.dtype);
+        reply.request_got_from_srv = a.request.value_or(s.request);
+        reply.res_data.dtype = a.dtype;
         if (a.dtype == O_PAQ && !a.null_bytes) {
             reply.res_data.data_u.opaqdata.opaqdata_len = static_cast<u_int>(a.bytes.size());
             reply.res_data.data_u.opaqdata.opaqdata_val = a.bytes.data();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +36,7 @@ struct Seen {
 struct Answer {
     int error = NO_ERROR;
     std::string server = "beta";
-    int request = -1;           // -1: echo the request's type
+    std::optional<int> request; // none: echo the request's type
     int dtype = O_PAQ;
     std::string bytes = std::string("\tNo entries\n", 13); // O_PAQ bytes as sent (NUL included)
     bool null_bytes = false;

@@ -110,15 +110,14 @@ protected:
         szHosts[0] = "Beta"; // as the user chose it
         curr_req = 0;
     }
-};
 
-TEST_F(ReplyChecks, EachCheckShowsItsMessagesInOrder) {
-    for (Case &c : cases()) {
+    void expect_shown(Case &c)
+    {
         res reply{};
-        reply.error = static_cast<errortype>(c.error);
+        reply.error = c.error;
         reply.srv_host_name = c.server.data();
-        reply.request_got_from_srv = static_cast<requestype>(c.echo);
-        reply.res_data.dtype = static_cast<datatype>(c.dtype);
+        reply.request_got_from_srv = c.echo;
+        reply.res_data.dtype = c.dtype;
         if (c.dtype == O_PAQ && !c.bytes.empty()) {
             reply.res_data.data_u.opaqdata.opaqdata_len = static_cast<u_int>(c.bytes.size());
             reply.res_data.data_u.opaqdata.opaqdata_val = c.bytes.data();
@@ -129,6 +128,51 @@ TEST_F(ReplyChecks, EachCheckShowsItsMessagesInOrder) {
         run_check(c.check, &reply, HWND_DESKTOP);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.what;
         EXPECT_EQ(shown(), c.expected) << c.what;
+    }
+};
+
+TEST_F(ReplyChecks, EachCheckShowsItsMessagesInOrder)
+{
+    for (Case &c : cases())
+        expect_shown(c);
+}
+
+// A status, an echo or a data type that no name stands for is a wrong
+// value like any other: each check says what it says of one, in its own
+// order.
+TEST_F(ReplyChecks, NumbersWithoutANameAreWrongValues)
+{
+    const std::string unknown = "Error: Unknown error message received from calendar server beta\n";
+    const std::string operation = "Error: An invalid operation was performed on server beta";
+    const std::string types = "Error: Argument-Result types do not match";
+    struct Expected {
+        Check check;
+        int echo, dtype;
+        std::vector<Shown> wrong_type; // the box, or nothing (standard output)
+        bool echo_first;
+    };
+    const Expected checks[] = {
+        {DAY, QUERY_IF_FREE_DATE, O_PAQ, {{"box", types}}, true},
+        {TIME, QUERY_IF_FREE_DATE_TIME, O_PAQ, {{"box", "Error: Argument-Return types do not match"}}, true},
+        {SET, QUERY_AND_SET, O_PAQ, {{"box", types}}, true},
+        {UNSET, QUERY_AND_UNSET, I_NT, {}, false},
+        {AUTH, CHECK_AUTH, I_NT, {}, false},
+    };
+    std::string z(1, '\0');
+    for (int number : {1000, -1, 70000}) {
+        for (const Expected &e : checks) {
+            SCOPED_TRACE("check " + std::to_string(e.check) + " with " + std::to_string(number));
+            std::string wrong_type_out = e.wrong_type.empty() ? types : "";
+            std::string first = e.echo_first ? operation : unknown;
+            std::vector<Case> table = {
+                {"status", e.check, number, "beta", e.echo, e.dtype, "\tx\n" + z, 3, {{"box", unknown}}},
+                {"echo", e.check, NO_ERROR, "beta", number, e.dtype, "\tx\n" + z, 3, {{"box", operation}}},
+                {"data type", e.check, NO_ERROR, "beta", e.echo, number, "", 3, e.wrong_type, wrong_type_out},
+                {"all three", e.check, number, "beta", number, number, "", 3, {{"box", first}}},
+            };
+            for (Case &c : table)
+                expect_shown(c);
+        }
     }
 }
 

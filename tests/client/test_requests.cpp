@@ -171,6 +171,35 @@ TEST_F(Requests, EachPanelSendsItsRequest) {
     EXPECT_EQ(shown(), (std::vector<Shown>{{"box", "You have READ access on beta"}}));
 }
 
+// Numbers that no name stands for, as they come over the wire: the
+// access check tests the status first, then the echo, then the type.
+TEST_F(Requests, ReplyNumbersWithoutANameAreWrongValues)
+{
+    for (int number : {1000, -1, 70000}) {
+        SCOPED_TRACE(number);
+        Answer right;
+        right.dtype = I_NT;
+        Answer status = right, echo = right, type = right;
+        status.error = number;
+        echo.request = number;
+        type.dtype = number;
+        for (const Answer &a : {status, echo, type}) {
+            server.answer(a);
+            testing::internal::CaptureStdout();
+            check_auth(HWND_DESKTOP);
+            std::string out = testing::internal::GetCapturedStdout();
+            std::vector<Shown> expected;
+            if (a.error == number)
+                expected = {{"box", "Error: Unknown error message received from calendar server beta\n"}};
+            else if (a.request == number)
+                expected = {{"box", "Error: An invalid operation was performed on server beta"}};
+            EXPECT_EQ(shown(), expected);
+            EXPECT_EQ(out, a.dtype == number ? "Error: Argument-Result types do not match" : "");
+            EXPECT_EQ(server.seen().back().request, CHECK_AUTH);
+        }
+    }
+}
+
 TEST_F(Requests, AnInvalidDateSendsNothingAndKeepsThePanel) {
     HWND panel = open(DLG_QUERY_DATE, ActQdateDlgProc);
     WinSetDlgItemText(panel, 401, "0");

@@ -132,7 +132,7 @@ std::vector<DataCase> data_cases() {
     d.dtype = V_OID;
     add("void", d, Wire().word(0).bytes);
     d = {};
-    d.dtype = static_cast<datatype>(55);
+    d.dtype = 55;
     add("unknown discriminant", d, Wire().word(55).bytes);
     d = {};
     d.dtype = I_NT;
@@ -197,6 +197,34 @@ TEST(Xdr, DataOfEachType) {
         ASSERT_TRUE(encode(xdr_data, back, again));
         EXPECT_EQ(again, c.golden);
         release(xdr_data, back);
+    }
+}
+
+// An enum of XDR is an int: a number that no name stands for decodes as
+// it was sent and travels back unchanged, in every enumerated field.
+TEST(Xdr, NumbersWithoutANameTravelAsSent)
+{
+    for (int number : {1000, -1, 70000}) {
+        SCOPED_TRACE(number);
+        const Bytes request_bytes = Wire().text("ann").text("ann").text("alpha").word(number).word(number).bytes;
+        args request;
+        ASSERT_TRUE(decode(xdr_args, request_bytes, request));
+        EXPECT_EQ(request.request_sent_to_srv, number);
+        EXPECT_EQ(request.arg_data.dtype, number);
+        Bytes again;
+        ASSERT_TRUE(encode(xdr_args, request, again));
+        EXPECT_EQ(again, request_bytes);
+        release(xdr_args, request);
+
+        const Bytes reply_bytes = Wire().word(number).text("beta").word(number).word(number).bytes;
+        res reply;
+        ASSERT_TRUE(decode(xdr_res, reply_bytes, reply));
+        EXPECT_EQ(reply.error, number);
+        EXPECT_EQ(reply.request_got_from_srv, number);
+        EXPECT_EQ(reply.res_data.dtype, number);
+        ASSERT_TRUE(encode(xdr_res, reply, again));
+        EXPECT_EQ(again, reply_bytes);
+        release(xdr_res, reply);
     }
 }
 

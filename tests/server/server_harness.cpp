@@ -118,9 +118,10 @@ bool ServerProcess::wait_registered(uint32_t host) {
     return false;
 }
 
-bool ServerProcess::out_contains(const std::string &text) const {
+bool ServerProcess::out_contains(const std::string &text, size_t from) const
+{
     for (int i = 0; i < 200; ++i) {
-        if (out().find(text) != std::string::npos)
+        if (out().find(text, from) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -50,8 +50,9 @@ public:
     void signal(int number);
     bool running() const { return pid_ > 0; }
     std::string out() const { return read_file(out_); }
-    // The request log is written after each reply: waits a little for it.
-    bool out_contains(const std::string &text) const;
+    // The request log is written after each reply: waits a little for it
+    // (in what was written from offset `from` on).
+    bool out_contains(const std::string &text, size_t from = 0) const;
     std::string err() const { return read_file(err_); }
 
 private:

@@ -12,8 +12,10 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +83,25 @@ protected:
     }
 
     void auth(const std::string &content) { write_file(dir.file("cal/auth.cal"), content); }
+
+    // For datagrams of our own making: where the server listens, and a
+    // socket that waits up to 5 seconds for each reply.
+    static sockaddr_in server_address()
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = loopback;
+        to.sin_port = htons(calendar_port(loopback));
+        return to;
+    }
+    static int datagram_socket()
+    {
+        int sock = socket(AF_INET, SOCK_DGRAM, 0);
+        timeval wait{5, 0};
+        if (sock >= 0)
+            setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        return sock;
+    }
     std::string cal() const { return dir.path(); }
 };
 
@@ -426,6 +447,85 @@ TEST_F(Server, AccessRightsByLetter) {
     EXPECT_EQ(check_auth(client, "abcdefghijkl").error, INVALID_AUTH);
 }
 
+// A request type or data type that no name stands for is answered as any
+// other wrong value is: the frame's statuses, and the number as sent in
+// the read-only refusal.
+TEST_F(Server, RequestNumbersWithoutANameAreAnsweredAsUnknown)
+{
+    auth("ann w\nalice o\n");
+    start();
+    struct Procedure {
+        unsigned long number;
+        int type, dtype, reply_dtype;
+    };
+    const Procedure procedures[] = {
+        {CALPROC_QUERY_IF_FREE_DATE, QUERY_IF_FREE_DATE, S_TRING, O_PAQ},
+        {CALPROC_QUERY_IF_FREE_DATE_TIME, QUERY_IF_FREE_DATE_TIME, CAL_S_TRUCT, O_PAQ},
+        {CALPROC_QUERY_AND_SET, QUERY_AND_SET, CAL_S_TRUCT, O_PAQ},
+        {CALPROC_QUERY_AND_UNSET, QUERY_AND_UNSET, CAL_S_TRUCT, I_NT},
+        {CALPROC_FILE_FRESH, FILE_FRESH, FILE_S_TRUCT, FILE_S_TRUCT},
+        {CALPROC_CHECK_AUTH, CHECK_AUTH, I_NT, I_NT},
+    };
+    // Each call keeps what the server logged for it alone: the log of
+    // the call before it is out whole by then.
+    std::string log;
+    auto call = [&](unsigned long procedure, const Request &r) {
+        size_t from = server.out().size();
+        Reply reply = call_server(client, procedure, r);
+        EXPECT_TRUE(server.out_contains("CALS:freeing......done\n", from));
+        log = server.out().substr(from);
+        return reply;
+    };
+    // ann reads and writes, alice reads only.
+    struct Wrong {
+        enum { type, dtype } field;
+        const char *user;
+        int status;
+        int access; // what CHECK_AUTH answers with it
+    };
+    const Wrong wrongs[] = {
+        {Wrong::type, "ann", INVALID_REQUEST, 1},
+        {Wrong::type, "alice", INVALID_AUTH, 0},
+        {Wrong::dtype, "ann", INVALID_DATUM, 3},
+    };
+    for (int number : {1000, -1, 70000}) {
+        for (const Procedure &p : procedures) {
+            SCOPED_TRACE("procedure " + std::to_string(p.number) + " with " + std::to_string(number));
+            for (const Wrong &w : wrongs) {
+                Request r;
+                r.user = w.user;
+                r.type = w.field == Wrong::type ? number : p.type;
+                r.dtype = w.field == Wrong::dtype ? number : p.dtype;
+                r.text = "1/2/91";
+                r.date = "1/2/91";
+                r.begin = "9:0";
+                r.end = "10:0";
+                r.path1 = "tovin.cal";
+                r.path2 = "tovin.ind";
+                Reply reply = call(p.number, r);
+                ASSERT_TRUE(reply.ok) << reply.status << "\n" << server.err();
+                EXPECT_EQ(reply.error, w.status) << w.user;
+                EXPECT_EQ(reply.server, "localhost");
+                EXPECT_EQ(reply.request, p.type);
+                EXPECT_EQ(reply.dtype, p.reply_dtype);
+                if (p.reply_dtype == O_PAQ) {
+                    EXPECT_EQ(reply.text, "\n");
+                }
+                if (p.number == CALPROC_CHECK_AUTH) {
+                    EXPECT_EQ(reply.intdata, w.access) << w.user;
+                }
+                std::string decision = "User ann at host localhost allowed\n";
+                if (w.status == INVALID_AUTH)
+                    decision = "User alice at host localhost failed\nInvalid request " + std::to_string(number) +
+                               " in check_user_auth\nfailed\nInvalid userid alice from host localhost\n";
+                EXPECT_NE(log.find(decision), std::string::npos) << log;
+            }
+        }
+    }
+    EXPECT_TRUE(day_records(cal(), 1991, 1, 2).empty());
+    EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
+}
+
 TEST_F(Server, AuthCalOfTheCurrentDirectory) {
     start();
     fs::remove(dir.file("cal/auth.cal"));
@@ -565,21 +665,29 @@ struct RawCall {
     std::vector<std::pair<std::string, size_t>> ends;
 };
 
-RawCall raw_booking(uint32_t xid, const std::string &date, const std::string &begin,
-                    const std::string &end, const std::string &line1) {
-    RawCall call;
-    call.bytes.resize(8800);
-    XDR x;
-    xdrmem_create(&x, call.bytes.data(), static_cast<u_int>(call.bytes.size()), XDR_ENCODE);
+// The header of a call of the calendar program, as a client sends it.
+rpc_msg call_header(uint32_t xid, u_long procedure)
+{
     rpc_msg m{};
     m.rm_xid = xid;
     m.rm_direction = CALL;
     m.rm_call.cb_rpcvers = RPC_MSG_VERSION;
     m.rm_call.cb_prog = CAL_PROG;
     m.rm_call.cb_vers = CAL_VERS;
-    m.rm_call.cb_proc = CALPROC_QUERY_AND_SET;
+    m.rm_call.cb_proc = procedure;
     m.rm_call.cb_cred = _null_auth;
     m.rm_call.cb_verf = _null_auth;
+    return m;
+}
+
+RawCall raw_booking(uint32_t xid, const std::string &date, const std::string &begin, const std::string &end,
+                    const std::string &line1)
+{
+    RawCall call;
+    call.bytes.resize(8800);
+    XDR x;
+    xdrmem_create(&x, call.bytes.data(), static_cast<u_int>(call.bytes.size()), XDR_ENCODE);
+    rpc_msg m = call_header(xid, CALPROC_QUERY_AND_SET);
     EXPECT_TRUE(xdr_callmsg(&x, &m));
     call.ends.push_back({"call header", xdr_getpos(&x)});
     auto text = [&](const char *field, std::string value) {
@@ -637,14 +745,9 @@ int send_raw(int sock, const sockaddr_in &to, const RawCall &call, size_t length
 
 TEST_F(Server, ADatagramCutShortIsGarbageAndChangesNothing) {
     start();
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = loopback;
-    to.sin_port = htons(calendar_port(loopback));
-    int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to = server_address();
+    int sock = datagram_socket();
     ASSERT_GE(sock, 0);
-    timeval wait{5, 0};
-    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 
     RawCall shape = raw_booking(1, "3/3/92", "12:0", "13:0", "Cut short");
     int round = 0;
@@ -674,6 +777,199 @@ TEST_F(Server, ADatagramCutShortIsGarbageAndChangesNothing) {
     EXPECT_TRUE(day_records(cal(), 1992, 3, 3).empty());
     // The whole booking still goes through.
     EXPECT_EQ(book(client, "3/3/92", "12:0", "13:0", "Whole").error, NO_ERROR);
+}
+
+// Datagrams of a careless or hostile network, the same ones on every run:
+// most are calls of a listed user from a host that resolves, with field
+// values picked at random, the rest cut, padded or plain noise.
+class RandomDatagrams {
+public:
+    explicit RandomDatagrams(uint32_t seed) : dice_(seed) {}
+
+    std::vector<char> next(uint32_t xid)
+    {
+        std::vector<char> bytes(8800);
+        if (below(10) == 0) {
+            bytes.resize(below(200));
+            for (char &b : bytes)
+                b = static_cast<char>(dice_());
+            return bytes;
+        }
+        XDR x;
+        xdrmem_create(&x, bytes.data(), static_cast<u_int>(bytes.size()), XDR_ENCODE);
+        rpc_msg m = call_header(xid, 0);
+        if (below(30) == 0)
+            m.rm_call.cb_rpcvers = dice_();
+        if (below(30) == 0)
+            m.rm_call.cb_prog = dice_();
+        if (below(30) == 0)
+            m.rm_call.cb_vers = dice_();
+        struct Procedure {
+            u_long number;
+            int type, dtype;
+        };
+        static const Procedure procedures[] = {
+            {CALPROC_NULL, QUERY_IF_FREE_DATE, V_OID},
+            {CALPROC_QUERY_IF_FREE_DATE, QUERY_IF_FREE_DATE, S_TRING},
+            {CALPROC_QUERY_IF_FREE_DATE_TIME, QUERY_IF_FREE_DATE_TIME, CAL_S_TRUCT},
+            {CALPROC_QUERY_AND_SET, QUERY_AND_SET, CAL_S_TRUCT},
+            {CALPROC_QUERY_AND_UNSET, QUERY_AND_UNSET, CAL_S_TRUCT},
+            {CALPROC_FILE_FRESH, FILE_FRESH, FILE_S_TRUCT},
+            {CALPROC_CHECK_AUTH, CHECK_AUTH, I_NT},
+        };
+        const Procedure &procedure = procedures[below(7)];
+        m.rm_call.cb_proc = below(20) ? procedure.number : dice_();
+        xdr_callmsg(&x, &m);
+        text(x, pick({"ann", "alice", "ANN", "mallory"}));
+        text(x, pick({"ann", ""}));
+        text(x, below(10) ? "localhost" : noise(20));
+        // Half of them carry the types of their procedure, so that the
+        // bodies see the random values.
+        bool typed = below(2);
+        number(x, typed ? procedure.type
+                        : pick<int>({QUERY_IF_FREE_DATE, QUERY_IF_FREE_DATE_TIME, QUERY_AND_SET, QUERY_AND_UNSET,
+                                     FILE_FRESH, CHECK_AUTH, CHANGE_PASSWD, SHOW_YEAR, 1000, -1, 70000,
+                                     static_cast<int>(dice_())}));
+        int dtype = typed ? procedure.dtype
+                          : pick<int>({V_OID, I_NT, U_INT, L_ONG, U_LNG, O_PAQ, S_TRING, CAL_S_TRUCT, FILE_S_TRUCT,
+                                       PASSWD_S_TRUCT, 1000, -1, 70000, static_cast<int>(dice_())});
+        number(x, dtype);
+        // The arm the type names, most of the time, else another one.
+        switch (below(5) ? dtype : pick<int>({I_NT, O_PAQ, S_TRING, CAL_S_TRUCT, FILE_S_TRUCT})) {
+        case I_NT:
+        case U_INT:
+        case L_ONG:
+        case U_LNG:
+            number(x, static_cast<int>(dice_()));
+            break;
+        case O_PAQ:
+        case S_TRING:
+        case PASSWD_S_TRUCT:
+            for (int i = below(3); i >= 0; --i)
+                text(x, below(2) ? date() : noise(40));
+            break;
+        case CAL_S_TRUCT:
+            text(x, below(8) ? date() : noise(20));
+            text(x, time());
+            text(x, time());
+            for (int i = 0; i < 3; ++i)
+                text(x, noise(below(8) ? 81 : 100));
+            number(x, below(4));
+            number(x, static_cast<int>(dice_()));
+            break;
+        case FILE_S_TRUCT:
+            number(x, static_cast<int>(dice_()));
+            text(x, pick({"tovin.cal", "auth.cal", "/etc/passwd", ""}));
+            text(x, pick({"tovin.ind", "TOVIN.IND", ""}));
+            break;
+        default:
+            break;
+        }
+        size_t length = xdr_getpos(&x);
+        xdr_destroy(&x);
+        if (below(8) == 0)
+            length = below(static_cast<int>(length) + 1);
+        else if (below(8) == 0)
+            length += below(40);
+        bytes.resize(length);
+        return bytes;
+    }
+
+private:
+    int below(int n) { return n > 0 ? static_cast<int>(dice_() % static_cast<uint32_t>(n)) : 0; }
+    template <typename T> T pick(std::initializer_list<T> values)
+    {
+        return values.begin()[below(static_cast<int>(values.size()))];
+    }
+    std::string noise(int most)
+    {
+        std::string s(below(most + 1), '\0');
+        for (char &c : s)
+            c = static_cast<char>(below(4) ? ' ' + below(95) : dice_());
+        return s;
+    }
+    int any_number() { return pick({0, 1, 12, 31, 99, 1000, -1, 70000, static_cast<int>(dice_())}); }
+    // A braced list is evaluated in order, so the datagrams do not hang
+    // on the compiler's order of operands.
+    static std::string joined(std::initializer_list<int> numbers, char separator)
+    {
+        std::string out;
+        for (int n : numbers) {
+            if (!out.empty())
+                out += separator;
+            out += std::to_string(n);
+        }
+        return out;
+    }
+    std::string date()
+    {
+        if (below(2))
+            return joined({1 + below(12), 1 + below(28), below(100)}, '/');
+        return joined({any_number(), any_number(), any_number()}, '/');
+    }
+    std::string time()
+    {
+        if (below(2))
+            return joined({below(24), below(60)}, ':');
+        return joined({any_number(), any_number()}, ':');
+    }
+    void text(XDR &x, std::string value)
+    {
+        char *p = value.data();
+        xdr_string(&x, &p, 8800);
+    }
+    void number(XDR &x, int value) { xdr_int(&x, &value); }
+
+    std::mt19937 dice_; // its sequence is the standard's, everywhere
+};
+
+TEST_F(Server, RandomDatagramsLeaveItServing)
+{
+    auth("ann w\nalice o\n");
+    add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
+    start();
+    sockaddr_in to = server_address();
+    int sock = datagram_socket();
+    ASSERT_GE(sock, 0);
+    // The null procedure after every few datagrams: its answer comes after
+    // theirs, so the server is never flooded and is known to be alive.
+    auto answers_ping = [&](uint32_t xid) {
+        char ping[64];
+        XDR x;
+        xdrmem_create(&x, ping, sizeof ping, XDR_ENCODE);
+        rpc_msg m = call_header(xid, CALPROC_NULL);
+        xdr_callmsg(&x, &m);
+        size_t length = xdr_getpos(&x);
+        xdr_destroy(&x);
+        sendto(sock, ping, length, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        char reply[8800];
+        ssize_t got;
+        while ((got = recv(sock, reply, sizeof reply, 0)) >= 4) {
+            uint32_t echoed;
+            std::memcpy(&echoed, reply, 4);
+            if (ntohl(echoed) == xid)
+                return true;
+        }
+        return false;
+    };
+    RandomDatagrams datagrams(20240611);
+    const uint32_t total = 8000;
+    for (uint32_t i = 0; i < total; ++i) {
+        std::vector<char> bytes = datagrams.next(i);
+        sendto(sock, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        if (i % 8 == 7) {
+            ASSERT_TRUE(answers_ping(0x80000000u + i)) << "no answer after datagram " << i << "\n" << server.err();
+        }
+    }
+    close(sock);
+    EXPECT_NE(query_day(client, "3/2/92").text.find("Early"), std::string::npos);
+    EXPECT_EQ(check_auth(client).intdata, 3);
+    server.stop();
+    // The random values reached the bodies, not only the checks before them.
+    EXPECT_NE(server.out().find("Successful. Entry added\n"), std::string::npos);
+    for (const std::string &output : {server.out(), server.err()})
+        for (const char *report : {"runtime error", "Sanitizer", "SUMMARY:"})
+            EXPECT_EQ(output.find(report), std::string::npos) << output.substr(output.find(report), 2000);
 }
 
 TEST_F(Server, StoppingTakesTheRegistrationOut) {

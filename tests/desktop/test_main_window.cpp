@@ -7,6 +7,7 @@
 #include "desktop/daily_view.h"
 #include "desktop/data_file_rule.h"
 #include "desktop/day_line.h"
+#include "desktop/dlgdir.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_cells.h"
@@ -21,6 +22,7 @@
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
+#include "store/dates.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -430,6 +432,35 @@ TEST_F(MainWindow, DeleteAllIconsAsksThenRunsTrambelOnTheOldKeys)
     ASSERT_EQ(pm_test_message_boxes().size(), 2u);
     EXPECT_EQ(pm_test_message_boxes()[1].text, "'trambel 200 565' did not succeed: the calendar may be in use by "
                                                "another program. No icon has been deleted.");
+}
+
+// tovin.cal and TOVIN.CAL are two calendars: after File Open of one, a
+// daily view of the other still adds to its own.
+TEST_F(MainWindow, AddAfterOpeningTheOtherCaseOfTheNameStaysInTheViewsFile)
+{
+    std::string upper = make_case_twin(dir.path(), "TOVIN.CAL");
+    ASSERT_EQ(start(), -1);
+    WinPostMsg(client(), WM_USER + 4, MPFROM2SHORT(3, 14), 1991);
+    settle();
+    HWND view = latest_daily_view;
+    ASSERT_NE(view, 0u);
+    in_dialog(CMD_OPEN, [](HWND dialog) {
+        WinSetDlgItemText(dialog, FILE_NAME_FIELD, "TOVIN.CAL");
+        press(dialog, DID_OK);
+    });
+    ASSERT_EQ(std::string(TOVIN_data_file_name), upper);
+    WinSetDlgItemText(view, BEGIN_FIELD, "9:00a");
+    WinSetDlgItemText(view, END_FIELD, "10:00a");
+    WinSetDlgItemText(view, LEAD_FIELD, "10");
+    WinSetDlgItemText(view, LINE1_FIELD, "Into the view's file");
+    press(view, ADD_BUTTON);
+    settle();
+    EXPECT_EQ(std::string(TOVIN_data_file_name), upper);
+    int32_t day = sundry_dates_to_time_t(3, 14, 91, 0, 0);
+    EXPECT_TRUE(stored_records(day).empty());
+    TOVIN_set_data_file(calendar.path().c_str());
+    ASSERT_EQ(stored_records(day).size(), 1u);
+    EXPECT_STREQ(stored_records(day)[0].address1, "Into the view's file");
 }
 
 TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)

@@ -16,6 +16,7 @@
 #include "desktop/startup.h"
 #include "desktop/tovin.h"
 #include "desktop/view_links.h"
+#include "platform/kernel/dirs.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/semaphore.h"
 #include "platform/pm/channel.h"
@@ -432,6 +433,46 @@ TEST_F(MainWindow, DeleteAllIconsAsksThenRunsTrambelOnTheOldKeys)
     ASSERT_EQ(pm_test_message_boxes().size(), 2u);
     EXPECT_EQ(pm_test_message_boxes()[1].text, "'trambel 200 565' did not succeed: the calendar may be in use by "
                                                "another program. No icon has been deleted.");
+}
+
+// The file dialog leaves the current directory where it was walked to:
+// trambel, which works on the pair there, is not run where none is, and
+// so makes no empty pair there.
+TEST_F(MainWindow, DeleteAllIconsInAFolderWithoutACalendarRunsNothing)
+{
+    kernel_set_command_hook({});
+    env.set("PATH", std::string(TOVIN_TOOLS_DIR) + ":/usr/bin:/bin");
+    calendar.add_raw(200 + 100, 0, 0, "ICONICONICON", 0, 3);
+    std::string empty = dir.make_dir("Empty");
+    ASSERT_EQ(start(), -1);
+    in_dialog(CMD_OPEN, [](HWND dialog) {
+        WinSetDlgItemText(dialog, FILE_NAME_FIELD, "Empty");
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+        press(dialog, DID_CANCEL);
+    });
+    ASSERT_EQ(kernel_current_dir(), empty);
+    pm_test_clear_message_boxes();
+    pm_test_script_message_boxes({MBID_OK});
+    pick(811);
+    ASSERT_EQ(pm_test_message_boxes().size(), 2u);
+    EXPECT_EQ(pm_test_message_boxes()[1].text, "There is no calendar (TOVIN.CAL and TOVIN.IND) in the folder '" +
+                                                   empty + "'. No icon has been deleted.");
+    EXPECT_EQ(pm_test_message_boxes()[1].caption, "Warning");
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
+
+    // A record file without its index is no calendar either.
+    write_text(empty + "/TOVIN.CAL", "");
+    pm_test_clear_message_boxes();
+    pick(811);
+    ASSERT_EQ(pm_test_message_boxes().size(), 2u);
+    EXPECT_FALSE(file_exists(empty + "/tovin.ind") || file_exists(empty + "/TOVIN.IND"));
+
+    // Back beside the calendar trambel runs and the icon goes.
+    std::filesystem::current_path(dir.path());
+    pm_test_clear_message_boxes();
+    pick(811);
+    EXPECT_EQ(pm_test_message_boxes().size(), 1u);
+    EXPECT_TRUE(stored_records(200 + 100).empty());
 }
 
 // tovin.cal and TOVIN.CAL are two calendars: after File Open of one, a

@@ -3,14 +3,14 @@
 #include "desktop/tovin.h"
 #include "desktop/utility_check.h"
 #include "platform/kernel/command.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/paths.h"
 #include "platform/pm/resources.h"
 #include "store/calendar_arith.h"
+#include "store/calendob.h"
 #include "store/date_key.h"
 #include "store/dates.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -97,19 +97,60 @@ void wait_pointer(bool on)
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, on ? SPTR_WAIT : SPTR_ARROW, FALSE));
 }
 
-// One copy of the backup: it counts only when it ran without error, made
-// a file of its own and that file is as long as the original.
-bool backed_up(const CommandLine &copy)
+// One file of the backup pair, from its copy command's words.
+struct backup_copy {
+    CommandLine command;
+    std::string from, to;
+    bool replace = false; // the user said Yes to replacing the file there
+};
+
+std::string quoted_names(const std::vector<std::string> &names)
 {
-    const auto &argv = copy.stages.front();
-    if (kernel_system(copy) != 0 || argv.size() != 3)
-        return false;
-    struct stat from, to;
-    if (::stat(kernel_resolve_path(argv[1]).c_str(), &from) != 0 ||
-        ::stat(kernel_resolve_path(argv[2]).c_str(), &to) != 0)
-        return false;
-    bool same_file = from.st_dev == to.st_dev && from.st_ino == to.st_ino;
-    return !same_file && from.st_size == to.st_size;
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i ? "' and '" : "'") + names[i];
+    return out + "'";
+}
+
+// A backup over the calendar it is to keep, or over the pair the tools
+// are about to prune, would be no backup.
+bool names_a_calendar(HWND dialog, const std::vector<backup_copy> &copies)
+{
+    for (const backup_copy &copy : copies)
+        for (const char *calendar :
+             std::initializer_list<const char *>{TOVIN_data_file_name, TOVIN_index_file_name, "tovin.cal", "tovin.ind"})
+            if (kernel_same_file(copy.to, calendar)) {
+                message(dialog, "The backup file '" + copy.to + "' is the calendar file '" + calendar +
+                                    "' itself. Please choose another backup file name. Nothing has been deleted.");
+                return true;
+            }
+    return false;
+}
+
+// Backup files that are there already (an earlier backup, or another
+// calendar) are replaced only when the user says so.
+bool may_replace(HWND dialog, std::vector<backup_copy> &copies)
+{
+    std::vector<std::string> there;
+    for (backup_copy &copy : copies)
+        if ((copy.replace = kernel_path_exists(copy.to)))
+            there.push_back(copy.to);
+    if (there.empty())
+        return true;
+    bool one = there.size() == 1;
+    std::string text = std::string(one ? "The backup file " : "The backup files ") + quoted_names(there) +
+                       (one ? " already exists" : " already exist") + ". To replace " + (one ? "it" : "them") +
+                       " and delete the range, press 'Yes'. To keep " + (one ? "it" : "them") +
+                       " and delete nothing, press 'No'.";
+    return WinMessageBox(HWND_DESKTOP, dialog, text.c_str(), "", 0, MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) == MBID_YES;
+}
+
+// A new backup file is created exclusively, so that nothing that appears
+// after the question is replaced unasked; a file the user agreed to
+// replace is replaced through a temporary file.
+bool back_up(const backup_copy &copy)
+{
+    return copy.replace ? kernel_copy_file(copy.from, copy.to) : kernel_copy_file_new(copy.from, copy.to);
 }
 
 bool check_date(HWND dialog, const std::string &text, const char *field, int &month, int &day, int &year)
@@ -131,13 +172,22 @@ void run_backup_and_delete(HWND dialog)
     if (!check_date(dialog, begin, "Begin Date...", bm, bd, by) || !check_date(dialog, end, "End Date...", em, ed, ey))
         return;
 
+    std::vector<backup_copy> copies;
     for (ULONG id : {COPY_CAL_STRING, COPY_IND_STRING}) {
-        CommandLine copy = command_from(load_string(id), {backup});
+        CommandLine command = command_from(load_string(id), {backup});
+        const auto &argv = command.stages.front();
+        if (argv.size() != 3)
+            return;
+        copies.push_back({command, argv[1], argv[2]});
+    }
+    if (names_a_calendar(dialog, copies) || !may_replace(dialog, copies))
+        return;
+    for (const backup_copy &copy : copies) {
         wait_pointer(true);
-        bool ok = backed_up(copy);
+        bool ok = back_up(copy);
         wait_pointer(false);
         if (!ok) {
-            message(dialog, "The backup '" + shown(copy) + "' did not succeed. Nothing has been deleted.");
+            message(dialog, "The backup '" + shown(copy.command) + "' did not succeed. Nothing has been deleted.");
             return;
         }
     }

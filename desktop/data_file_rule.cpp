@@ -1,11 +1,11 @@
 #include "desktop/data_file_rule.h"
 
+#include "platform/kernel/paths.h"
 #include "store/calendob.h"
 #include "store/pair.h"
 
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 const char data_file_error_text[] = "Data File Error. TOVIN can only support two data files at one time. Please use "
                                     "the File->Open dialog to reset the current file. ";
@@ -60,7 +60,9 @@ int enter_view_data_file(std::string_view view_title)
     std::string name;
     if (TOVIN_data_file_name_temp[0] != '\0' || !view_data_file_name(view_title, name))
         return refuse();
-    if (strcasecmp(name.c_str(), TOVIN_data_file_name) != 0) {
+    // The same calendar is the same file: TOVIN.CAL beside tovin.cal is
+    // another one, though a name of either case finds a lone tovin.cal.
+    if (!kernel_same_file(name, TOVIN_data_file_name)) {
         memcpy(TOVIN_data_file_name_temp, TOVIN_data_file_name, sizeof TOVIN_data_file_name_temp);
         TOVIN_set_data_file(name.c_str());
     }

@@ -23,11 +23,13 @@
 #include "desktop/view_links.h"
 #include "desktop/viewer.h"
 #include "platform/kernel/command.h"
+#include "platform/kernel/dirs.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/resources.h"
 #include "store/calendob.h"
 #include "store/dates.h"
+#include "store/pair.h"
 #include "store/pair_check.h"
 
 #include <cctype>
@@ -232,6 +234,16 @@ void delete_all_icons(HWND window)
 {
     if (WinMessageBox(HWND_DESKTOP, window, delete_icons_question, "", 0, MB_OKCANCEL) != MBID_OK)
         return;
+    // trambel works on the pair of the current directory, which the file
+    // dialog may have moved, and would make an empty one where none is.
+    if (!kernel_is_regular_file("tovin.cal") || !pair_index_exists("tovin.ind")) {
+        WinMessageBox(HWND_DESKTOP, window,
+                      ("There is no calendar (TOVIN.CAL and TOVIN.IND) in the folder '" + kernel_current_dir() +
+                       "'. No icon has been deleted.")
+                          .c_str(),
+                      "Warning", 0, MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
+        return;
+    }
     closefiles(TOVIN_readonly_status);
     char command[40];
     snprintf(command, sizeof command, "trambel %d %d", FIRST_DROPPED_ICON_KEY, LAST_DROPPED_ICON_KEY);

@@ -140,6 +140,8 @@ bool write_temporary_index(const std::string &target, std::string &name)
 std::string pair_problem_line(const char *data_file_name, pair_problem problem)
 {
     std::string name = data_file_name ? data_file_name : "";
+    if (problem != pair_problem::none && kernel_base_name(name).empty())
+        return "No calendar file was named\n";
     switch (problem) {
     case pair_problem::none:
         return {};
@@ -222,6 +224,10 @@ pair_problem pair_open_read_only(const char *data_file_name, const char *index_f
 pair_problem pair_create(const char *data_file_name, const char *index_file_name, FILE *&fp,
                          index_descriptor &ix, bool replace_existing)
 {
+    // A name without a file name in it ("" or "dir/") names no pair: an
+    // index ".ind" made for it would be no calendar's.
+    if (!data_file_name || kernel_base_name(data_file_name).empty())
+        return pair_problem::missing;
     std::string data = kernel_resolve_path(data_file_name);
     std::string index = pair_index_path(index_file_name);
     std::string directory = directory_of(data);

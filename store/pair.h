@@ -37,7 +37,8 @@ enum class pair_problem {
 extern pair_problem store_last_problem;
 
 // One line that says what was found: "tovin.cal is held by another
-// program\n", "The index of tovin.cal is damaged\n", ...
+// program\n", "The index of tovin.cal is damaged\n", ... ("No calendar
+// file was named\n" for a name with no file name in it).
 std::string pair_problem_line(const char *data_file_name, pair_problem problem);
 
 // The index file of a pair: its derived name, found without regard to
@@ -72,7 +73,8 @@ pair_problem pair_open_read_only(const char *data_file_name, const char *index_f
 // that is there (one that is no calendar) is replaced, unless another
 // program holds it (held). Without, a record file that another program
 // created meanwhile is never replaced: it is opened as pair_open_record
-// and pair_open_index would.
+// and pair_open_index would. A name with no file name in it ("", "dir/")
+// makes nothing and is missing.
 pair_problem pair_create(const char *data_file_name, const char *index_file_name, FILE *&fp,
                          index_descriptor &ix, bool replace_existing);
 

@@ -87,6 +87,23 @@ bool write_all(int fd, const char *data, size_t size)
     return true;
 }
 
+// Copies what is left of `in` to `out`.
+bool copy_bytes(int in, int out)
+{
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!write_all(out, buf, static_cast<size_t>(n)))
+            return false;
+    }
+}
+
 // mkstemp makes 0600 files; a replaced file gets what a plain create would.
 mode_t default_file_mode()
 {
@@ -141,27 +158,7 @@ bool replace_file(const std::string &target, int source_fd, std::string_view con
             *error = std::strerror(errno);
         return false;
     }
-    bool ok = true;
-    if (source_fd >= 0) {
-        char buf[65536];
-        for (;;) {
-            ssize_t n = ::read(source_fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            if (!write_all(out, buf, static_cast<size_t>(n))) {
-                ok = false;
-                break;
-            }
-        }
-    } else {
-        ok = write_all(out, content.data(), content.size());
-    }
+    bool ok = source_fd >= 0 ? copy_bytes(source_fd, out) : write_all(out, content.data(), content.size());
     ::fchmod(out, default_file_mode());
     if (ok && ::fsync(out) != 0)
         ok = false;
@@ -175,6 +172,15 @@ bool replace_file(const std::string &target, int source_fd, std::string_view con
         ::unlink(tmp.c_str());
     }
     return ok;
+}
+
+// The source of a copy, opened for reading; -1 with the reason in *error.
+int open_copy_source(std::string_view from, std::string *error)
+{
+    int in = ::open(kernel_resolve_path(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0 && error)
+        *error = std::string(from) + ": " + std::strerror(errno);
+    return in;
 }
 
 } // namespace
@@ -289,13 +295,9 @@ void kernel_set_file_open_hook(FileOpenHook hook)
 
 bool kernel_copy_file(std::string_view from, std::string_view to, std::string *error)
 {
-    std::string src = kernel_resolve_path(from);
-    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        if (error)
-            *error = std::string(from) + ": " + std::strerror(errno);
+    int in = open_copy_source(from, error);
+    if (in < 0)
         return false;
-    }
     std::string dst = kernel_resolve_path(to);
     // Copying a file onto itself would only lose it.
     struct stat a, b;
@@ -304,6 +306,25 @@ bool kernel_copy_file(std::string_view from, std::string_view to, std::string *e
         return true;
     }
     bool ok = replace_file(dst, in, {}, error);
+    ::close(in);
+    return ok;
+}
+
+bool kernel_copy_file_new(std::string_view from, std::string_view to, std::string *error)
+{
+    int in = open_copy_source(from, error);
+    if (in < 0)
+        return false;
+    std::string dst = kernel_resolve_path(to);
+    int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    bool ok = out >= 0 && copy_bytes(in, out) && ::fsync(out) == 0;
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    if (!ok && error)
+        *error = std::string(to) + ": " + std::strerror(errno);
+    // A file this copy made is ours: a part of a copy is no copy.
+    if (!ok && out >= 0)
+        ::unlink(dst.c_str());
     ::close(in);
     return ok;
 }

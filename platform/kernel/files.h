@@ -65,6 +65,11 @@ FILE *kernel_fopen(std::string_view name, const char *mode);
 // file and a rename. False when the source cannot be read or the target
 // cannot be written; the target is then unchanged.
 bool kernel_copy_file(std::string_view from, std::string_view to, std::string *error = nullptr);
+// Copies a file in-process to a new file, created exclusively: a file
+// that is there (found without regard to case), or that appears before
+// the create, is never replaced, and the copy fails. A copy that fails
+// part way leaves no target behind.
+bool kernel_copy_file_new(std::string_view from, std::string_view to, std::string *error = nullptr);
 
 // Writes a whole file through a temporary file and a rename, so a failed
 // write never leaves a truncated file. False, with the reason in *error,

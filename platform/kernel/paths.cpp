@@ -175,6 +175,17 @@ bool kernel_is_regular_file(std::string_view name)
     return ::stat(kernel_resolve_path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool kernel_same_file(std::string_view a, std::string_view b)
+{
+    std::string ra = kernel_resolve_path(a), rb = kernel_resolve_path(b);
+    struct stat sa, sb;
+    bool has_a = ::stat(ra.c_str(), &sa) == 0, has_b = ::stat(rb.c_str(), &sb) == 0;
+    if (has_a || has_b)
+        return has_a && has_b && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::string fa, fb;
+    return kernel_full_path(ra, fa) && kernel_full_path(rb, fb) && fa == fb;
+}
+
 std::vector<std::string> kernel_split_path_list(std::string_view list)
 {
     char sep = list.find(';') != std::string_view::npos ? ';' : ':';

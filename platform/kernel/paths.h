@@ -34,6 +34,12 @@ bool kernel_full_path(std::string_view name, std::string &full);
 bool kernel_path_exists(std::string_view name);
 bool kernel_is_regular_file(std::string_view name);
 
+// True when two names lead to one file: the same device and inode when
+// both exist (each found as kernel_resolve_path finds it), otherwise the
+// same fully qualified name. Names that differ only in case are two
+// files when both are there.
+bool kernel_same_file(std::string_view a, std::string_view b);
+
 // Splits a DPATH-style list: on ";" and, when the value has no ";", on ":".
 std::vector<std::string> kernel_split_path_list(std::string_view list);
 

@@ -5,6 +5,7 @@
 #include "store/calendob.h"
 #include "store/date_key.h"
 #include "store/dates.h"
+#include "store/file_pair.h"
 #include "store/index_walk.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,21 @@ ScratchCalendar::ScratchCalendar(const std::string &dir, const std::string &name
 }
 
 ScratchCalendar::~ScratchCalendar() { TOVIN_set_data_file("tovin.cal"); }
+
+std::string make_case_twin(const std::string &dir, const std::string &name)
+{
+    std::string current = TOVIN_data_file_name;
+    std::string apart = dir + "/.twin";
+    fs::create_directory(apart);
+    {
+        ScratchCalendar twin(apart, name);
+        fs::rename(twin.path(), dir + "/" + name);
+        fs::rename(index_name_for(twin.path()), index_name_for(dir + "/" + name));
+    }
+    fs::remove(apart);
+    TOVIN_set_data_file(current.c_str());
+    return dir + "/" + name;
+}
 
 int ScratchCalendar::add_raw(int32_t date, int32_t time, int32_t end_time, const std::string &text, int lead,
                              int alarm)

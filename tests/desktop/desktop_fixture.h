@@ -51,6 +51,12 @@ struct calendar_record;
 // The records under a key of the current calendar file, as stored.
 std::vector<calendar_record> stored_records(int32_t key);
 
+// A new calendar pair `name` in `dir` beside one whose name differs only
+// in case, which a create in `dir` would find and open instead: made in a
+// directory of its own and moved in. Its record file's full name; the
+// current file is left as it was.
+std::string make_case_twin(const std::string &dir, const std::string &name);
+
 // A calendar file pair made through the store in a scratch directory,
 // current while the object lives.
 class ScratchCalendar {

@@ -27,13 +27,9 @@ protected:
     void SetUp() override
     {
         Tovin::SetUp();
-        // Copies run for real; every other program is answered.
+        // The backup is copied in-process; the tools are answered.
         kernel_set_command_hook([this](const CommandLine &c) -> std::optional<int> {
             run_commands.push_back(c);
-            if (c.stages.size() == 1 && c.stages[0].size() && c.stages[0][0] == "copy" && !copy_answer)
-                return std::nullopt;
-            if (c.stages[0][0] == "copy")
-                return copy_answer;
             return c.stages[0][0] == failing_tool ? 1 : 0;
         });
         provide_program("skelborn");
@@ -77,7 +73,20 @@ protected:
             out.push_back(c.stages.at(0));
         return out;
     }
-    std::optional<int> copy_answer;
+    // The built skelborn and trambel run in place of the answered ones.
+    void use_real_tools()
+    {
+        kernel_set_command_hook({});
+        std::filesystem::remove(dir.file("skelborn"));
+        std::filesystem::remove(dir.file("trambel"));
+        env.set("PATH", std::string(TOVIN_TOOLS_DIR) + ":/usr/bin:/bin");
+    }
+    // The backup pair of a base name holds what the calendar held.
+    void expect_backup_of_calendar(const std::string &name)
+    {
+        EXPECT_EQ(read_text(dir.file(name + ".cal")), read_text(dir.file("tovin.cal"))) << name;
+        EXPECT_EQ(read_text(dir.file(name + ".ind")), read_text(dir.file("tovin.ind"))) << name;
+    }
     std::string failing_tool;
 };
 
@@ -108,12 +117,8 @@ TEST_F(BackupDelete, OkCopiesThePairThenRunsSkelbornAndTrambel)
     hold_clock(local_moment(1992, 6, 1, 10, 0));
     ASSERT_EQ(start(), -1);
     ok_with();
-    EXPECT_EQ(stages(), (Stages{{"copy", "tovin.cal", "zeb1991.cal"},
-                                {"copy", "tovin.ind", "zeb1991.ind"},
-                                {"skelborn", "1/1/91", "12/31/91"},
-                                {"trambel", "565", "929"}}));
-    EXPECT_EQ(read_text(dir.file("zeb1991.cal")), read_text(dir.file("tovin.cal")));
-    EXPECT_TRUE(file_exists(dir.file("zeb1991.ind")));
+    EXPECT_EQ(stages(), (Stages{{"skelborn", "1/1/91", "12/31/91"}, {"trambel", "565", "929"}}));
+    expect_backup_of_calendar("zeb1991");
 
     // The other menu item, a range over 29 February, years before 1990,
     // and a typed name that stays one argument.
@@ -122,16 +127,14 @@ TEST_F(BackupDelete, OkCopiesThePairThenRunsSkelbornAndTrambel)
         Stages expected;
     };
     for (const Case &c : std::vector<Case>{
-             {"2/1/92", "3/1/92", "feb", {{"copy", "tovin.cal", "feb.cal"}, {"copy", "tovin.ind", "feb.ind"},
-                                          {"skelborn", "2/1/92", "3/1/92"}, {"trambel", "961", "990"}}},
-             {"1/1/89", "12/31/89", "old 89", {{"copy", "tovin.cal", "old 89.cal"}, {"copy", "tovin.ind", "old 89.ind"},
-                                               {"skelborn", "1/1/89", "12/31/89"}, {"trambel", "200", "564"}}},
-             {"1/1/26", "12/31/125", "b", {{"copy", "tovin.cal", "b.cal"}, {"copy", "tovin.ind", "b.ind"},
-                                          {"skelborn", "1/1/26", "12/31/125"}, {"trambel", "13349", "13348"}}},
+             {"2/1/92", "3/1/92", "feb", {{"skelborn", "2/1/92", "3/1/92"}, {"trambel", "961", "990"}}},
+             {"1/1/89", "12/31/89", "old 89", {{"skelborn", "1/1/89", "12/31/89"}, {"trambel", "200", "564"}}},
+             {"1/1/26", "12/31/125", "b", {{"skelborn", "1/1/26", "12/31/125"}, {"trambel", "13349", "13348"}}},
          }) {
         run_commands.clear();
         ok_with(c.begin, c.end, c.name);
         EXPECT_EQ(stages(), c.expected) << c.begin;
+        expect_backup_of_calendar(c.name);
     }
     run_commands.clear();
     open_dialog(
@@ -140,7 +143,8 @@ TEST_F(BackupDelete, OkCopiesThePairThenRunsSkelbornAndTrambel)
             press(dialog, DID_OK);
         },
         CMD_BACKUP_DELETE);
-    EXPECT_EQ(stages().size(), 4u);
+    EXPECT_EQ(stages().size(), 2u);
+    expect_backup_of_calendar("other");
 }
 
 TEST_F(BackupDelete, ABadDateIsNamedAndNothingRuns)
@@ -172,27 +176,129 @@ TEST_F(BackupDelete, ABadDateIsNamedAndNothingRuns)
     EXPECT_FALSE(read_range_date("1/1/79", m, d, y)); // 2079
 }
 
-TEST_F(BackupDelete, AFailedOrShortCopyStopsEverything)
+TEST_F(BackupDelete, AFailedCopyStopsEverything)
 {
     hold_clock(local_moment(1992, 6, 1, 10, 0));
     ASSERT_EQ(start(), -1);
-    copy_answer = 1;
+    ok_with("", "", "missing/zeb");
+    EXPECT_TRUE(stages().empty());
+    EXPECT_TRUE(saw_box("", "The backup 'copy tovin.cal missing/zeb.cal' did not succeed. Nothing has been deleted."));
+
+    // Without an index to copy the record file's copy is no backup.
+    std::filesystem::rename(dir.file("tovin.ind"), dir.file("kept.ind"));
+    pm_test_clear_message_boxes();
+    ok_with("", "", "half");
+    std::filesystem::rename(dir.file("kept.ind"), dir.file("tovin.ind"));
+    EXPECT_TRUE(stages().empty());
+    EXPECT_TRUE(saw_box("", "The backup 'copy tovin.ind half.ind' did not succeed. Nothing has been deleted."));
+}
+
+// A backup onto the calendar in use, or onto the pair the tools prune, is
+// refused before anything is copied: by name in either case, and through
+// another name for the same file.
+TEST_F(BackupDelete, ABackupOverACalendarItselfIsRefused)
+{
+    hold_clock(local_moment(1992, 6, 1, 10, 0));
+    ASSERT_EQ(start(), -1);
+    ScratchCalendar shown(dir.path(), "shown.cal");
+    ASSERT_EQ(link(dir.file("tovin.cal").c_str(), dir.file("alias.cal").c_str()), 0);
+    ASSERT_EQ(symlink("shown.ind", dir.file("pointer.ind").c_str()), 0);
+    std::string cal = read_text(dir.file("tovin.cal")), ind = read_text(dir.file("tovin.ind"));
+    std::string shown_cal = read_text(shown.path());
+    struct Case {
+        std::string name, target, calendar;
+    };
+    for (const Case &c : std::vector<Case>{{"tovin", "tovin.cal", "tovin.cal"},
+                                           {"TOVIN", "TOVIN.cal", "tovin.cal"},
+                                           {"alias", "alias.cal", "tovin.cal"},
+                                           {"shown", "shown.cal", shown.path()},
+                                           {"pointer", "pointer.ind", dir.file("shown.ind")}}) {
+        run_commands.clear();
+        pm_test_clear_message_boxes();
+        ok_with("", "", c.name);
+        EXPECT_TRUE(stages().empty()) << c.name;
+        EXPECT_TRUE(saw_box("", "The backup file '" + c.target + "' is the calendar file '" + c.calendar +
+                                    "' itself. Please choose another backup file name. Nothing has been deleted."))
+            << c.name;
+        EXPECT_EQ(pm_test_message_boxes().size(), 1u) << c.name;
+    }
+    EXPECT_EQ(read_text(dir.file("tovin.cal")), cal);
+    EXPECT_EQ(read_text(dir.file("tovin.ind")), ind);
+    EXPECT_EQ(read_text(shown.path()), shown_cal);
+    TOVIN_set_data_file(calendar.path().c_str());
+}
+
+// Backup files that are there already are replaced only when the user
+// says Yes; No, the default, copies and deletes nothing.
+TEST_F(BackupDelete, ABackupNameInUseIsReplacedOnlyOnYes)
+{
+    hold_clock(local_moment(1992, 6, 1, 10, 0));
+    ASSERT_EQ(start(), -1);
     ok_with();
-    EXPECT_EQ(stages(), (Stages{{"copy", "tovin.cal", "zeb1991.cal"}}));
-    EXPECT_TRUE(saw_box("", "The backup 'copy tovin.cal zeb1991.cal' did not succeed. Nothing has been deleted."));
+    std::string first_cal = read_text(dir.file("zeb1991.cal")), first_ind = read_text(dir.file("zeb1991.ind"));
+    calendar.add_dated(1992, 1, 1, 9, 0, 10, 0, "Changed since");
+    ScratchCalendar other(dir.path(), "work.cal");
+    TOVIN_set_data_file(calendar.path().c_str());
+    std::string work = read_text(dir.file("work.cal"));
+    write_text(dir.file("lone.cal"), "mine");
+    const std::string yes_no = ". To replace it and delete the range, press 'Yes'. To keep it and delete nothing, "
+                               "press 'No'.";
+    struct Case {
+        std::string name;
+        std::vector<ULONG> answers; // none: the default button
+        std::string question;
+    };
+    for (const Case &c :
+         std::vector<Case>{{"zeb1991", {}, "The backup files 'zeb1991.cal' and 'zeb1991.ind' already exist"},
+                           {"ZEB1991", {MBID_NO}, "The backup files 'ZEB1991.cal' and 'ZEB1991.ind' already exist"},
+                           {"work", {MBID_NO}, "The backup files 'work.cal' and 'work.ind' already exist"},
+                           {"lone", {MBID_NO}, "The backup file 'lone.cal' already exists"}}) {
+        run_commands.clear();
+        pm_test_clear_message_boxes();
+        pm_test_script_message_boxes(c.answers);
+        ok_with("", "", c.name);
+        EXPECT_TRUE(stages().empty()) << c.name;
+        ASSERT_EQ(pm_test_message_boxes().size(), 1u) << c.name;
+        const auto &box = pm_test_message_boxes()[0];
+        EXPECT_EQ(box.text.substr(0, c.question.size()), c.question) << c.name;
+        EXPECT_EQ(box.caption, "");
+        EXPECT_EQ(box.style, MB_YESNO | MB_DEFBUTTON2 | MB_WARNING);
+        EXPECT_EQ(box.answer, MBID_NO) << c.name;
+    }
+    EXPECT_EQ(pm_test_message_boxes()[0].text, "The backup file 'lone.cal' already exists" + yes_no);
+    EXPECT_EQ(read_text(dir.file("zeb1991.cal")), first_cal);
+    EXPECT_EQ(read_text(dir.file("zeb1991.ind")), first_ind);
+    EXPECT_EQ(read_text(dir.file("work.cal")), work);
+    EXPECT_EQ(read_text(dir.file("lone.cal")), "mine");
+    EXPECT_FALSE(file_exists(dir.file("lone.ind")));
 
-    // A copy that says it worked but left a shorter file.
-    run_commands.clear();
-    copy_answer = 0;
-    write_text(dir.file("short.cal"), "x");
-    ok_with("", "", "short");
-    EXPECT_EQ(stages(), (Stages{{"copy", "tovin.cal", "short.cal"}}));
+    // Yes replaces the files there and makes the one that is missing.
+    for (const std::string name : {"zeb1991", "lone"}) {
+        run_commands.clear();
+        pm_test_script_message_boxes({MBID_YES});
+        ok_with("", "", name);
+        EXPECT_EQ(stages().size(), 2u) << name;
+        expect_backup_of_calendar(name);
+    }
+}
 
-    // A backup onto the calendar itself is no backup.
-    run_commands.clear();
-    copy_answer.reset();
-    ok_with("", "", "tovin");
-    EXPECT_EQ(stages(), (Stages{{"copy", "tovin.cal", "tovin.cal"}}));
+// With the real tools: a second run under the same name would have put
+// the pruned calendar over the only copy of what the first run deleted.
+TEST_F(BackupDelete, ASecondRunKeepsTheFirstBackupOfThePrunedEntries)
+{
+    use_real_tools();
+    calendar.add_dated(1991, 3, 14, 9, 0, 10, 0, "Old meeting");
+    hold_clock(local_moment(1992, 6, 1, 10, 0));
+    ASSERT_EQ(start(), -1);
+    auto old_meeting = [] { return stored_records(sundry_dates_to_time_t(3, 14, 91, 0, 0)).size(); };
+    ok_with();
+    EXPECT_EQ(old_meeting(), 0u);
+    pm_test_clear_message_boxes();
+    ok_with();
+    EXPECT_EQ(pm_test_message_boxes().size(), 1u);
+    TOVIN_set_data_file(dir.file("zeb1991.cal").c_str());
+    EXPECT_EQ(old_meeting(), 1u);
+    TOVIN_set_data_file(calendar.path().c_str());
 }
 
 TEST_F(BackupDelete, AToolThatFailsIsNamedAndStopsTheRest)
@@ -201,16 +307,14 @@ TEST_F(BackupDelete, AToolThatFailsIsNamedAndStopsTheRest)
     ASSERT_EQ(start(), -1);
     failing_tool = "skelborn";
     ok_with();
-    EXPECT_EQ(stages(), (Stages{{"copy", "tovin.cal", "zeb1991.cal"},
-                                {"copy", "tovin.ind", "zeb1991.ind"},
-                                {"skelborn", "1/1/91", "12/31/91"}}));
+    EXPECT_EQ(stages(), (Stages{{"skelborn", "1/1/91", "12/31/91"}}));
     EXPECT_TRUE(saw_box("", "'skelborn 1/1/91 12/31/91' did not succeed: the calendar may be in use by another "
                             "program. Nothing more has been deleted; the backup is kept."));
 
     run_commands.clear();
     failing_tool = "trambel";
-    ok_with();
-    EXPECT_EQ(stages().size(), 4u);
+    ok_with("", "", "second");
+    EXPECT_EQ(stages().size(), 2u);
     EXPECT_TRUE(saw_box("", "'trambel 565 929' did not succeed: the calendar may be in use by another program. "
                             "Nothing more has been deleted; the backup is kept."));
 }
@@ -222,9 +326,7 @@ TEST_F(BackupDelete, AMissingToolIsNamedAndItsStepSkipped)
     std::filesystem::remove(dir.file("skelborn"));
     pm_test_clear_message_boxes();
     ok_with();
-    EXPECT_EQ(stages(), (Stages{{"copy", "tovin.cal", "zeb1991.cal"},
-                                {"copy", "tovin.ind", "zeb1991.ind"},
-                                {"trambel", "565", "929"}}));
+    EXPECT_EQ(stages(), (Stages{{"trambel", "565", "929"}}));
     EXPECT_TRUE(saw_box("", "The utility program 'skelborn.EXE' cannot be found. This program is required for the "
                             "proper execution of this program. Please place 'skelborn.EXE' in a subdirectory "
                             "referenced by the PATH environment variable."));
@@ -248,10 +350,7 @@ TEST_F(BackupDelete, HelpShowsItsTextAndTheDialogStays)
 // them, and everything else stays.
 TEST_F(BackupDelete, TheRealToolsPruneTheRangeAfterTheBackup)
 {
-    kernel_set_command_hook({});
-    std::filesystem::remove(dir.file("skelborn"));
-    std::filesystem::remove(dir.file("trambel"));
-    env.set("PATH", std::string(TOVIN_TOOLS_DIR) + ":/usr/bin:/bin");
+    use_real_tools();
     calendar.add_dated(1991, 3, 14, 9, 0, 10, 0, "Old meeting");
     calendar.add_dated(1991, 12, 31, 9, 0, 10, 0, "Old year's end");
     calendar.add_dated(1992, 1, 1, 9, 0, 10, 0, "New year");

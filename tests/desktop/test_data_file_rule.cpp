@@ -49,6 +49,34 @@ TEST_F(DataFileRule, AddFromAViewOfTheOtherFileGoesToThatFile)
     }
 }
 
+// tovin.cal and TOVIN.CAL side by side are two calendars: a view of
+// either, with the other one current, works on its own file.
+TEST_F(DataFileRule, NamesThatDifferOnlyInCaseAreTwoFilesWhenBothAreThere)
+{
+    std::string lower = dir.file("tovin.cal");
+    ScratchCalendar made(dir.path(), "tovin.cal");
+    std::string upper = make_case_twin(dir.path(), "TOVIN.CAL");
+    auto entries_of = [](const std::string &file) {
+        TOVIN_set_data_file(file.c_str());
+        return stored_records(local_moment(1991, 3, 14, 0, 0)).size();
+    };
+    for (auto [view, current] : {std::pair{lower, upper}, std::pair{upper, lower}}) {
+        TOVIN_set_data_file(current.c_str());
+        ASSERT_EQ(enter_view_data_file(title_of(view)), 0) << view;
+        EXPECT_EQ(std::string(TOVIN_data_file_name), view);
+        EXPECT_EQ(std::string(TOVIN_data_file_name_temp), current);
+        EXPECT_EQ(made.add_dated(1991, 3, 14, 9, 0, 10, 0, view == lower ? "Lower" : "Upper"), 1);
+        leave_view_data_file();
+        EXPECT_EQ(std::string(TOVIN_data_file_name), current);
+    }
+    EXPECT_EQ(entries_of(lower), 1u);
+    EXPECT_EQ(entries_of(upper), 1u);
+    EXPECT_EQ(std::string(stored_records(local_moment(1991, 3, 14, 0, 0))[0].address1), "Upper");
+    EXPECT_EQ(errors, 0);
+}
+
+// With only the file of one case there, a name of another case finds it:
+// the same calendar, no switch.
 TEST_F(DataFileRule, CurrentFileNeedsNoSwitch)
 {
     std::string upper = second.path();

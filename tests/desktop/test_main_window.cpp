@@ -7,6 +7,7 @@
 #include "desktop/daily_view.h"
 #include "desktop/data_file_rule.h"
 #include "desktop/day_line.h"
+#include "desktop/dlgdir.h"
 #include "desktop/main_window.h"
 #include "desktop/midnight_start.h"
 #include "desktop/month_cells.h"
@@ -15,12 +16,14 @@
 #include "desktop/startup.h"
 #include "desktop/tovin.h"
 #include "desktop/view_links.h"
+#include "platform/kernel/dirs.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/semaphore.h"
 #include "platform/pm/channel.h"
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
+#include "store/dates.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -430,6 +433,75 @@ TEST_F(MainWindow, DeleteAllIconsAsksThenRunsTrambelOnTheOldKeys)
     ASSERT_EQ(pm_test_message_boxes().size(), 2u);
     EXPECT_EQ(pm_test_message_boxes()[1].text, "'trambel 200 565' did not succeed: the calendar may be in use by "
                                                "another program. No icon has been deleted.");
+}
+
+// The file dialog leaves the current directory where it was walked to:
+// trambel, which works on the pair there, is not run where none is, and
+// so makes no empty pair there.
+TEST_F(MainWindow, DeleteAllIconsInAFolderWithoutACalendarRunsNothing)
+{
+    kernel_set_command_hook({});
+    env.set("PATH", std::string(TOVIN_TOOLS_DIR) + ":/usr/bin:/bin");
+    calendar.add_raw(200 + 100, 0, 0, "ICONICONICON", 0, 3);
+    std::string empty = dir.make_dir("Empty");
+    ASSERT_EQ(start(), -1);
+    in_dialog(CMD_OPEN, [](HWND dialog) {
+        WinSetDlgItemText(dialog, FILE_NAME_FIELD, "Empty");
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+        press(dialog, DID_CANCEL);
+    });
+    ASSERT_EQ(kernel_current_dir(), empty);
+    pm_test_clear_message_boxes();
+    pm_test_script_message_boxes({MBID_OK});
+    pick(811);
+    ASSERT_EQ(pm_test_message_boxes().size(), 2u);
+    EXPECT_EQ(pm_test_message_boxes()[1].text, "There is no calendar (TOVIN.CAL and TOVIN.IND) in the folder '" +
+                                                   empty + "'. No icon has been deleted.");
+    EXPECT_EQ(pm_test_message_boxes()[1].caption, "Warning");
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
+
+    // A record file without its index is no calendar either.
+    write_text(empty + "/TOVIN.CAL", "");
+    pm_test_clear_message_boxes();
+    pick(811);
+    ASSERT_EQ(pm_test_message_boxes().size(), 2u);
+    EXPECT_FALSE(file_exists(empty + "/tovin.ind") || file_exists(empty + "/TOVIN.IND"));
+
+    // Back beside the calendar trambel runs and the icon goes.
+    std::filesystem::current_path(dir.path());
+    pm_test_clear_message_boxes();
+    pick(811);
+    EXPECT_EQ(pm_test_message_boxes().size(), 1u);
+    EXPECT_TRUE(stored_records(200 + 100).empty());
+}
+
+// tovin.cal and TOVIN.CAL are two calendars: after File Open of one, a
+// daily view of the other still adds to its own.
+TEST_F(MainWindow, AddAfterOpeningTheOtherCaseOfTheNameStaysInTheViewsFile)
+{
+    std::string upper = make_case_twin(dir.path(), "TOVIN.CAL");
+    ASSERT_EQ(start(), -1);
+    WinPostMsg(client(), WM_USER + 4, MPFROM2SHORT(3, 14), 1991);
+    settle();
+    HWND view = latest_daily_view;
+    ASSERT_NE(view, 0u);
+    in_dialog(CMD_OPEN, [](HWND dialog) {
+        WinSetDlgItemText(dialog, FILE_NAME_FIELD, "TOVIN.CAL");
+        press(dialog, DID_OK);
+    });
+    ASSERT_EQ(std::string(TOVIN_data_file_name), upper);
+    WinSetDlgItemText(view, BEGIN_FIELD, "9:00a");
+    WinSetDlgItemText(view, END_FIELD, "10:00a");
+    WinSetDlgItemText(view, LEAD_FIELD, "10");
+    WinSetDlgItemText(view, LINE1_FIELD, "Into the view's file");
+    press(view, ADD_BUTTON);
+    settle();
+    EXPECT_EQ(std::string(TOVIN_data_file_name), upper);
+    int32_t day = sundry_dates_to_time_t(3, 14, 91, 0, 0);
+    EXPECT_TRUE(stored_records(day).empty());
+    TOVIN_set_data_file(calendar.path().c_str());
+    ASSERT_EQ(stored_records(day).size(), 1u);
+    EXPECT_STREQ(stored_records(day)[0].address1, "Into the view's file");
 }
 
 TEST_F(MainWindow, CommandsWhoseDialogsAreMissingDoNothingVisible)

@@ -115,6 +115,23 @@ TEST(Paths, CaseBlindLookup)
     EXPECT_FALSE(kernel_path_exists(d.file("nothing")));
 }
 
+TEST(Paths, SameFileMeansTheSameInode)
+{
+    TempDir d;
+    write(d.file("tovin.cal"), "x");
+    // Alone, a name of another case finds it; beside a file of that case
+    // it is another file.
+    EXPECT_TRUE(kernel_same_file(d.file("TOVIN.CAL"), d.file("tovin.cal")));
+    write(d.file("TOVIN.CAL"), "y");
+    EXPECT_FALSE(kernel_same_file(d.file("TOVIN.CAL"), d.file("tovin.cal")));
+    ASSERT_EQ(::link(d.file("tovin.cal").c_str(), d.file("alias").c_str()), 0);
+    EXPECT_TRUE(kernel_same_file(d.file("alias"), d.file("tovin.cal")));
+    // Names of no file are the same when they lead to the same place.
+    EXPECT_TRUE(kernel_same_file(d.file("new.cal"), d.path() + "/./sub/../new.cal"));
+    EXPECT_FALSE(kernel_same_file(d.file("new.cal"), d.file("NEW.CAL")));
+    EXPECT_FALSE(kernel_same_file(d.file("new.cal"), d.file("tovin.cal")));
+}
+
 TEST(Paths, SearchPathAndLists)
 {
     EXPECT_EQ(kernel_split_path_list("a;b;;c"), (std::vector<std::string>{"a", "b", "c"}));
@@ -249,6 +266,16 @@ TEST(Files, CopyAndAtomicWrite)
     EXPECT_TRUE(kernel_write_file_atomic(d.file("c"), "new"));
     EXPECT_EQ(read(d.file("c")), "new");
     EXPECT_FALSE(kernel_write_file_atomic(d.file("nodir/c"), "x"));
+
+    // A new copy never replaces a file there, of any case.
+    EXPECT_TRUE(kernel_copy_file_new(d.file("a"), d.file("fresh")));
+    EXPECT_EQ(read(d.file("fresh")), "alpha");
+    for (const char *there : {"c", "C"}) {
+        EXPECT_FALSE(kernel_copy_file_new(d.file("a"), d.file(there))) << there;
+        EXPECT_EQ(read(d.file("c")), "new") << there;
+    }
+    EXPECT_FALSE(kernel_copy_file_new(d.file("missing"), d.file("none")));
+    EXPECT_FALSE(fs::exists(d.file("none")));
 }
 
 // A file that holds the bytes already keeps its inode; anything that a

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -677,6 +678,37 @@ TEST_F(CalendarTools, TheIndexNameComesFromTheLastComponent)
     r = run(bivrant, {"a.b/work"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_FALSE(fs::exists(dir.file("a.ind")));
+}
+
+// A name with no file name in it names no pair: the tool ends as for a
+// pair it cannot open and makes nothing (no index ".ind").
+TEST_F(CalendarTools, AnEmptyCalendarNameMakesNoFile)
+{
+    fs::create_directory(dir.file("sub"));
+    write_file_bytes(dir.file("in.eve"), "header\n91073A09301030Review\n");
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out, err;
+    } cases[] = {
+        {bivrant, {""}, 100, in_use_report + "No calendar file was named\n", ""},
+        {bivrant, {"sub/"}, 100, in_use_report + "No calendar file was named\n", ""},
+        {quenot, {"0", "0", "0", ""}, 100, in_use_report + "No calendar file was named\n", ""},
+        {foldrane, {"review", ""}, 1, in_use_report + "No calendar file was named\n", ""},
+        {lindorat, {"review", ""}, 1, in_use_report + "No calendar file was named\n", ""},
+        {morventa, {"-c", "in.eve"}, 1, "", "unusable output file name: ''\n"},
+    };
+    for (const auto &c : cases) {
+        auto r = run(c.program, c.args, "y\n");
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.program << " " << c.args.back();
+        EXPECT_EQ(r.out, c.out) << c.program << " " << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.program << " " << c.args.back();
+    }
+    std::set<std::string> left;
+    for (const auto &entry : fs::recursive_directory_iterator(dir.path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"in.eve", "sub"}));
 }
 
 TEST_F(CalendarTools, NamesTooLongForTheToolsAreRefused)

@@ -11,9 +11,8 @@
 #include "store/calendob.h"
 #include "store/date_key.h"
 #include "store/dates.h"
+#include "store/decimal.h"
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -204,8 +203,8 @@ void run_backup_and_delete(HWND dialog)
     CommandLine skelborn = command_from(load_string(SKELBORN_STRING), {begin, end});
     if (need_utility_exe(skelborn.stages.front().front().c_str()) && !run_tool(skelborn))
         return;
-    CommandLine trambel = kernel_command({"trambel", std::to_string(range_icon_key(bm, bd, by)),
-                                          std::to_string(range_icon_key(em, ed, ey))});
+    CommandLine trambel = kernel_command({"trambel", std::to_string(icon_key(bm, bd, full_year_of(by))),
+                                          std::to_string(icon_key(em, ed, full_year_of(ey)))});
     if (need_utility_exe("trambel"))
         run_tool(trambel);
 }
@@ -229,22 +228,12 @@ bool scan_three(const char *text, int (&values)[3])
 {
     const char *p = text;
     for (int i = 0; i < 3; ++i) {
-        while (*p == ' ' || *p == '\t')
-            ++p;
-        bool negative = *p == '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-        if (!std::isdigit(static_cast<unsigned char>(*p)))
+        decimal_number number;
+        if (!scan_decimal(p, {.skip_blanks = true, .sign = true}, number))
             return false;
-        long v = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p)))
-            v = std::min(v * 10 + (*p++ - '0'), 100000L);
-        values[i] = static_cast<int>(negative ? -v : v);
-        if (i < 2) {
-            if (*p != '/')
-                return false;
-            ++p;
-        }
+        values[i] = static_cast<int>(clamp_decimal(number, -100000, 100000));
+        if (i < 2 && *p++ != '/')
+            return false;
     }
     return true;
 }
@@ -269,20 +258,15 @@ bool read_range_date(const char *text, int &month, int &day, int &year_1900)
     int v[3];
     if (!text || !scan_three(text, v))
         return false;
-    int year = v[2] >= 0 && v[2] < 80 ? v[2] + 100 : v[2];
-    if (year < 80 || year > 137 || v[0] < 1 || v[0] > 12 || v[1] < 1)
-        return false;
-    int full = year + 1900;
-    bool leap = (full % 4 == 0 && full % 100 != 0) || full % 400 == 0;
-    if (v[1] > (v[0] == 2 && leap ? 29 : month_table[v[0]].days))
+    int year = static_cast<int>(two_digit_year(v[2]));
+    // 1980 to 2037, where every fourth year is a leap year.
+    if (year < 80 || year > 137 || v[0] < 1 || v[0] > 12 || v[1] < 1 || v[1] > days_in_month(v[0], full_year_of(year)))
         return false;
     month = v[0];
     day = v[1];
     year_1900 = year;
     return true;
 }
-
-int32_t range_icon_key(int month, int day, int year_1900) { return icon_key(month, day, full_year_of(year_1900)); }
 
 MRESULT DELETEWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

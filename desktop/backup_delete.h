@@ -19,7 +19,3 @@ MRESULT DELETEWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 // read into month, day and years since 1900: false unless it is three
 // numbers naming a real day from 1980 to 2037.
 bool read_range_date(const char *text, int &month, int &day, int &year_1900);
-
-// The icon key of a day the dialog's range names, as the Art Gallery
-// counts it.
-int32_t range_icon_key(int month, int day, int year_1900);

@@ -4,7 +4,6 @@
 #include "desktop/month_layout.h"
 #include "desktop/month_view.h"
 #include "desktop/view_links.h"
-#include "desktop/week_view.h"
 #include "store/dates.h"
 
 namespace {

@@ -71,8 +71,9 @@ int16_t run_frame(const handler_spec &spec, const args *request, res &reply, Bod
     return allowed;
 }
 
-// The bodies that read or write the calendar run only on an open pair,
-// and an answer read from a damaged index is no answer.
+// The bodies that read or write the calendar run only on an open pair
+// whose index was not found damaged, and an answer read from a damaged
+// index is no answer.
 template <typename Body>
 int16_t with_store(Body body) {
     if (open_result == 2) {
@@ -80,7 +81,7 @@ int16_t with_store(Body body) {
         server_log("%s", pair_problem_line("tovin.cal", store_last_problem).c_str());
         return TRY_LATER;
     }
-    int16_t status = body();
+    int16_t status = pair_index_failed(nameindex) ? static_cast<int16_t>(TRY_LATER) : body();
     if (open_result != 2 && pair_index_failed(nameindex)) {
         server_log("%s", pair_problem_line("tovin.cal", pair_problem::damaged_index).c_str());
         send_buffer_set("\n");
@@ -209,9 +210,17 @@ void cal_dispatch(svc_req *call, SVCXPRT *transport) {
     }
 }
 
+int16_t open_calendar()
+{
+    int16_t result = openfiles(open_variant::creating);
+    if (result != 2 && index_known_whole(&nameindex) != 1)
+        check_index(&nameindex);
+    return result;
+}
+
 void cal_prog_4(svc_req *call, SVCXPRT *transport) {
     TOVIN_set_data_file("tovin.cal");
-    open_result = openfiles(open_variant::creating);
+    open_result = open_calendar();
     caller_transport = transport;
     if (!send_buffer)
         send_buffer = static_cast<char *>(std::calloc(SEND_BUFFER_SIZE, 1));

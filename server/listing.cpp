@@ -263,7 +263,7 @@ int16_t list_day_entries(const char *text) {
 
 void relist_day(const char *text) {
     closefiles(0);
-    open_result = openfiles(open_variant::creating);
+    open_result = open_calendar();
     send_buffer_set("\n");
     if (open_result != 2)
         list_day_entries(text);

@@ -46,6 +46,11 @@ int server_start(int argc, char **argv);
 // The whole program.
 int server_main(int argc, char **argv);
 
+// Opens the pair of the current directory for a request. An index that
+// is not known whole is read whole first: a damaged one is marked failed
+// (pair_index_failed), and no body runs on it.
+int16_t open_calendar();
+
 // The routine registered for the calendar program.
 void cal_prog_4(svc_req *request, SVCXPRT *transport);
 void cal_dispatch(svc_req *request, SVCXPRT *transport);

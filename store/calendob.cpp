@@ -228,9 +228,10 @@ int16_t openfiles()
         return 0;
     first = 0;
     TOVIN_readonly_status = openfiles1();
-    // The first open reads the whole index once: a damaged one is a failed
-    // open, not a calendar with fewer entries.
-    if (TOVIN_readonly_status != 2 && check_index(&nameindex) != 1) {
+    // The first open reads the whole index once, unless nothing has changed
+    // it since it was last known whole: a damaged one is a failed open, not
+    // a calendar with fewer entries.
+    if (TOVIN_readonly_status != 2 && index_known_whole(&nameindex) != 1 && check_index(&nameindex) != 1) {
         store_last_problem = pair_problem::damaged_index;
         TOVIN_readonly_status = 2;
     }

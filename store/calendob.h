@@ -57,7 +57,8 @@ void store_set_create_prompt(create_prompt_fn prompt);
 void TOVIN_set_data_file(const char *file);
 
 // The first call tests the pair (creating it when the user agrees, and
-// reading the whole index once: a damaged index fails the open), stores
+// reading the whole index once unless it is known whole: a damaged index
+// fails the open), stores
 // the result in TOVIN_readonly_status, closes the pair and returns the
 // result; every later call returns 0 and touches nothing.
 int16_t openfiles();

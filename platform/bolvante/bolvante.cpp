@@ -22,6 +22,7 @@
 // nothing it committed.
 #include "platform/bolvante/bolvante.h"
 #include "platform/bolvante/journal_files.h"
+#include "platform/bolvante/whole_record.h"
 
 #include <sqlite3.h>
 
@@ -133,6 +134,10 @@ struct bolvante_index {
     off_t size = 0;
     struct timespec mtime {};
     struct timespec ctime {};
+    // The file is known whole as `whole` describes it: checked, made, or
+    // recorded so by a program of ours (whole_record.h).
+    bool known_whole = false;
+    index_identity whole;
     sqlite3_stmt *seek_key = nullptr;  // entries of the position's key above it
     sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
     sqlite3_stmt *every = nullptr;  // every entry, for a whole walk
@@ -224,6 +229,64 @@ void note_state(bolvante_index *ix, const struct stat &st)
     ix->ctime = st.st_ctim;
 }
 
+// Whether the record knows the file as `st` shows it whole.
+void learn_wholeness(bolvante_index *ix, const struct stat &st)
+{
+    index_identity id;
+    ix->known_whole = ix->fd >= 0 && index_identity_of(ix->fd, st, id) && whole_record_holds(id);
+    if (ix->known_whole)
+        ix->whole = id;
+}
+
+// After this open's commit, the file as `st` shows it: an index known
+// whole stays so, and is recorded so, when that commit was the only
+// change since (each commit raises SQLite's change counter by one).
+void note_commit(bolvante_index *ix, const struct stat &st)
+{
+    index_identity id;
+    if (!ix->known_whole || !index_identity_of(ix->fd, st, id)) {
+        ix->known_whole = false;
+        return;
+    }
+    if (id == ix->whole)
+        return;
+    ix->known_whole =
+        id.dev == ix->whole.dev && id.ino == ix->whole.ino && id.change_counter == ix->whole.change_counter + 1;
+    if (ix->known_whole) {
+        whole_record_note(id);
+        ix->whole = id;
+    }
+}
+
+// Records a file this library has just made as whole.
+void note_made(const std::string &name)
+{
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    index_identity id;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && index_identity_of(fd, st, id))
+        whole_record_note(id);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// The whole file mapped for one read of all of it, its pages then read
+// where they lie instead of each copied into the page cache (a cache too
+// small for the file would read some twice). Until unmap_file.
+void map_file(bolvante_index *ix, sqlite3_int64 size)
+{
+    exec(ix->db, ("PRAGMA mmap_size = " + std::to_string(size)).c_str());
+}
+
+void unmap_file(bolvante_index *ix) { exec(ix->db, "PRAGMA mmap_size = 0"); }
+
+// The size of the connection's file, 0 when it cannot be looked at.
+sqlite3_int64 file_size(const bolvante_index *ix)
+{
+    struct stat file;
+    return ix->fd >= 0 && ::fstat(ix->fd, &file) == 0 ? file.st_size : 0;
+}
+
 // The cheap check that the file is one of ours: its application id, from
 // the database header. Anything else (not SQLite, damaged, another
 // program's database, an empty file) is not an index.
@@ -296,7 +359,9 @@ void drop_ahead(bolvante_index *ix)
     ix->key_complete = false;
 }
 
-void park(bolvante_index *ix)
+// `written`: how the file looks after this open's commit, null when the
+// open wrote nothing or the file could not be looked at.
+void park(bolvante_index *ix, const struct stat *written)
 {
     // Connections kept for reuse are closed when the program ends.
     static const bool closes_at_exit = (std::atexit(close_parked_at_exit), true);
@@ -306,13 +371,12 @@ void park(bolvante_index *ix)
     // this connection's file looks now. An open that wrote nothing leaves
     // it as its open found it (a change by anyone else since only costs
     // the next open the check of an index that changed).
-    struct stat st;
-    if (ix->wrote && (ix->fd < 0 || ::fstat(ix->fd, &st) != 0 || st.st_dev != ix->dev || st.st_ino != ix->ino)) {
+    if (ix->wrote && (!written || written->st_dev != ix->dev || written->st_ino != ix->ino)) {
         destroy(ix, false);
         return;
     }
     if (ix->wrote)
-        note_state(ix, st);
+        note_state(ix, *written);
     drop_ahead(ix);
     ix->pos_key.clear();
     std::lock_guard<std::mutex> lock(parked_mutex);
@@ -507,6 +571,7 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
             return 0;
         }
         note_state(ix, st);
+        learn_wholeness(ix, st);
     }
     if (!ix) {
         // A reader opens for writing when it may, so that it can roll back
@@ -528,6 +593,9 @@ int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
         ix->fd = ::open(name, O_RDONLY | O_CLOEXEC);
         ix->writable = writable;
         note_state(ix, st);
+        struct stat opened;
+        if (ix->fd >= 0 && ::fstat(ix->fd, &opened) == 0)
+            learn_wholeness(ix, opened);
     }
     ix->read_only = read_only != 0;
     ix->duplicate = duplicate != 0;
@@ -568,6 +636,9 @@ int16_t make_index(const char *name, index_descriptor *ixd, int16_t duplicate, i
     }
     if (sqlite3_close(db) != SQLITE_OK)
         ok = false;
+    // Made here, so known whole; a rename keeps what its identity holds.
+    if (ok)
+        note_made(tmp);
     // A journal left by a writer killed on the old file must not be
     // replayed onto the new one.
     std::string journal = std::string(name) + "-journal";
@@ -596,8 +667,17 @@ int16_t close_with(index_descriptor *ixd, bool keep)
         ok = false;
     }
     ix->in_transaction = false;
+    struct stat written;
+    bool looked = false;
+    if (ix->wrote) {
+        looked = ix->fd >= 0 && ::fstat(ix->fd, &written) == 0;
+        if (ok && looked)
+            note_commit(ix, written);
+        else
+            ix->known_whole = false;
+    }
     if (keep && sqlite3_get_autocommit(ix->db))
-        park(ix);
+        park(ix, looked ? &written : nullptr);
     else
         destroy(ix);
     return ok ? 1 : 0;
@@ -620,19 +700,45 @@ int16_t index_failed(const index_descriptor *ixd)
     return ixd && ixd->handle && ixd->handle->failed ? 1 : 0;
 }
 
+int16_t index_known_whole(const index_descriptor *ixd)
+{
+    return ixd && ixd->handle && ixd->handle->known_whole ? 1 : 0;
+}
+
 int16_t check_index(index_descriptor *ixd)
 {
     if (!ixd || !ixd->handle)
         return 0;
     bolvante_index *ix = ixd->handle;
+    // SQLite's check reads the tree and then every row again (for the
+    // columns that may not be null): from the mapped file, not twice
+    // through a page cache too small for it.
+    map_file(ix, file_size(ix));
     sqlite3_stmt *st = nullptr;
     bool ok = sqlite3_prepare_v2(ix->db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
               sqlite3_step(st) == SQLITE_ROW &&
               std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
+    // Looked at while the check's read still holds the file, so no commit
+    // lies between what was checked and what is recorded (changes of this
+    // open not yet committed would).
+    struct stat file;
+    index_identity id;
+    bool identified =
+        ok && !ix->wrote && ix->fd >= 0 && ::fstat(ix->fd, &file) == 0 && index_identity_of(ix->fd, file, id);
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
-    if (!ok)
+    unmap_file(ix);
+    if (!ok) {
         ix->failed = true;
-    return ok ? 1 : 0;
+        ix->known_whole = false;
+        return 0;
+    }
+    if (identified) {
+        whole_record_note(id);
+        ix->known_whole = true;
+        ix->whole = id;
+    }
+    return 1;
 }
 
 int16_t read_all_keys(index_descriptor *ixd)
@@ -646,13 +752,10 @@ int16_t read_all_keys(index_descriptor *ixd)
     // One statement from the first entry to the last: one read of the
     // index, where a walk in batches seeks its place again for each.
     sqlite3_stmt *st = prepare(ix->db, ix->every, "SELECT key, seq, recptr FROM entries ORDER BY key, seq");
-    struct stat file;
-    sqlite3_int64 file_size = ix->fd >= 0 && ::fstat(ix->fd, &file) == 0 ? file.st_size : 0;
+    sqlite3_int64 size = file_size(ix);
     // Room for the entries the file can hold, taken only as it is used.
-    ix->ahead.rows.reserve(static_cast<size_t>(file_size) / 16);
-    // The file mapped for this one read: its pages are then read where
-    // they lie, not each copied into the page cache.
-    exec(ix->db, ("PRAGMA mmap_size = " + std::to_string(file_size)).c_str());
+    ix->ahead.rows.reserve(static_cast<size_t>(size) / 16);
+    map_file(ix, size);
     int rc = SQLITE_ERROR;
     bool in_order = true;
     while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -671,7 +774,7 @@ int16_t read_all_keys(index_descriptor *ixd)
     }
     if (st)
         sqlite3_reset(st);
-    exec(ix->db, "PRAGMA mmap_size = 0");
+    unmap_file(ix);
     if (rc != SQLITE_DONE || !in_order) {
         drop_ahead(ix);
         ix->failed = true;

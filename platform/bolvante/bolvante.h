@@ -50,8 +50,15 @@ int16_t close_index_and_release(index_descriptor *ixd);
 int16_t index_failed(const index_descriptor *ixd);
 
 // Reads the whole index once: 1 when it is sound, 0 when it is damaged.
-// For callers that are about to walk all of it anyway.
+// A sound one is then known whole, and recorded so for the user's other
+// opens (whole_record.h).
 int16_t check_index(index_descriptor *ixd);
+
+// 1 when the index is known whole without a check: this library made it,
+// a check found it sound, or its file has not changed since one of this
+// user's programs last knew it whole (as checked, made, or committed to
+// while known whole). 0 when it must be checked before it is trusted.
+int16_t index_known_whole(const index_descriptor *ixd);
 
 // Reads every entry of the index in one read of it, for a caller about
 // to walk all of it that must not begin on a damaged index: 1 when every

@@ -1,6 +1,7 @@
 #include "platform/kernel/fsattach.h"
 #include "platform/kernel/command.h"
 #include "platform/kernel/env.h"
+#include "platform/kernel/paths.h"
 
 #include <cctype>
 #include <cerrno>
@@ -17,18 +18,6 @@ struct drive_record {
     std::string mount; // empty when the export is not mounted
     std::string data;  // the attach data as the caller gave it
 };
-
-void make_dirs(const std::string &path) {
-    std::string built;
-    for (size_t pos = 0; pos <= path.size();) {
-        size_t slash = path.find('/', pos + 1);
-        built = path.substr(0, slash);
-        ::mkdir(built.c_str(), 0700);
-        if (slash == std::string::npos)
-            break;
-        pos = slash;
-    }
-}
 
 // "X:" (either case) to the upper-case letter; 0 when it is not one.
 char drive_letter(std::string_view device) {
@@ -95,7 +84,7 @@ int read_record(char letter, drive_record &r) {
 // Writes the record beside its place and moves it in. With `exclusive`,
 // a record already there is never replaced: FS_ERROR_ALREADY_ASSIGNED.
 int write_record(char letter, const drive_record &r, bool exclusive) {
-    make_dirs(kernel_drive_state_dir());
+    kernel_make_dirs(kernel_drive_state_dir(), 0700);
     std::string target = record_path(letter);
     std::string temp = target + ".new." + std::to_string(::getpid());
     {
@@ -202,17 +191,7 @@ int detach(char letter, std::string_view fsd) {
 
 } // namespace
 
-std::string kernel_drive_state_dir() {
-    auto state = kernel_getenv("XDG_STATE_HOME");
-    std::string base;
-    if (state && !state->empty() && (*state)[0] == '/') {
-        base = *state;
-    } else {
-        auto home = kernel_getenv("HOME");
-        base = (home && !home->empty() ? *home : std::string("/")) + "/.local/state";
-    }
-    return base + "/tovin/drives";
-}
+std::string kernel_drive_state_dir() { return kernel_state_dir() + "/drives"; }
 
 int DosFSAttach(std::string_view device, std::string_view fsd, const void *data, size_t length,
                 int flag) {

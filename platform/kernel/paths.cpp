@@ -218,6 +218,23 @@ bool DosSearchPath(std::string_view directories, std::string_view name, std::str
     return false;
 }
 
+std::string kernel_state_dir()
+{
+    auto state = kernel_getenv("XDG_STATE_HOME");
+    if (state && !state->empty() && (*state)[0] == '/')
+        return *state + "/tovin";
+    return home_directory() + "/.local/state/tovin";
+}
+
+void kernel_make_dirs(const std::string &path, unsigned mode)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), static_cast<mode_t>(mode));
+        if (slash == std::string::npos)
+            break;
+    }
+}
+
 std::string kernel_runtime_dir()
 {
     auto xdg = kernel_getenv("XDG_RUNTIME_DIR");

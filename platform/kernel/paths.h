@@ -51,5 +51,13 @@ bool DosSearchPath(std::string_view directories, std::string_view name, std::str
 // message channel): $XDG_RUNTIME_DIR, else /tmp/tovin-UID, created 0700.
 std::string kernel_runtime_dir();
 
+// The folder of this user's program state that lasts across runs:
+// $XDG_STATE_HOME/tovin when that is an absolute path, else
+// ~/.local/state/tovin. Nothing is created.
+std::string kernel_state_dir();
+
+// Creates a directory and every missing one above it, each with `mode`.
+void kernel_make_dirs(const std::string &path, unsigned mode);
+
 // The last component of a name, with either separator.
 std::string_view kernel_base_name(std::string_view name);

@@ -1,5 +1,6 @@
 #include "platform/bolvante/bolvante.h"
 #include "platform/bolvante/journal_files.h"
+#include "tests/support/index_damage.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -649,4 +652,171 @@ TEST(Index, HeldReadsAndLaterChangesAreOneOpen)
     EXPECT_EQ(walk_file(name), (entry_list{{"00000001", 10}, {"00000002", 20}, {"00000003", 30}}));
     index_descriptor closed{};
     EXPECT_EQ(hold_reads(&closed), 0);
+}
+
+namespace {
+
+std::string read_all(const std::string &name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes over a file in place, as a program that is no index writer would.
+void write_in_place(const std::string &name, const std::string &bytes)
+{
+    wait_for_file_clock_past(name);
+    std::ofstream(name, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc) << bytes;
+}
+
+// In a process of its own (no connection kept from this one): 1 when the
+// index opens known whole, 0 when it does not, 255 when it does not open.
+int known_in_a_new_process(const std::string &name)
+{
+    return run_child([&] {
+        index_descriptor ixd{};
+        if (open_index(name.c_str(), &ixd, 1, 1) != 1)
+            return 255;
+        int known = index_known_whole(&ixd);
+        close_index(&ixd);
+        return known;
+    });
+}
+
+int check_in_a_new_process(const std::string &name)
+{
+    return run_child([&] {
+        index_descriptor ixd{};
+        if (open_index(name.c_str(), &ixd, 1, 1) != 1)
+            return 255;
+        int sound = check_index(&ixd);
+        close_index(&ixd);
+        return sound;
+    });
+}
+
+int commit_in_a_new_process(const std::string &name, const char *key)
+{
+    return run_child([&] {
+        index_descriptor ixd{};
+        index_entry e = make_entry(key, 9);
+        return open_index(name.c_str(), &ixd, 1, 0) == 1 && add_key(&e, &ixd) == 1 && close_index(&ixd) == 1 ? 0 : 1;
+    });
+}
+
+} // namespace
+
+// An index this user's programs knew whole and that has not changed since
+// opens known whole, in any later process; any change by someone else
+// makes it one to check again.
+TEST(Index, AnIndexIsKnownWholeUntilSomethingElseChangesIt)
+{
+    const struct {
+        const char *what;
+        std::function<void(const std::string &index, const std::string &state)> step;
+        int known;
+    } cases[] = {
+        {"made here", [](const std::string &, const std::string &) {}, 1},
+        {"committed to while known whole",
+         [](const std::string &ix, const std::string &) { ASSERT_EQ(commit_in_a_new_process(ix, "00000999"), 0); }, 1},
+        {"checked after a copy over it",
+         [](const std::string &ix, const std::string &) {
+             std::string copy = read_all(ix);
+             ASSERT_EQ(commit_in_a_new_process(ix, "00000999"), 0);
+             write_in_place(ix, copy);
+             ASSERT_EQ(known_in_a_new_process(ix), 0);
+             ASSERT_EQ(check_in_a_new_process(ix), 1);
+         },
+         1},
+        {"copied over with an older copy of itself",
+         [](const std::string &ix, const std::string &) {
+             std::string copy = read_all(ix);
+             ASSERT_EQ(commit_in_a_new_process(ix, "00000999"), 0);
+             write_in_place(ix, copy);
+         },
+         0},
+        {"changed by another SQLite program",
+         [](const std::string &ix, const std::string &) {
+             sqlite3 *db = nullptr;
+             ASSERT_EQ(sqlite3_open(ix.c_str(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "INSERT INTO entries VALUES ('00000999', 1, 5)", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         },
+         0},
+        {"a page overwritten in place",
+         [](const std::string &ix, const std::string &) {
+             std::string bytes = read_all(ix);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 5120, '\xA5');
+             write_in_place(ix, bytes);
+         },
+         0},
+        {"cut short", [](const std::string &ix, const std::string &) { fs::resize_file(ix, fs::file_size(ix) / 2); },
+         0},
+        {"renamed over by another file",
+         [](const std::string &ix, const std::string &) {
+             std::string copy = ix + ".copy";
+             fs::copy_file(ix, copy);
+             fs::rename(copy, ix);
+         },
+         0},
+        {"a record of another boot",
+         [](const std::string &, const std::string &state) {
+             std::string record = state + "/tovin/whole-indexes";
+             std::string bytes = read_all(record);
+             ASSERT_GT(bytes.size(), 20u);
+             bytes[10] = bytes[10] == '0' ? '1' : '0';
+             std::ofstream(record, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         0},
+        {"no record", [](const std::string &, const std::string &state) { fs::remove_all(state); }, 0},
+        {"checked and found damaged",
+         [](const std::string &ix, const std::string &) {
+             write_in_place(ix, point_interior_at_sibling_leaf(read_all(ix)));
+             ASSERT_EQ(check_in_a_new_process(ix), 0);
+         },
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string state = dir.file("state");
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        std::string name = dir.file("t.ind");
+        build_many(name);
+        c.step(name, state);
+        EXPECT_EQ(known_in_a_new_process(name) == 1, c.known == 1);
+    }
+    ::unsetenv("XDG_STATE_HOME");
+}
+
+// The record names each file once and stays small however many indexes
+// pass through it; an entry written over by garbage is no match.
+TEST(Index, TheRecordIsBoundedAndItsDamagedEntriesMatchNothing)
+{
+    TempDir dir;
+    ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    std::string record = dir.file("state") + "/tovin/whole-indexes";
+    for (int i = 0; i < 100; ++i)
+        build(dir.file("i" + std::to_string(i) + ".ind"), {{"00000001", i}});
+    std::string bytes = read_all(record);
+    EXPECT_LE(bytes.size(), 4096u);
+    // The latest ones are there; the earliest made room for them.
+    EXPECT_EQ(known_in_a_new_process(dir.file("i99.ind")), 1);
+    EXPECT_EQ(known_in_a_new_process(dir.file("i0.ind")), 0);
+    // Another commit to the same file takes its own entry again.
+    std::string name = dir.file("i99.ind");
+    ASSERT_EQ(commit_in_a_new_process(name, "00000002"), 0);
+    ASSERT_EQ(commit_in_a_new_process(name, "00000003"), 0);
+    EXPECT_EQ(known_in_a_new_process(name), 1);
+    EXPECT_EQ(known_in_a_new_process(dir.file("i98.ind")), 1);
+    // Every entry past the header overwritten: nothing matches, and a
+    // check records the index again.
+    bytes = read_all(record);
+    std::fill(bytes.begin() + 64, bytes.end(), '\x5A');
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_EQ(known_in_a_new_process(name), 0);
+    EXPECT_EQ(check_in_a_new_process(name), 1);
+    EXPECT_EQ(known_in_a_new_process(name), 1);
+    ::unsetenv("XDG_STATE_HOME");
 }

@@ -54,6 +54,7 @@ int main(int argc, char **argv)
     run_root = root;
     setenv("XDG_RUNTIME_DIR", root, 1);
     setenv("XDG_CONFIG_HOME", root, 1);
+    setenv("XDG_STATE_HOME", root, 1);
     WinInitialize(0);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();

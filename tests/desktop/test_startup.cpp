@@ -14,6 +14,7 @@
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
+#include "tests/support/index_damage.h"
 
 #include <fstream>
 #include <unistd.h>
@@ -260,13 +261,19 @@ TEST_F(Startup, ADamagedIndexIsTheFatalFileErrorAndSaysSo)
     ASSERT_TRUE(pair_close(fp, ix));
     std::string index = read_text(damaged + "/tovin.ind");
     ASSERT_GT(index.size(), 5120u);
-    std::fill(index.begin() + 4096, index.begin() + 5120, '\xA5');
-    std::ofstream(damaged + "/tovin.ind", std::ios::binary) << index;
-    Child child = spawn({"/proc/self/exe", "--tovin-child"}, damaged, {{"HELP", help_dir()}, {"USER.DATA", damaged}});
-    EXPECT_EQ(child.wait(), 1);
-    EXPECT_NE(child.out().find("restart TOVIN.\nThe index of tovin.cal is damaged|"),
-              std::string::npos)
-        << child.out();
+    std::string overwritten = index;
+    std::fill(overwritten.begin() + 4096, overwritten.begin() + 5120, '\xA5');
+    // The pair was made here, so known whole: the damage must change that.
+    for (const std::string &broken : {overwritten, point_interior_at_sibling_leaf(index)}) {
+        ASSERT_FALSE(broken.empty());
+        wait_for_file_clock_past(damaged + "/tovin.ind");
+        std::ofstream(damaged + "/tovin.ind", std::ios::binary) << broken;
+        Child child =
+            spawn({"/proc/self/exe", "--tovin-child"}, damaged, {{"HELP", help_dir()}, {"USER.DATA", damaged}});
+        EXPECT_EQ(child.wait(), 1);
+        EXPECT_NE(child.out().find("restart TOVIN.\nThe index of tovin.cal is damaged|"), std::string::npos)
+            << child.out();
+    }
 }
 
 TEST_F(Startup, NoCalendarYetAsksBeforeCreatingOne)

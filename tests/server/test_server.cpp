@@ -1,6 +1,7 @@
 // The request server on this machine's loopback, started as a user starts
 // it, with the machine's port mapper.
 #include "tests/server/server_harness.h"
+#include "tests/support/index_damage.h"
 
 #include "platform/kernel/files.h"
 #include "protocol/identity.h"
@@ -54,6 +55,9 @@ protected:
         fs::create_directories(dir.file("cal"));
         fs::create_directories(dir.file("run"));
         fs::create_directories(dir.file("logs"));
+        // The record of the indexes known whole stays with each test, for
+        // the server as for the fixtures that make its calendars.
+        setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
     }
 
     void TearDown() override {
@@ -71,6 +75,7 @@ protected:
         o.env = {{"HOSTNAME", "localhost"},
                  {"TOVIN_DIR", dir.file("cal")},
                  {"XDG_RUNTIME_DIR", dir.file("run")},
+                 {"XDG_STATE_HOME", dir.file("state")},
                  {"TZ", "EST5EDT"}};
         return o;
     }
@@ -992,13 +997,14 @@ TEST_F(Server, ADamagedIndexIsTryLaterNotAnEmptyDay) {
     EXPECT_NE(query_day(client, "3/2/92").text.find("Entry"), std::string::npos);
     std::string index = read_file(dir.file("tovin.ind"));
     ASSERT_GT(index.size(), 4096u);
-    for (const char *damage : {"page overwritten", "file cut short"}) {
+    // Each damage comes after requests on the whole index, which the
+    // server then knew whole: the damage changes what it knew.
+    for (const auto &[damage, broken] : index_damages(index, 2048, 2048)) {
         SCOPED_TRACE(damage);
-        std::string broken = index;
-        if (std::string(damage) == "page overwritten")
-            std::fill(broken.begin() + 2048, broken.begin() + 4096, static_cast<char>(0xA5));
-        else
-            broken.resize(broken.size() / 2);
+        ASSERT_FALSE(broken.empty());
+        write_file(dir.file("tovin.ind"), index);
+        EXPECT_NE(query_day(client, "3/2/92").text.find("Entry"), std::string::npos);
+        wait_for_file_clock_past(dir.file("tovin.ind"));
         write_file(dir.file("tovin.ind"), broken);
         int try_later = 0;
         std::string damaged_day;

@@ -93,6 +93,9 @@ protected:
         ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
         saved_cwd_ = cwd;
         ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+        // What the programs record of the indexes they know whole stays
+        // with each test.
+        ::setenv("XDG_STATE_HOME", dir_.file("state").c_str(), 1);
         TOVIN_set_data_file("tovin.cal");
         // The close step of a write calls openfiles, whose first call
         // belongs to the tests of openfiles (each in a child process).

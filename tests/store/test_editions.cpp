@@ -3,6 +3,7 @@
 // creating one is also the request server's). Where the editions differ,
 // the table says how.
 #include "tests/store/store_fixture.h"
+#include "tests/support/index_damage.h"
 
 #include "platform/kernel/files.h"
 #include "store/pair.h"
@@ -370,9 +371,11 @@ TEST_F(Editions, CreationKilledAtEveryStep)
     }
 }
 
-// The desktop's first open reads the whole index: a damaged page fails it
-// (the start-up then shows its data-file message), never a shorter
-// calendar.
+// The desktop's first open reads the whole index, unless it is known
+// whole: a damaged page fails it (the start-up then shows its data-file
+// message), never a shorter calendar; also a damage SQLite's own reading
+// does not notice, and one made after a clean start had recorded the
+// index whole (the damage changes what was recorded).
 TEST_F(Editions, TheDesktopsFirstOpenFailsOnADamagedIndex)
 {
     {
@@ -386,23 +389,28 @@ TEST_F(Editions, TheDesktopsFirstOpenFailsOnADamagedIndex)
     }
     std::string index = read_bytes(file("tovin.ind"));
     ASSERT_GT(index.size(), 8192u);
-    for (const char *damage : {"page overwritten", "file cut short"}) {
-        SCOPED_TRACE(damage);
-        std::string broken = index;
-        if (std::strcmp(damage, "page overwritten") == 0)
-            std::fill(broken.begin() + 4096, broken.begin() + 5120, '\xA5');
-        else
-            broken.resize(broken.size() / 2);
-        write_bytes(file("tovin.ind"), broken);
-        int status = run_child([] {
+    auto first_open = [] {
+        return run_child([] {
             int16_t result = openfiles();
             return result * 10 + (store_last_problem == pair_problem::damaged_index ? 1 : 0);
         });
-        EXPECT_EQ(status, 21);
-        EXPECT_EQ(read_bytes(file("tovin.ind")), broken);
+    };
+    for (const index_damage &d : index_damages(index, 4096, 1024)) {
+        ASSERT_FALSE(d.bytes.empty()) << d.name;
+        for (bool clean_start_first : {false, true}) {
+            SCOPED_TRACE(std::string(d.name) + (clean_start_first ? " after a clean start" : ""));
+            write_bytes(file("tovin.ind"), index);
+            if (clean_start_first) {
+                ASSERT_EQ(first_open(), 0);
+                wait_for_file_clock_past(file("tovin.ind"));
+            }
+            write_bytes(file("tovin.ind"), d.bytes);
+            EXPECT_EQ(first_open(), 21);
+            EXPECT_EQ(read_bytes(file("tovin.ind")), d.bytes);
+        }
     }
     write_bytes(file("tovin.ind"), index);
-    EXPECT_EQ(run_child([] { return openfiles(); }), 0);
+    EXPECT_EQ(first_open(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The calendar tools run as a user runs them, on pairs made through the
 // store or through morventa, in scratch directories under EST5EDT.
+#include "tests/support/index_damage.h"
 #include "tests/tools/calendar_fixture.h"
 #include "tests/tools/tool_run.h"
 
@@ -43,6 +44,10 @@ class CalendarTools : public ::testing::Test {
 protected:
     TempDir dir;
     std::string cal = dir.file("tovin.cal");
+
+    // The record of the indexes known whole stays with each test, for
+    // the tools it runs as for its own fixtures.
+    void SetUp() override { ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1); }
 
     ToolRun run(const std::string &program, const std::vector<std::string> &args, const std::string &input = "",
                 std::vector<std::pair<std::string, std::string>> set = {})
@@ -850,19 +855,24 @@ TEST_F(CalendarTools, ADamagedIndexIsAFailureOfEveryTool)
         {lindorat, {"entry"}, 1},  {foldrane, {"entry 4"}, 1},
         {skelborn, {"1/1/91", "12/31/91"}, 1}, {trambel, {"3000", "999999999"}, 1},
     };
-    for (const char *damage : {"page overwritten", "file cut short"}) {
-        std::string broken = index;
-        if (std::string(damage) == "page overwritten")
-            std::fill(broken.begin() + 4096, broken.begin() + 5120, '\xA5');
-        else
-            broken.resize(broken.size() / 2);
-        for (const Tool &t : tools) {
-            SCOPED_TRACE(std::string(damage) + ", " + t.program);
-            write_file_bytes(dir.file("tovin.ind"), broken);
-            auto r = run(t.program, t.args);
-            EXPECT_EQ(r.exit_code, t.exit_code);
-            EXPECT_EQ(r.out, in_use_report + "The index of tovin.cal is damaged\n");
-            EXPECT_EQ(read_file_bytes(cal), data);
+    // After a clean run too, which knew the index whole: the damage
+    // changes it.
+    for (const index_damage &d : index_damages(index, 4096, 1024)) {
+        ASSERT_FALSE(d.bytes.empty()) << d.name;
+        for (bool after_a_clean_run : {false, true}) {
+            for (const Tool &t : tools) {
+                SCOPED_TRACE(std::string(d.name) + (after_a_clean_run ? " after a clean run, " : ", ") + t.program);
+                write_file_bytes(dir.file("tovin.ind"), index);
+                if (after_a_clean_run) {
+                    ASSERT_EQ(run(bivrant, {}).exit_code, 0);
+                    wait_for_file_clock_past(dir.file("tovin.ind"));
+                }
+                write_file_bytes(dir.file("tovin.ind"), d.bytes);
+                auto r = run(t.program, t.args);
+                EXPECT_EQ(r.exit_code, t.exit_code);
+                EXPECT_EQ(r.out, in_use_report + "The index of tovin.cal is damaged\n");
+                EXPECT_EQ(read_file_bytes(cal), data);
+            }
         }
     }
 }

@@ -356,11 +356,6 @@ protected:
             WinDestroyWindow(dialog);
         Tovin::TearDown();
     }
-    void provide_program(const std::string &name)
-    {
-        std::ofstream(dir.file(name)) << "#!/bin/sh\n";
-        chmod(dir.file(name).c_str(), 0755);
-    }
     HWND open(bool day)
     {
         dialog = WinLoadDlg(HWND_DESKTOP, client(), day ? WIMSELDAYWNDPROC : WIMSELWNDPROC, 0,
@@ -503,7 +498,7 @@ TEST_F(PrintDialogs, OptionsDefaultFromThePrintProgramsSettingsOrTheEnvironment)
 
 TEST_F(PrintDialogs, AMissingProgramIsNamedAndNothingRuns)
 {
-    fs::remove(dir.file("wimsel.cmd"));
+    fs::remove(stand_in("wimsel.cmd"));
     open(false);
     push(dialog, DID_OK);
     EXPECT_TRUE(run_commands.empty());
@@ -528,13 +523,10 @@ TEST_F(PrintDialogs, AFailedDayPrintSaysSo)
 TEST_F(PrintDialogs, TheDayCalendarGoesToThePrinterQueue)
 {
     kernel_set_command_hook({});
-    std::string bin = dir.make_dir("bin");
-    write_text(dir.file("quenotdy.exe"), "#!/bin/sh\necho \"%!PS day $*\"\n");
-    write_text(bin + "/lp", "#!/bin/sh\necho \"$@\" > " + dir.file("lp.args") + "\ncat > " + dir.file("printed") + "\n");
-    write_text(bin + "/lpstat", "#!/bin/sh\nexit 0\n");
-    for (std::string p : {dir.file("quenotdy.exe"), bin + "/lp", bin + "/lpstat"})
-        chmod(p.c_str(), 0755);
-    env.set("PATH", bin + ":/usr/bin:/bin");
+    provide_program("quenotdy.exe", "#!/bin/sh\necho \"%!PS day $*\"\n");
+    provide_program("lp", "#!/bin/sh\necho \"$@\" > " + dir.file("lp.args") + "\ncat > " + dir.file("printed") + "\n");
+    provide_program("lpstat", "#!/bin/sh\nexit 0\n");
+    env.set("PATH", dir.file("stand-ins") + ":/usr/bin:/bin");
     open(true);
     WinSetDlgItemText(dialog, PRINTER_FIELD, "lpt3");
     push(dialog, DID_OK);

@@ -481,12 +481,16 @@ int run_stages(const CommandLine &command)
         }
         return failed ? -1 : 0;
     }
-    int status = -1;
+    // The line fails with the first of its programs that failed: a print
+    // whose writer failed is no print, whatever the printer stage says.
+    int status = 0;
     for (pid_t pid : pids) {
         int st = 0;
         while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
         }
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        int own = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        if (status == 0)
+            status = own;
     }
     return failed ? -1 : status;
 }

@@ -37,8 +37,9 @@ CommandLine kernel_parse_command(std::string_view text);
 
 // Runs the command: "copy A B" is done in-process; programs are found as
 // kernel_find_program finds them. Waits for the end unless detached.
-// Returns the exit status of the last stage, 0 for a started detached
-// command, -1 when a program was not found or could not be started.
+// Returns the status of the first program, in the line's order, that
+// failed (-1 for one ended by a signal), else 0; 0 for a started detached
+// command; -1 when a program was not found or could not be started.
 int kernel_system(const CommandLine &command);
 
 // Where a program name leads, without regard to case or a ".exe"/".cmd"

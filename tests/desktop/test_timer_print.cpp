@@ -535,6 +535,31 @@ TEST_F(PrintDialogs, TheDayCalendarGoesToThePrinterQueue)
     EXPECT_TRUE(saw_box("quenotdy.exe 1991 5 15 5 15 > lpt3", "The process to create the Postscript calendar"));
 }
 
+// The real runner: a day calendar whose writer fails is no print, though
+// the printer queue or the print transfer took what it wrote.
+TEST_F(PrintDialogs, AFailingDayCalendarWriterIsReportedAsFailed)
+{
+    kernel_set_command_hook({});
+    provide_program("quenotdy.exe", "#!/bin/sh\necho partial\nexit 4\n");
+    provide_program("lp", "#!/bin/sh\ncat > " + dir.file("printed") + "\n");
+    provide_program("lpstat", "#!/bin/sh\nexit 1\n");
+    provide_program("brenk", "#!/bin/sh\ncat > " + dir.file("printed") + "\n");
+    env.set("PATH", dir.file("stand-ins") + ":/usr/bin:/bin");
+    for (const auto &[button, shown] : std::vector<std::pair<USHORT, std::string>>{
+             {DID_OK, "quenotdy.exe 1991 5 15 5 15 > LPT1"},
+             {BRODEX_BUTTON, "quenotdy.exe 1991 5 15 5 15 | brenk (PS ON lp for user host localhost"}}) {
+        SCOPED_TRACE(shown);
+        fs::remove(dir.file("printed"));
+        pm_test_clear_message_boxes();
+        open(true);
+        push(dialog, button);
+        EXPECT_EQ(read_text(dir.file("printed")), "partial\n");
+        EXPECT_TRUE(saw_box(shown, "The Postscript calendar could not be created: the command ended with status 4."));
+        WinDestroyWindow(dialog);
+        dialog = 0;
+    }
+}
+
 TEST_F(PrintDialogs, SavesAPicture)
 {
     open(true);

@@ -31,8 +31,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 

@@ -10,8 +10,6 @@
 #include "startup_fixture.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace {
 

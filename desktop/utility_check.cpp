@@ -1,13 +1,8 @@
 #include "desktop/utility_check.h"
 
 #include "platform/kernel/command.h"
-#include "platform/kernel/env.h"
-#include "platform/kernel/files.h"
-#include "platform/kernel/paths.h"
 #include "platform/pm/pm.h"
 
-#include <cstdio>
-#include <optional>
 #include <string>
 
 namespace {
@@ -19,30 +14,9 @@ std::string first_word(const char *command)
     return begin == std::string::npos ? "" : text.substr(begin, text.find(' ', begin) - begin);
 }
 
-bool opens(const std::string &path, const char *mode)
-{
-    FILE *file = kernel_fopen(path, mode);
-    if (!file)
-        return false;
-    fclose(file);
-    return true;
-}
-
-// Along PATH, then in the current directory; a program the runner would
-// start counts as found, so the check and the run agree.
-int16_t exists(const std::string &file, const char *mode)
-{
-    if (file.empty())
-        return 0;
-    std::string found;
-    if (auto path = kernel_getenv("PATH"); path && DosSearchPath(*path, file, found) && opens(found, mode))
-        return 1;
-    if (opens(file, mode))
-        return 1;
-    if (auto program = kernel_find_program(file); program && opens(*program, mode))
-        return 1;
-    return 0;
-}
+// Found exactly when the runner would start a program of that name, so
+// the check and the run mean the same file; `mode` asks nothing more.
+int16_t exists(const std::string &file, const char *mode) { return !file.empty() && kernel_find_program(file) ? 1 : 0; }
 
 int16_t missing(const std::string &shown)
 {

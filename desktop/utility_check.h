@@ -11,10 +11,12 @@ int16_t need_utility_exe(const char *command);
 // The same for a first word that is the complete file name ("wimsel.cmd").
 int16_t need_utility(const char *command);
 
-// 1 when the file can be opened with `mode` ("r"), found along PATH and
-// then by its bare name in the current directory, without regard to case
-// or, for a program, to a ".exe"/".cmd" ending (our programs have none);
-// the file is closed again at once. exists_exe looks for the name with
-// ".exe" appended, exists_file for the name as given.
+// 1 when the command runner would start a program of that name
+// (kernel_find_program: beside the running program, along PATH, and for
+// the outside programs of these checks, as a plain user, in the current
+// directory), without regard to case or a ".exe"/".cmd" ending (our
+// programs have none). exists_exe looks for the name with ".exe"
+// appended, exists_file for the name as given; `mode` ("r") asks nothing
+// more.
 int16_t exists_exe(const char *name, const char *mode);
 int16_t exists_file(const char *name, const char *mode);

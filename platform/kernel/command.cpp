@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cctype>
@@ -44,23 +45,63 @@ std::string strip_suffix(std::string_view name)
     return s;
 }
 
-std::optional<std::string> find_in_dir(const std::string &dir, const std::string &name)
+// The first of the names, in their order, that the folder holds as an
+// executable file spelt exactly; else the first that it holds spelt in
+// another case.
+std::optional<std::string> find_in_dir(const std::string &dir, const std::vector<std::string> &names)
 {
-    std::string exact = dir + "/" + name;
-    if (is_executable_file(exact))
-        return exact;
+    for (const auto &name : names)
+        if (is_executable_file(dir + "/" + name))
+            return dir + "/" + name;
     DIR *d = ::opendir(dir.c_str());
     if (!d)
         return std::nullopt;
     std::optional<std::string> hit;
+    size_t rank = names.size();
     while (struct dirent *e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0 && is_executable_file(dir + "/" + e->d_name)) {
-            hit = dir + "/" + e->d_name;
-            break;
+        for (size_t i = 0; i < rank; ++i) {
+            if (::strcasecmp(e->d_name, names[i].c_str()) == 0 && is_executable_file(dir + "/" + e->d_name)) {
+                hit = dir + "/" + e->d_name;
+                rank = i;
+                break;
+            }
         }
     }
     ::closedir(d);
     return hit;
+}
+
+bool named_in(const std::string &base, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (::strcasecmp(base.c_str(), name) == 0)
+            return true;
+    return false;
+}
+
+// The machine's own tools: only PATH names them, never a folder of ours.
+bool machine_tool(const std::string &base) { return named_in(base, {"mount", "umount", "lp", "lpstat"}); }
+
+// The outside programs that the desktop's utility checks name: the only
+// ones still looked for in the current directory, where users have kept
+// them beside their calendars.
+bool outside_program(const std::string &base)
+{
+    return named_in(base, {"calendar", "kavrino", "tessam", "wimsel", "quenotdy", "e"});
+}
+
+// The folder of the running program: the system's own programs are
+// installed together and find each other there first.
+const std::string &own_folder()
+{
+    static const std::string folder = [] {
+        char buf[4096];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        std::string exe = n > 0 ? std::string(buf, size_t(n)) : "";
+        size_t slash = exe.rfind('/');
+        return slash == std::string::npos ? std::string() : exe.substr(0, slash ? slash : 1);
+    }();
+    return folder;
 }
 
 // Splits words on blanks; "..." keeps blanks and \" stands for a quote.
@@ -199,17 +240,28 @@ std::optional<std::string> kernel_find_program(std::string_view name)
             return p;
         return std::nullopt;
     }
-    std::vector<std::string> dirs{"."};
+    // A name stands for itself or for itself with either ending, so that a
+    // check that asks for "x.exe" and a run of "x" find the same file.
+    std::vector<std::string> names{base, base + ".exe", base + ".cmd"};
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.emplace_back(name);
+
+    // A process running as root takes nothing from where it happens to be:
+    // not the current directory, nor a relative PATH entry.
+    bool root = ::geteuid() == 0;
+    bool tool = machine_tool(base);
+    std::vector<std::string> dirs;
+    if (!tool && !own_folder().empty())
+        dirs.push_back(own_folder());
     if (auto path = kernel_getenv("PATH"))
         for (auto &d : kernel_split_path_list(*path))
-            dirs.push_back(d);
-    for (const auto &d : dirs) {
-        if (auto hit = find_in_dir(d, base))
+            if ((!root || d[0] == '/') && std::find(dirs.begin(), dirs.end(), d) == dirs.end())
+                dirs.push_back(d);
+    if (!tool && !root && outside_program(base))
+        dirs.push_back(".");
+    for (const auto &d : dirs)
+        if (auto hit = find_in_dir(d, names))
             return hit;
-        if (base != name)
-            if (auto hit = find_in_dir(d, std::string(name)))
-                return hit;
-    }
     return std::nullopt;
 }
 
@@ -429,12 +481,16 @@ int run_stages(const CommandLine &command)
         }
         return failed ? -1 : 0;
     }
-    int status = -1;
+    // The line fails with the first of its programs that failed: a print
+    // whose writer failed is no print, whatever the printer stage says.
+    int status = 0;
     for (pid_t pid : pids) {
         int st = 0;
         while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
         }
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        int own = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        if (status == 0)
+            status = own;
     }
     return failed ? -1 : status;
 }

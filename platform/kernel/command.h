@@ -35,15 +35,20 @@ CommandLine kernel_command(std::vector<std::string> argv);
 // with kernel_command instead.
 CommandLine kernel_parse_command(std::string_view text);
 
-// Runs the command: "copy A B" is done in-process; programs are found
-// along PATH and in the current directory without regard to case or
-// ".exe"/".cmd". Waits for the end unless detached. Returns the exit
-// status of the last stage, 0 for a started detached command, -1 when a
-// program was not found or could not be started.
+// Runs the command: "copy A B" is done in-process; programs are found as
+// kernel_find_program finds them. Waits for the end unless detached.
+// Returns the status of the first program, in the line's order, that
+// failed (-1 for one ended by a signal), else 0; 0 for a started detached
+// command; -1 when a program was not found or could not be started.
 int kernel_system(const CommandLine &command);
 
-// Where a program name leads: the executable found along PATH and in the
-// current directory, without regard to case or a ".exe"/".cmd" suffix.
+// Where a program name leads, without regard to case or a ".exe"/".cmd"
+// ending: a name with a path is that file; a bare name is looked for
+// beside the running program, then along PATH, and last, for the outside
+// programs of the desktop's utility checks only, in the current
+// directory. The machine's tools (mount, umount, lp, lpstat) come from
+// PATH only. A process running as root never looks in the current
+// directory nor along a relative PATH entry.
 std::optional<std::string> kernel_find_program(std::string_view name);
 
 // A printer device name: LPT1 to LPT9 or PRN, in either case. Output sent

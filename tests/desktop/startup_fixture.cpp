@@ -258,6 +258,13 @@ void Tovin::TearDown()
     std::filesystem::current_path(old_cwd);
 }
 
+void Tovin::provide_program(const std::string &name, const std::string &script)
+{
+    env.set("PATH", dir.make_dir("stand-ins"));
+    write_text(stand_in(name), script);
+    std::filesystem::permissions(stand_in(name), std::filesystem::perms::owner_all);
+}
+
 int Tovin::start(const std::vector<std::string> &words)
 {
     std::vector<std::string> args = {"tovin"};

@@ -72,6 +72,10 @@ protected:
     int count_beeps(uint32_t frequency, uint32_t duration) const;
     int count_alarms() const;
     bool saw_box(const std::string &caption, const std::string &text_start) const;
+    // A stand-in for a program in a folder of stand-ins that is then all of
+    // PATH, where the runner finds it as it finds an installed program.
+    void provide_program(const std::string &name, const std::string &script = "#!/bin/sh\n");
+    std::string stand_in(const std::string &name) const { return dir.file("stand-ins/" + name); }
 
     ScratchDir dir;
     ScratchCalendar calendar{dir.path()};

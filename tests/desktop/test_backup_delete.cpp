@@ -34,12 +34,6 @@ protected:
         });
         provide_program("skelborn");
         provide_program("trambel");
-        env.set("PATH", "/nonexistent");
-    }
-    void provide_program(const std::string &name)
-    {
-        std::ofstream(dir.file(name)) << "#!/bin/sh\n";
-        chmod(dir.file(name).c_str(), 0755);
     }
     // Opens the dialog with command `id` and runs `script` in it.
     void open_dialog(std::function<void(HWND)> script, USHORT id = CMD_DELETE_NOTES_ICONS)
@@ -77,8 +71,8 @@ protected:
     void use_real_tools()
     {
         kernel_set_command_hook({});
-        std::filesystem::remove(dir.file("skelborn"));
-        std::filesystem::remove(dir.file("trambel"));
+        std::filesystem::remove(stand_in("skelborn"));
+        std::filesystem::remove(stand_in("trambel"));
         env.set("PATH", std::string(TOVIN_TOOLS_DIR) + ":/usr/bin:/bin");
     }
     // The backup pair of a base name holds what the calendar held.
@@ -323,7 +317,7 @@ TEST_F(BackupDelete, AMissingToolIsNamedAndItsStepSkipped)
 {
     hold_clock(local_moment(1992, 6, 1, 10, 0));
     ASSERT_EQ(start(), -1);
-    std::filesystem::remove(dir.file("skelborn"));
+    std::filesystem::remove(stand_in("skelborn"));
     pm_test_clear_message_boxes();
     ok_with();
     EXPECT_EQ(stages(), (Stages{{"trambel", "565", "929"}}));
@@ -378,29 +372,35 @@ TEST_F(BackupDelete, TheRealToolsPruneTheRangeAfterTheBackup)
     TOVIN_set_data_file(calendar.path().c_str());
 }
 
-TEST_F(BackupDelete, TheUtilityChecksFindProgramsAlongPathAndHere)
+// The checks say "found" for what the runner would start: a file it
+// cannot start is missing, and the system's own programs never come from
+// the current directory.
+TEST_F(BackupDelete, TheUtilityChecksFindWhatTheRunnerStarts)
 {
     ASSERT_EQ(start(), -1);
     std::string bin = dir.make_dir("bin");
-    std::ofstream(bin + "/wimsel.cmd") << "echo\n";
-    std::ofstream(bin + "/Quenotdy") << "#!/bin/sh\n";
-    chmod((bin + "/Quenotdy").c_str(), 0755);
+    for (const char *name : {"wimsel.cmd", "Quenotdy", "plain.cmd"}) {
+        std::ofstream(bin + "/" + name) << "#!/bin/sh\n";
+        chmod((bin + "/" + name).c_str(), std::string(name) == "plain.cmd" ? 0644 : 0755);
+    }
+    std::ofstream(dir.file("skelborn")) << "#!/bin/sh\n";
+    chmod(dir.file("skelborn").c_str(), 0755);
     env.set("PATH", bin);
     EXPECT_EQ(exists_file("wimsel.cmd", "r"), 1);
     EXPECT_EQ(exists_file("WIMSEL.CMD", "r"), 1);
     EXPECT_EQ(exists_file("quenotdy.exe", "r"), 1);
     EXPECT_EQ(exists_exe("quenotdy", "r"), 1);
-    EXPECT_EQ(exists_exe("skelborn", "r"), 1); // in the current directory
+    EXPECT_EQ(exists_file("plain.cmd", "r"), 0);
+    EXPECT_EQ(exists_exe("skelborn", "r"), 0);
     EXPECT_EQ(exists_file("nothing.cmd", "r"), 0);
     env.unset("PATH");
-    EXPECT_EQ(exists_exe("trambel", "r"), 1);
     EXPECT_EQ(exists_file("wimsel.cmd", "r"), 0);
     pm_test_clear_message_boxes();
     EXPECT_EQ(need_utility("wimsel.cmd /p"), 0);
     EXPECT_TRUE(saw_box("", "The utility program 'wimsel.cmd' cannot be found. This program is required for the "
                             "proper execution of this program. Please place 'wimsel.cmd' in a subdirectory "
                             "referenced by the PATH environment variable."));
-    EXPECT_EQ(need_utility_exe("trambel 200 565"), 1);
+    EXPECT_EQ(need_utility_exe("trambel 200 565"), 0);
 }
 
 } // namespace

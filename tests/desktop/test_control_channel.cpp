@@ -188,8 +188,7 @@ TEST_F(ControlChannel, OutsideCommandsReachTheMainCommandHandler)
     }
 
     // A stand-in for the outside program, which the command looks for.
-    write_text(dir.file("calendar"), "#!/bin/sh\n");
-    std::filesystem::permissions(dir.file("calendar"), std::filesystem::perms::owner_all);
+    provide_program("calendar");
     ASSERT_TRUE(post({"WM_COMMAND", "699", "2"}));
     EXPECT_TRUE(until([&] { return !run_commands.empty(); }));
     ASSERT_EQ(run_commands.size(), 1u);

@@ -34,8 +34,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -64,13 +62,6 @@ protected:
         WinSendMsg(WinWindowFromID(main_frame, FID_MENU), MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text),
                    MPFROMP(text));
         return text;
-    }
-    // A program of that name in the scratch directory, which the runner
-    // finds there.
-    void provide_program(const std::string &name)
-    {
-        std::ofstream(dir.file(name)) << "#!/bin/sh\n";
-        chmod(dir.file(name).c_str(), 0755);
     }
     SWP position(HWND hwnd)
     {
@@ -389,7 +380,7 @@ TEST_F(MainWindow, FindAllSearchesTheShownCalendarWithTheTextAsOneArgument)
     EXPECT_EQ(viewed, (std::vector<std::string>{"Viewer"}));
 
     // Without the tool: its message, no command, and the viewer still.
-    std::filesystem::remove(dir.file("lindorat"));
+    std::filesystem::remove(stand_in("lindorat"));
     env.set("PATH", "/nonexistent");
     run_commands.clear();
     pm_test_clear_message_boxes();

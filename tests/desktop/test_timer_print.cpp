@@ -10,8 +10,6 @@
 #include "startup_fixture.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -356,11 +354,6 @@ protected:
             WinDestroyWindow(dialog);
         Tovin::TearDown();
     }
-    void provide_program(const std::string &name)
-    {
-        std::ofstream(dir.file(name)) << "#!/bin/sh\n";
-        chmod(dir.file(name).c_str(), 0755);
-    }
     HWND open(bool day)
     {
         dialog = WinLoadDlg(HWND_DESKTOP, client(), day ? WIMSELDAYWNDPROC : WIMSELWNDPROC, 0,
@@ -503,7 +496,7 @@ TEST_F(PrintDialogs, OptionsDefaultFromThePrintProgramsSettingsOrTheEnvironment)
 
 TEST_F(PrintDialogs, AMissingProgramIsNamedAndNothingRuns)
 {
-    fs::remove(dir.file("wimsel.cmd"));
+    fs::remove(stand_in("wimsel.cmd"));
     open(false);
     push(dialog, DID_OK);
     EXPECT_TRUE(run_commands.empty());
@@ -528,19 +521,41 @@ TEST_F(PrintDialogs, AFailedDayPrintSaysSo)
 TEST_F(PrintDialogs, TheDayCalendarGoesToThePrinterQueue)
 {
     kernel_set_command_hook({});
-    std::string bin = dir.make_dir("bin");
-    write_text(dir.file("quenotdy.exe"), "#!/bin/sh\necho \"%!PS day $*\"\n");
-    write_text(bin + "/lp", "#!/bin/sh\necho \"$@\" > " + dir.file("lp.args") + "\ncat > " + dir.file("printed") + "\n");
-    write_text(bin + "/lpstat", "#!/bin/sh\nexit 0\n");
-    for (std::string p : {dir.file("quenotdy.exe"), bin + "/lp", bin + "/lpstat"})
-        chmod(p.c_str(), 0755);
-    env.set("PATH", bin + ":/usr/bin:/bin");
+    provide_program("quenotdy.exe", "#!/bin/sh\necho \"%!PS day $*\"\n");
+    provide_program("lp", "#!/bin/sh\necho \"$@\" > " + dir.file("lp.args") + "\ncat > " + dir.file("printed") + "\n");
+    provide_program("lpstat", "#!/bin/sh\nexit 0\n");
+    env.set("PATH", dir.file("stand-ins") + ":/usr/bin:/bin");
     open(true);
     WinSetDlgItemText(dialog, PRINTER_FIELD, "lpt3");
     push(dialog, DID_OK);
     EXPECT_EQ(read_text(dir.file("printed")), "%!PS day 1991 5 15 5 15\n");
     EXPECT_EQ(read_text(dir.file("lp.args")), "-d LPT3\n");
     EXPECT_TRUE(saw_box("quenotdy.exe 1991 5 15 5 15 > lpt3", "The process to create the Postscript calendar"));
+}
+
+// The real runner: a day calendar whose writer fails is no print, though
+// the printer queue or the print transfer took what it wrote.
+TEST_F(PrintDialogs, AFailingDayCalendarWriterIsReportedAsFailed)
+{
+    kernel_set_command_hook({});
+    provide_program("quenotdy.exe", "#!/bin/sh\necho partial\nexit 4\n");
+    provide_program("lp", "#!/bin/sh\ncat > " + dir.file("printed") + "\n");
+    provide_program("lpstat", "#!/bin/sh\nexit 1\n");
+    provide_program("brenk", "#!/bin/sh\ncat > " + dir.file("printed") + "\n");
+    env.set("PATH", dir.file("stand-ins") + ":/usr/bin:/bin");
+    for (const auto &[button, shown] : std::vector<std::pair<USHORT, std::string>>{
+             {DID_OK, "quenotdy.exe 1991 5 15 5 15 > LPT1"},
+             {BRODEX_BUTTON, "quenotdy.exe 1991 5 15 5 15 | brenk (PS ON lp for user host localhost"}}) {
+        SCOPED_TRACE(shown);
+        fs::remove(dir.file("printed"));
+        pm_test_clear_message_boxes();
+        open(true);
+        push(dialog, button);
+        EXPECT_EQ(read_text(dir.file("printed")), "partial\n");
+        EXPECT_TRUE(saw_box(shown, "The Postscript calendar could not be created: the command ended with status 4."));
+        WinDestroyWindow(dialog);
+        dialog = 0;
+    }
 }
 
 TEST_F(PrintDialogs, SavesAPicture)

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -117,6 +119,36 @@ TEST_F(FsAttach, AFailedMountAttachesNothing) {
     fs_attachment a;
     EXPECT_EQ(DosQFSAttach("N:", a), FS_ERROR_INVALID_DRIVE);
     EXPECT_FALSE(fs::exists(drives() + "/N.mnt"));
+}
+
+// The machine's mount and umount come from PATH, never from the current
+// directory, whatever files of those names it holds.
+TEST_F(FsAttach, MountingRunsTheMachinesMountFromPath) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting is for root only";
+    kernel_set_command_hook({});
+    std::string bin = state + "/bin", log = state + "/started";
+    fs::create_directory(bin);
+    auto program = [&](const std::string &path) {
+        std::ofstream(path) << "#!/bin/sh\necho \"$0\" >> " << log << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    for (const char *name : {"mount", "Mount", "umount", "UMOUNT"})
+        program(state + "/" + name);
+    program(bin + "/mount");
+    program(bin + "/umount");
+    std::string old_cwd = fs::current_path(), old_path = getenv("PATH") ? getenv("PATH") : "";
+    fs::current_path(state);
+    setenv("PATH", bin.c_str(), 1);
+    setenv("TOVIN_NFS_MOUNT", "1", 1);
+    EXPECT_EQ(attach("N:", nfs_data("srv", "/export/projects")), 0);
+    EXPECT_EQ(detach("N:"), 0);
+    setenv("PATH", old_path.c_str(), 1);
+    fs::current_path(old_cwd);
+    std::ifstream started(log);
+    std::stringstream lines;
+    lines << started.rdbuf();
+    EXPECT_EQ(lines.str(), bin + "/mount\n" + bin + "/umount\n");
 }
 
 } // namespace

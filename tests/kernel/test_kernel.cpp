@@ -557,6 +557,36 @@ TEST(Command, PrinterDevicesPrintThroughLp)
     ::setenv("PATH", old_path.c_str(), 1);
 }
 
+// A line with a pipe or a printer output fails with the first of its
+// programs, in the line's order, that failed; a detached line is started.
+TEST(Command, ALineTakesTheStatusOfItsFirstFailedProgram)
+{
+    TempDir d;
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    write(d.file("lp"), "#!/bin/sh\ncat > /dev/null\n");
+    write(d.file("lpstat"), "#!/bin/sh\nexit 1\n");
+    ::chmod(d.file("lp").c_str(), 0755);
+    ::chmod(d.file("lpstat").c_str(), 0755);
+    ::setenv("PATH", (d.path() + ":" + old_path).c_str(), 1);
+    struct Case {
+        const char *line;
+        int status;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"sh -c \"exit 3\" | sh -c \"exit 5\"", 3},
+             {"true | sh -c \"exit 5\"", 5},
+             {"sh -c \"exit 3\" | cat | true", 3},
+             {"true | cat | true", 0},
+             {"sh -c \"kill -9 $$\" | cat", -1},
+             {"sh -c \"echo x; exit 2\" > LPT1", 2},
+             {"printf x > lpt2", 0},
+             {"sh -c \"exit 2\" | cat > LPT1", 2},
+             {"detach sh -c \"exit 3\"", 0},
+         })
+        EXPECT_EQ(kernel_system(kernel_parse_command(c.line)), c.status) << c.line;
+    ::setenv("PATH", old_path.c_str(), 1);
+}
+
 TEST(Semaphore, OneHolderAtATime)
 {
     TempDir d;

@@ -26,9 +26,18 @@ void set_caller_text(char (&field)[CALENDAR_TEXT_SIZE], const char *text) {
     set_record_text(field, clean);
 }
 
+// Closes the pair, committing the index, before the reply goes out: true
+// when the change reached the files. The pair is closed either way.
+bool commit_pair(request_pair &pair)
+{
+    pair.closed = true;
+    return closefiles(0);
+}
+
 } // namespace
 
-int16_t add_entry(const cal_structtype *request) {
+int16_t add_entry(request_pair &pair, const cal_structtype *request)
+{
     asked_date date;
     int32_t begin = 0, end = 0;
     if (int16_t status = parse_slot(request, "Begin time : ", "End time   : ", date, begin, end))
@@ -60,19 +69,13 @@ int16_t add_entry(const cal_structtype *request) {
     }
     if (taken) {
         server_log("Unsuccessful.  Time not free\n");
-        relist_day(request->date_str);
+        relist_day(pair, request->date_str);
         return TIME_NOT_FREE;
     }
 
-    // Only an append that reached both files is answered as booked: the
-    // pair is closed (the index committed) before the reply goes out.
+    // Only an append that reached both files is answered as booked.
     person = record;
-    bool added = open_result == 0 && addrecord() == 1;
-    if (added) {
-        added = closefiles(0);
-        open_result = 2;
-    }
-    if (!added) {
+    if (pair.open_result != 0 || addrecord() != 1 || !commit_pair(pair)) {
         server_log("Unsuccessful.  Entry not added\n");
         return TRY_LATER;
     }
@@ -81,7 +84,8 @@ int16_t add_entry(const cal_structtype *request) {
     return NO_ERROR;
 }
 
-int16_t delete_entry(const cal_structtype *request) {
+int16_t delete_entry(request_pair &pair, const cal_structtype *request)
+{
     asked_date date;
     int32_t begin = 0, end = 0;
     if (int16_t status = parse_slot(request, "Begin time  : ", "End time    : ", date, begin, end))
@@ -98,17 +102,14 @@ int16_t delete_entry(const cal_structtype *request) {
             person = record;
             if (!slot_collides(record.time, record.end_time, begin, end))
                 return true;
-            status = open_result == 0 && delete_key(&entry, &nameindex) == 1 ? NO_ERROR : TRY_LATER;
+            status = pair.open_result == 0 && delete_key(&entry, &nameindex) == 1 ? NO_ERROR : TRY_LATER;
             return false;
         });
     }
     if (status == NO_ERROR && pair_index_failed(nameindex))
         status = TRY_LATER;
-    if (status == NO_ERROR) {
-        if (!closefiles(0))
-            status = TRY_LATER;
-        open_result = 2;
-    }
+    if (status == NO_ERROR && !commit_pair(pair))
+        status = TRY_LATER;
     if (status == TRY_LATER)
         server_log("Unsuccessful.  Entry not removed\n");
     return status;

@@ -16,7 +16,6 @@ char *send_buffer = nullptr;
 SVCXPRT *caller_transport = nullptr;
 char *cal_file_buffer = nullptr;
 char *ind_file_buffer = nullptr;
-int16_t open_result = 2;
 size_t arrived_bytes = SIZE_MAX;
 
 namespace {
@@ -75,14 +74,15 @@ int16_t run_frame(const handler_spec &spec, const args *request, res &reply, Bod
 // whose index was not found damaged, and an answer read from a damaged
 // index is no answer.
 template <typename Body>
-int16_t with_store(Body body) {
-    if (open_result == 2) {
+int16_t with_store(request_pair &pair, Body body)
+{
+    if (pair.open_result == 2) {
         server_log("Calendar files not available\n");
         server_log("%s", pair_problem_line("tovin.cal", store_last_problem).c_str());
         return TRY_LATER;
     }
     int16_t status = pair_index_failed(nameindex) ? static_cast<int16_t>(TRY_LATER) : body();
-    if (open_result != 2 && pair_index_failed(nameindex)) {
+    if (!pair.closed && pair.open_result != 2 && pair_index_failed(nameindex)) {
         server_log("%s", pair_problem_line("tovin.cal", pair_problem::damaged_index).c_str());
         send_buffer_set("\n");
         return TRY_LATER;
@@ -100,43 +100,45 @@ const handler_spec unset_spec{"\nQUERY_AND_UNSET request \n", QUERY_AND_UNSET, C
 const handler_spec fresh_spec{"\nFILE_FRESH request\n", FILE_FRESH, FILE_S_TRUCT, FILE_S_TRUCT};
 const handler_spec auth_spec{"\nCHECK_AUTH request\n", CHECK_AUTH, I_NT, I_NT};
 
-res *srv_query_if_free_date(args *request, svc_req *) {
+res *srv_query_if_free_date(args *request, request_pair &pair)
+{
     static res reply;
-    run_frame(query_date_spec, request, reply, [&] {
-        return with_store([&] { return list_day_entries(request->arg_data.data_u.stringdata); });
-    });
+    run_frame(query_date_spec, request, reply,
+              [&] { return with_store(pair, [&] { return list_day_entries(request->arg_data.data_u.stringdata); }); });
     return &reply;
 }
 
-res *srv_query_if_free_date_time(args *request, svc_req *) {
+res *srv_query_if_free_date_time(args *request, request_pair &pair)
+{
     static res reply;
     run_frame(query_time_spec, request, reply, [&] {
-        return with_store(
-            [&] { return check_time_slot(&request->arg_data.data_u.cal_structdata); });
+        return with_store(pair, [&] { return check_time_slot(pair, &request->arg_data.data_u.cal_structdata); });
     });
     return &reply;
 }
 
-res *srv_query_and_set(args *request, svc_req *) {
+res *srv_query_and_set(args *request, request_pair &pair)
+{
     static res reply;
     run_frame(set_spec, request, reply, [&] {
-        return with_store([&] { return add_entry(&request->arg_data.data_u.cal_structdata); });
+        return with_store(pair, [&] { return add_entry(pair, &request->arg_data.data_u.cal_structdata); });
     });
     return &reply;
 }
 
-res *srv_query_and_unset(args *request, svc_req *) {
+res *srv_query_and_unset(args *request, request_pair &pair)
+{
     static res reply;
     reply.res_data.data_u.intdata = 0;
     run_frame(unset_spec, request, reply, [&] {
-        return with_store(
-            [&] { return delete_entry(&request->arg_data.data_u.cal_structdata); });
+        return with_store(pair, [&] { return delete_entry(pair, &request->arg_data.data_u.cal_structdata); });
     });
     reply.res_data.data_u.intdata = 0;
     return &reply;
 }
 
-res *srv_file_fresh(args *request, svc_req *) {
+res *srv_file_fresh(args *request, request_pair &pair)
+{
     static res reply;
     // Until the body fills them, the payloads are the one-byte "x": the
     // buffers of an earlier reply are gone by now.
@@ -145,13 +147,14 @@ res *srv_file_fresh(args *request, svc_req *) {
     files.data1 = {1, x_payload};
     files.data2 = {1, x_payload};
     run_frame(fresh_spec, request, reply, [&] {
-        return with_store(
-            [&] { return read_calendar_files(&request->arg_data.data_u.file_structdata, &reply); });
+        return with_store(pair,
+                          [&] { return read_calendar_files(pair, &request->arg_data.data_u.file_structdata, &reply); });
     });
     return &reply;
 }
 
-res *srv_check_auth(args *request, svc_req *) {
+res *srv_check_auth(args *request, request_pair &)
+{
     static res reply;
     int16_t allowed = run_frame(auth_spec, request, reply, [] { return NO_ERROR; });
     reply.res_data.data_u.intdata = allowed;
@@ -160,8 +163,9 @@ res *srv_check_auth(args *request, svc_req *) {
 
 } // namespace
 
-void cal_dispatch(svc_req *call, SVCXPRT *transport) {
-    res *(*handler)(args *, svc_req *) = nullptr;
+void cal_dispatch(svc_req *call, SVCXPRT *transport, request_pair &pair)
+{
+    res *(*handler)(args *, request_pair &) = nullptr;
     switch (call->rq_proc) {
     case CALPROC_NULL:
         svc_sendreply(transport, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr);
@@ -199,7 +203,7 @@ void cal_dispatch(svc_req *call, SVCXPRT *transport) {
                      reinterpret_cast<caddr_t>(&request));
         return;
     }
-    res *reply = handler(&request, call);
+    res *reply = handler(&request, pair);
     if (!svc_sendreply(transport, reinterpret_cast<xdrproc_t>(xdr_res),
                        reinterpret_cast<caddr_t>(reply)))
         svcerr_systemerr(transport);
@@ -220,7 +224,8 @@ int16_t open_calendar()
 
 void cal_prog_4(svc_req *call, SVCXPRT *transport) {
     TOVIN_set_data_file("tovin.cal");
-    open_result = open_calendar();
+    request_pair pair;
+    pair.open_result = open_calendar();
     caller_transport = transport;
     if (!send_buffer)
         send_buffer = static_cast<char *>(std::calloc(SEND_BUFFER_SIZE, 1));
@@ -234,9 +239,10 @@ void cal_prog_4(svc_req *call, SVCXPRT *transport) {
     if (!send_buffer) {
         svcerr_systemerr(transport);
     } else {
-        cal_dispatch(call, transport);
+        cal_dispatch(call, transport, pair);
     }
-    closefiles(0);
+    if (!pair.closed)
+        closefiles(0);
     server_log("CALS:freeing...");
     server_log("...done\n");
     server_log_flush();

@@ -72,7 +72,8 @@ int16_t answer(int16_t status, int index_fd) {
 
 } // namespace
 
-int16_t read_calendar_files(const file_structtype *request, res *reply) {
+int16_t read_calendar_files(const request_pair &pair, const file_structtype *request, res *reply)
+{
     file_structtype &out = reply->res_data.data_u.file_structdata;
     out.timestamp = 0;
     out.data1 = {1, x_payload};
@@ -82,8 +83,8 @@ int16_t read_calendar_files(const file_structtype *request, res *reply) {
     std::string index_path = requested_path(request->data2.data2_val, request->data2.data2_len);
     struct stat data_info;
     // The record file must be open for this request with writers denied.
-    if (open_result != 0 || !namefile || std::fflush(namefile) != 0 ||
-        fstat(fileno(namefile), &data_info) != 0 || !same_file(data_path, data_info))
+    if (pair.open_result != 0 || !namefile || std::fflush(namefile) != 0 || fstat(fileno(namefile), &data_info) != 0 ||
+        !same_file(data_path, data_info))
         return FILE_NOT_FOUND;
 
     if (request->timestamp > file_stamp(data_info.st_mtime))

@@ -261,15 +261,17 @@ int16_t list_day_entries(const char *text) {
     return NO_ERROR;
 }
 
-void relist_day(const char *text) {
+void relist_day(request_pair &pair, const char *text)
+{
     closefiles(0);
-    open_result = open_calendar();
+    pair.open_result = open_calendar();
     send_buffer_set("\n");
-    if (open_result != 2)
+    if (pair.open_result != 2)
         list_day_entries(text);
 }
 
-int16_t check_time_slot(const cal_structtype *request) {
+int16_t check_time_slot(request_pair &pair, const cal_structtype *request)
+{
     asked_date date;
     int32_t begin = 0, end = 0;
     if (int16_t status = parse_slot(request, "Begin time  : ", "End time    : ", date, begin, end))
@@ -291,7 +293,7 @@ int16_t check_time_slot(const cal_structtype *request) {
     }
     if (taken) {
         server_log("Time not free\n");
-        relist_day(request->date_str);
+        relist_day(pair, request->date_str);
         return TIME_NOT_FREE;
     }
     send_buffer_set("\tThe specified time slot is free\n");

@@ -33,9 +33,17 @@ extern char *ind_file_buffer;
 // The length of the datagram being served (SIZE_MAX when not known): a
 // request is decoded from these bytes only.
 extern size_t arrived_bytes;
-// The result of this request's openfiles: 0 read and write, 1 read only,
-// 2 failed (the bodies then leave the store alone).
-extern int16_t open_result;
+
+// The calendar pair of the request being served, made by cal_prog_4 for
+// each request and handed down to the bodies.
+struct request_pair {
+    // openfiles: 0 read and write, 1 read only, 2 failed (the bodies then
+    // leave the store alone).
+    int16_t open_result = 2;
+    // A body closed the pair itself (a booking or cancellation commits
+    // before its reply goes out): the frame does not close it again.
+    bool closed = false;
+};
 
 // calendar_directory + "\auth.cal".
 std::string auth_cal_path();
@@ -53,7 +61,7 @@ int16_t open_calendar();
 
 // The routine registered for the calendar program.
 void cal_prog_4(svc_req *request, SVCXPRT *transport);
-void cal_dispatch(svc_req *request, SVCXPRT *transport);
+void cal_dispatch(svc_req *request, SVCXPRT *transport, request_pair &pair);
 
 // Caller validation: 0 refused, 1 allowed, 2 or 3 for CHECK_AUTH.
 int16_t check_client(const args *request);
@@ -61,11 +69,11 @@ int16_t check_user_auth(const std::string &host_name, const args *request);
 
 // Bodies.
 int16_t list_day_entries(const char *date);
-int16_t check_time_slot(const cal_structtype *request);
-void relist_day(const char *date);
-int16_t add_entry(const cal_structtype *request);
-int16_t delete_entry(const cal_structtype *request);
-int16_t read_calendar_files(const file_structtype *request, res *reply);
+int16_t check_time_slot(request_pair &pair, const cal_structtype *request);
+void relist_day(request_pair &pair, const char *date);
+int16_t add_entry(request_pair &pair, const cal_structtype *request);
+int16_t delete_entry(request_pair &pair, const cal_structtype *request);
+int16_t read_calendar_files(const request_pair &pair, const file_structtype *request, res *reply);
 
 // The request log on standard output. Texts that came from outside go
 // through shown(), which escapes control characters; log_listing() keeps

@@ -9,6 +9,7 @@
 #include "store/file_pair.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -108,6 +110,16 @@ protected:
         return sock;
     }
     std::string cal() const { return dir.path(); }
+
+    // Whether another program may write the pair now: the server left it
+    // closed.
+    bool pair_writable()
+    {
+        TOVIN_set_data_file(dir.file("tovin.cal").c_str());
+        int16_t opened = openfiles(open_variant::creating);
+        closefiles(0);
+        return opened == 0;
+    }
 };
 
 // The texts the listing is made of.
@@ -337,6 +349,83 @@ TEST_F(Server, BookingAndCancelling) {
 
     EXPECT_EQ(cancel(client, "3/9/92", "9:0", "10:0").error, NO_ENTRY_MATCH);
     EXPECT_EQ(cancel(client, "3/2/92", "12:0", "13:0").error, NO_ENTRY_MATCH);
+}
+
+// Whether a body closed the pair itself (a booking or cancellation that
+// commits) or left it to the frame, the pair is closed between requests,
+// and each request sees what the one before it committed.
+TEST_F(Server, EachRequestSeesTheLastCommitAndLeavesThePairClosed)
+{
+    start();
+    struct step {
+        const char *what;
+        std::function<Reply()> call;
+        int error;
+        size_t entries; // on the day afterwards
+    };
+    const step steps[] = {
+        {"booking", [&] { return book(client, "3/2/92", "10:0", "11:0", "Lunch"); }, NO_ERROR, 1},
+        {"booking over it", [&] { return book(client, "3/2/92", "10:30", "11:30", "Clash"); }, TIME_NOT_FREE, 1},
+        {"slot query", [&] { return query_slot(client, "3/2/92", "10:15", "10:45"); }, TIME_NOT_FREE, 1},
+        {"cancelling it", [&] { return cancel(client, "3/2/92", "10:15", "10:20"); }, NO_ERROR, 0},
+        {"cancelling it again", [&] { return cancel(client, "3/2/92", "10:15", "10:20"); }, NO_ENTRY_MATCH, 0},
+        {"booking it again", [&] { return book(client, "3/2/92", "10:0", "11:0", "Lunch"); }, NO_ERROR, 1},
+        {"unparsable booking", [&] { return book(client, "3/2/92", "ten", "11:0", "Never"); }, INVALID_TIME_FOR_ADD, 1},
+        {"day query", [&] { return query_day(client, "3/2/92"); }, NO_ERROR, 1},
+    };
+    for (const step &s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.call().error, s.error);
+        EXPECT_TRUE(pair_writable());
+        EXPECT_EQ(day_records(cal(), 1992, 3, 2).size(), s.entries);
+    }
+}
+
+// A booking or cancellation whose commit does not reach the index (a
+// reader holds it beyond the index's wait) is answered TRY_LATER and
+// changes nothing; the next one commits.
+TEST_F(Server, ACommitThatFailsIsTryLater)
+{
+    add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
+    start();
+    // One datagram per call: a retry would be served as a request of its own.
+    timeval retry{60, 0};
+    ASSERT_TRUE(clnt_control(client, CLSET_RETRY_TIMEOUT, reinterpret_cast<char *>(&retry)));
+    struct attempt {
+        const char *what;
+        std::function<Reply()> call;
+        const char *logged;
+    };
+    const attempt attempts[] = {
+        {"booking", [&] { return book(client, "3/2/92", "11:0", "12:0", "Blocked"); },
+         "Unsuccessful.  Entry not added\n"},
+        {"cancellation", [&] { return cancel(client, "3/2/92", "9:0", "10:0"); }, "Unsuccessful.  Entry not removed\n"},
+    };
+    for (const attempt &a : attempts) {
+        SCOPED_TRACE(a.what);
+        size_t from = server.out().size();
+        sqlite3 *reader = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(dir.file("tovin.ind").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        Reply r = a.call();
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        EXPECT_EQ(r.error, TRY_LATER);
+        if (r.dtype == O_PAQ) {
+            EXPECT_EQ(r.text, "\n");
+        }
+        EXPECT_TRUE(server.out_contains(a.logged, from)) << server.out().substr(from);
+        EXPECT_TRUE(pair_writable());
+        std::vector<calendar_record> day = day_records(cal(), 1992, 3, 2);
+        ASSERT_EQ(day.size(), 1u);
+        EXPECT_STREQ(day[0].address1, "Early");
+    }
+    EXPECT_EQ(book(client, "3/2/92", "11:0", "12:0", "Booked").error, NO_ERROR);
+    EXPECT_EQ(cancel(client, "3/2/92", "9:0", "10:0").error, NO_ERROR);
+    std::vector<calendar_record> day = day_records(cal(), 1992, 3, 2);
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_STREQ(day[0].address1, "Booked");
 }
 
 TEST_F(Server, BookedTextsAreCutAndBlanked) {

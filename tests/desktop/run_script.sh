@@ -8,6 +8,17 @@
 set -u
 source=$1
 command -v Xvnc >/dev/null || { echo "no Xvnc (scripts/setup installs it)"; exit 77; }
+# The X server keeps its sockets and locks in /tmp whatever TMPDIR says:
+# where it may, the test has a /tmp of its own (root a mount namespace,
+# another user a user namespace with it), gone when the test ends.
+if [ -z "${TOVIN_OWN_TMP:-}" ]; then
+  for how in -m -Urm; do
+    if unshare "$how" --propagation private true 2>/dev/null; then
+      exec unshare "$how" --propagation private env TOVIN_OWN_TMP=1 TMPDIR=/tmp \
+        bash -c 'mount -t tmpfs tovin-tmp /tmp && exec bash "$0" "$@"' "$0" "$@"
+    fi
+  done
+fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tovin-run-test.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/build/bin" "$tmp/home" "$tmp/tmp"

@@ -257,6 +257,9 @@ static void serve() {
     }
     if (stop_signal) {
         pmap_unset(CAL_PROG, CAL_VERS);
+        // The signal raised again ends the program without its exit
+        // handlers: the index's empty journal goes here instead.
+        release_kept_indexes();
         std::fflush(stdout);
         int signal = stop_signal;
         std::signal(signal, SIG_DFL);

@@ -51,16 +51,19 @@ std::string base_of(const std::string &path)
 }
 
 // What a creator killed before its renames left behind: temporary files
-// of this pair's names (NAME.newXXXXXX, and the index's own temporary
-// and journal beside it). Only called while the directory is held, when
-// no other creator can be at work on them.
+// of this pair's names (NAME.newXXXXXX, the index's own temporary
+// NAME.newXXXXXX.tmpXXXXXX, and the journal of either). Only called while
+// the directory is held, when no other creator can be at work on them.
 bool is_temporary_of(const std::string &name, const std::string &base)
 {
     std::string prefix = base + ".new";
     if (name.size() < prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
         return false;
     std::string rest = name.substr(prefix.size() + 6);
-    return rest.empty() || rest == "-journal" || (rest.size() == 10 && rest.compare(0, 4, ".tmp") == 0);
+    const std::string journal = "-journal";
+    if (rest.size() >= journal.size() && rest.compare(rest.size() - journal.size(), journal.size(), journal) == 0)
+        rest.resize(rest.size() - journal.size());
+    return rest.empty() || (rest.size() == 10 && rest.compare(0, 4, ".tmp") == 0);
 }
 
 void remove_stale_temporaries(const std::string &directory, const std::string &data_base,

@@ -341,14 +341,6 @@ bolvante_index *unpark(const std::string &path, const struct stat &st, bool need
     return found;
 }
 
-void close_parked_at_exit()
-{
-    std::lock_guard<std::mutex> lock(parked_mutex);
-    for (bolvante_index *ix : parked)
-        destroy(ix);
-    parked.clear();
-}
-
 void drop_ahead(bolvante_index *ix)
 {
     ix->ahead.clear();
@@ -364,7 +356,7 @@ void drop_ahead(bolvante_index *ix)
 void park(bolvante_index *ix, const struct stat *written)
 {
     // Connections kept for reuse are closed when the program ends.
-    static const bool closes_at_exit = (std::atexit(close_parked_at_exit), true);
+    static const bool closes_at_exit = (std::atexit(release_kept_indexes), true);
     (void)closes_at_exit;
     // The file may have been replaced under its name meanwhile: the next
     // open finds that out from the name (unpark), this one only notes how
@@ -548,6 +540,14 @@ mode_t default_file_mode()
 }
 
 } // namespace
+
+void release_kept_indexes()
+{
+    std::lock_guard<std::mutex> lock(parked_mutex);
+    for (bolvante_index *ix : parked)
+        destroy(ix);
+    parked.clear();
+}
 
 int16_t BOLVANTE_initialization()
 {

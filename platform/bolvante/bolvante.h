@@ -45,6 +45,11 @@ int16_t close_index(index_descriptor *ixd);
 // for the next open (for an index about to be renamed).
 int16_t close_index_and_release(index_descriptor *ixd);
 
+// Closes for good every connection kept for reuse, and with them the
+// empty journals their commits left, as the program's normal end does:
+// for a program that ends otherwise (on a signal it raises again).
+void release_kept_indexes();
+
 // 1 when a call of this open met a database error (a damaged or cut
 // file): the walk or lookup it ended was not the whole answer. 0 else.
 int16_t index_failed(const index_descriptor *ixd);

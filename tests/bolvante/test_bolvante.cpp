@@ -1,6 +1,7 @@
 #include "platform/bolvante/bolvante.h"
 #include "platform/bolvante/journal_files.h"
 #include "tests/support/index_damage.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -26,11 +27,7 @@ namespace {
 
 class TempDir {
 public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/tovin-bolvante-XXXXXX";
-        path_ = ::mkdtemp(tmpl);
-    }
+    TempDir() { path_ = make_temp_dir("tovin-bolvante-"); }
     ~TempDir() { fs::remove_all(path_); }
     std::string file(const std::string &name) const { return path_ + "/" + name; }
 

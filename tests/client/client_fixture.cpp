@@ -9,6 +9,7 @@
 #include "platform/pm/pm.h"
 #include "platform/pm/pm_testing.h"
 #include "platform/tcpip/echo.h"
+#include "tests/support/temp_dir.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -27,10 +28,8 @@ std::string run_root;
 }
 
 std::string scratch_dir() {
-    if (run_root.empty()) {
-        char t[] = "/tmp/test_client.XXXXXX";
-        run_root = mkdtemp(t);
-    }
+    if (run_root.empty())
+        run_root = make_temp_dir("test_client.");
     std::string t = run_root + "/dXXXXXX";
     return mkdtemp(t.data());
 }

@@ -6,6 +6,7 @@
 #include "desktop/startup.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/pm_testing.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,12 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc > 1 && strcmp(argv[1], "--tovin-child") == 0)
         return run_child(argc, argv);
-    char root[] = "/tmp/test_desktop_startup.XXXXXX";
-    if (!mkdtemp(root))
+    run_root = make_temp_dir("test_desktop_startup.");
+    if (run_root.empty())
         return 2;
-    run_root = root;
-    setenv("XDG_RUNTIME_DIR", root, 1);
-    setenv("XDG_CONFIG_HOME", root, 1);
-    setenv("XDG_STATE_HOME", root, 1);
+    setenv("XDG_RUNTIME_DIR", run_root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", run_root.c_str(), 1);
+    setenv("XDG_STATE_HOME", run_root.c_str(), 1);
     WinInitialize(0);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();

@@ -17,6 +17,7 @@
 #include "platform/pm/pm.h"
 #include "platform/pm/pm_testing.h"
 #include "store/calendob.h"
+#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -670,13 +671,16 @@ TEST_F(DailyView, MidnightThreadSendsTheRewriteToTheMainFrame)
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char runtime[] = "/tmp/test_daily_view.XXXXXX";
-    if (const char *dir = mkdtemp(runtime)) {
-        setenv("XDG_RUNTIME_DIR", dir, 1);
-        setenv("XDG_CONFIG_HOME", dir, 1);
-    }
+    std::string run_root = make_temp_dir("test_daily_view.");
+    if (run_root.empty())
+        return 2;
+    setenv("XDG_RUNTIME_DIR", run_root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", run_root.c_str(), 1);
     hab = WinInitialize(0);
     register_daily_view_resources();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(run_root, ec);
+    return rc;
 }

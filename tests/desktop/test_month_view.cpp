@@ -18,6 +18,7 @@
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/pm.h"
+#include "tests/support/temp_dir.h"
 #include "platform/pm/pm_testing.h"
 #include "platform/pm/resources.h"
 #include "store/calendob.h"
@@ -79,12 +80,15 @@ std::string text_of(HWND hwnd)
     return text;
 }
 
+// This run's folder: the window system's runtime files and the icon.
+std::string run_root;
+
 // One test pointer for the icon cells: a solid green square.
 std::string icon_png()
 {
     static std::string path;
     if (path.empty()) {
-        path = (std::filesystem::temp_directory_path() / ("tovin-icon-" + std::to_string(getpid()) + ".png")).string();
+        path = run_root + "/icon.png";
         QImage img(32, 32, QImage::Format_RGB32);
         img.fill(QColor(0, 128, 0));
         img.save(QString::fromStdString(path));
@@ -792,11 +796,11 @@ TEST_F(WeekView, SavesPicturesOfTheViews)
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char runtime[] = "/tmp/test_month_view.XXXXXX";
-    if (const char *dir = mkdtemp(runtime)) {
-        setenv("XDG_RUNTIME_DIR", dir, 1);
-        setenv("XDG_CONFIG_HOME", dir, 1);
-    }
+    run_root = make_temp_dir("test_month_view.");
+    if (run_root.empty())
+        return 2;
+    setenv("XDG_RUNTIME_DIR", run_root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", run_root.c_str(), 1);
     hab = WinInitialize(0);
     register_month_view_resources();
     // The cells load their icons once in a run.
@@ -808,5 +812,8 @@ int main(int argc, char **argv)
     register_find_prompts();
     WinRegisterClass(hab, "WeekProcedure", WEEKWNDPROC, 0, 46);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(run_root, ec);
+    return rc;
 }

@@ -2,6 +2,7 @@
 // regard to case, hidden names, the current directory and the drives.
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/paths.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ TEST(DirectoryWalk, PatternsMatchWithoutRegardToCase)
 
 TEST(DirectoryWalk, FindsDirectoriesOrFilesSortedAndLeavesHiddenOnesOut)
 {
-    char tmpl[] = "/tmp/tovin-dirs-XXXXXX";
-    fs::path root = ::mkdtemp(tmpl);
+    fs::path root = make_temp_dir("tovin-dirs-");
     for (const char *d : {"Sub", "alpha", ".hidden"})
         fs::create_directory(root / d);
     for (const char *f : {"b.cal", "A.CAL", "notes.txt", ".secret.cal"})

@@ -3,6 +3,7 @@
 #include "platform/kernel/command.h"
 #include "platform/kernel/fsattach.h"
 #include "platform/kernel/paths.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ protected:
     std::optional<int> mount_result = 0, umount_result = 0;
 
     void SetUp() override {
-        char pattern[] = "/tmp/tovin-fsattach-XXXXXX";
-        state = mkdtemp(pattern);
+        state = make_temp_dir("tovin-fsattach-");
         setenv("XDG_STATE_HOME", state.c_str(), 1);
         unsetenv("TOVIN_NFS_MOUNT");
         kernel_set_command_hook([this](const CommandLine &c) -> std::optional<int> {

@@ -5,6 +5,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/semaphore.h"
 #include "platform/kernel/sound.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,7 @@ namespace {
 
 class TempDir {
 public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/tovin-kernel-XXXXXX";
-        path_ = ::mkdtemp(tmpl);
-    }
+    TempDir() { path_ = make_temp_dir("tovin-kernel-"); }
     ~TempDir() { fs::remove_all(path_); }
     const std::string &path() const { return path_; }
     std::string file(const std::string &name) const { return path_ + "/" + name; }

@@ -1,4 +1,5 @@
 #include "tests/netlib/netlib_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
@@ -51,8 +52,7 @@ const Roskel &roskel() {
 }
 
 TempDir::TempDir() {
-    char pattern[] = "/tmp/roskel-test.XXXXXX";
-    path = mkdtemp(pattern);
+    path = make_temp_dir("roskel-test.");
 }
 
 TempDir::~TempDir() {

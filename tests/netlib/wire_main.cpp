@@ -1,23 +1,21 @@
 // The wire tests run on their private workstation; where it cannot be
-// made, every test is skipped with the reason.
+// made, the program says why and ends as skipped (77), every test with it.
+// A skip in a global environment's SetUp would count each test as passed.
 #include "tests/netlib/workstation.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class OnTheWorkstation : public testing::Environment {
-    // Runs before any test, and so before any thread starts.
-    void SetUp() override {
-        if (const std::string &why = enter_workstation(); !why.empty())
-            GTEST_SKIP() << why;
-    }
-};
-
-} // namespace
+#include <cstdio>
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new OnTheWorkstation);
+    // Before any test, and so before any thread starts; not when the build
+    // only lists the tests.
+    if (!testing::GTEST_FLAG(list_tests)) {
+        if (const std::string &why = enter_workstation(); !why.empty()) {
+            std::printf("%s\n", why.c_str());
+            return 77;
+        }
+    }
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "tests/netlib/workstation.h"
 #include "tests/support/private_net.h"
+#include "tests/support/temp_dir.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,10 +28,9 @@ std::string enter() {
     const char name[] = "kestrel.example.org";
     if (sethostname(name, sizeof name - 1) != 0)
         return std::string("setting the host name failed (") + std::strerror(errno) + ")";
-    char pattern[] = "/tmp/roskel-workstation.XXXXXX";
-    if (!mkdtemp(pattern))
+    etc_dir = make_temp_dir("roskel-workstation.");
+    if (etc_dir.empty())
         return "no temporary folder";
-    etc_dir = pattern;
     std::atexit(remove_etc);
     const std::pair<const char *, const char *> files[] = {
         {"hosts", "127.0.0.1 localhost\n127.0.1.1 kestrel.example.org kestrel\n127.0.0.2 srv\n"

@@ -1,5 +1,6 @@
 // Starts the window system once on the offscreen platform.
 #include "pm_fixture.h"
+#include "tests/support/temp_dir.h"
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -42,11 +43,8 @@ std::string run_root;
 // Directories of this run, below one root that goes when the run ends.
 std::string temp_dir()
 {
-    if (run_root.empty()) {
-        char t[] = "/tmp/test_pm.XXXXXX";
-        const char *d = mkdtemp(t);
-        run_root = d ? d : "/tmp";
-    }
+    if (run_root.empty())
+        run_root = make_temp_dir("test_pm.");
     std::string t = run_root + "/dXXXXXX";
     const char *d = mkdtemp(t.data());
     return d ? d : run_root;
@@ -57,6 +55,8 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Named objects and the profile of this run stay in a directory of its own.
     std::string dir = temp_dir();
+    if (run_root.empty())
+        return 2;
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     test_hab = WinInitialize(0);

@@ -5,6 +5,7 @@
 #include "tools/tools_store.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ using namespace tools;
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-    char pattern[] = "/tmp/tovin-server-XXXXXX";
-    path_ = mkdtemp(pattern);
+    path_ = make_temp_dir("tovin-server-");
 }
 
 TempDir::~TempDir() {

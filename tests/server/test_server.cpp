@@ -1066,16 +1066,24 @@ TEST_F(Server, RandomDatagramsLeaveItServing)
             EXPECT_EQ(output.find(report), std::string::npos) << output.substr(output.find(report), 2000);
 }
 
-TEST_F(Server, StoppingTakesTheRegistrationOut) {
+// Stopped, the server leaves neither its registration nor the empty
+// journal that its bookings keep beside the index while it runs.
+TEST_F(Server, StoppingTakesTheRegistrationAndTheJournalAway) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         ServerProcess s;
         s.start(options(), dir.file("logs"));
         ASSERT_TRUE(s.wait_registered());
         ASSERT_NE(calendar_port(loopback), 0);
+        CLIENT *c = calendar_client(loopback);
+        std::string begin = std::to_string(signal) + ":0", end = std::to_string(signal) + ":30";
+        EXPECT_EQ(book(c, "3/2/92", begin, end, "Before the stop").error, NO_ERROR);
+        clnt_destroy(c);
+        EXPECT_TRUE(fs::exists(dir.file("tovin.ind-journal")));
         s.signal(signal);
         EXPECT_EQ(s.wait_exit(), 128 + signal);
         EXPECT_EQ(calendar_port(loopback), 0);
+        EXPECT_FALSE(fs::exists(dir.file("tovin.ind-journal")));
     }
 }
 

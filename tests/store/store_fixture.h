@@ -5,6 +5,7 @@
 #include "platform/kernel/sound.h"
 #include "store/calendob.h"
 #include "store/index_walk.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,7 @@
 
 class TempDir {
 public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/tovin-store-XXXXXX";
-        path_ = ::mkdtemp(tmpl);
-    }
+    TempDir() { path_ = make_temp_dir("tovin-store-"); }
     ~TempDir() { std::filesystem::remove_all(path_); }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;

@@ -5,6 +5,7 @@
 #include "tests/store/store_fixture.h"
 #include "tests/support/index_damage.h"
 
+#include "platform/bolvante/journal_files.h"
 #include "platform/kernel/files.h"
 #include "store/pair.h"
 #include "tools/tools_store.h"
@@ -332,29 +333,47 @@ TEST_F(Editions, AFailedWriteTakesItsEntryOutAndCutsTheFileBack)
     }
 }
 
-// The creator killed between any two of its steps leaves no pair or a
-// whole one, and the next program goes on from there.
+// The creator killed between any two of its steps, or in its first
+// moments while its temporary index is being made (with that index's
+// journal beside it), leaves no pair or a whole one; the next program
+// goes on from there and clears every temporary the killed one left.
 TEST_F(Editions, CreationKilledAtEveryStep)
 {
-    const char *steps[] = {"temporary record file", "temporary index", "index in place", "record file in place"};
+    struct Kill {
+        const char *when;
+        bool whole; // the pair is in place
+        std::function<void()> arm;
+    };
+    auto after = [](const char *step) {
+        return [step] {
+            pair_set_creation_hook([step](const char *done) {
+                if (std::strcmp(done, step) == 0)
+                    ::raise(SIGKILL);
+            });
+        };
+    };
+    const Kill kills[] = {
+        {"at the first write of the temporary index", false,
+         [] { bolvante_set_index_write_hook([] { ::raise(SIGKILL); }); }},
+        {"after the temporary record file", false, after("temporary record file")},
+        {"after the temporary index", false, after("temporary index")},
+        {"after the index in place", false, after("index in place")},
+        {"after the record file in place", true, after("record file in place")},
+    };
     for (int e : {DESKTOP, TOOLS_CREATING, TOOLS_LISTING}) {
-        for (const char *step : steps) {
-            SCOPED_TRACE(std::string(editions[e].name) + ", killed after " + step);
+        for (const Kill &kill : kills) {
+            SCOPED_TRACE(std::string(editions[e].name) + ", killed " + kill.when);
             TempDir d;
             std::string cal = d.file("tovin.cal");
             int status = run_child([&] {
-                pair_set_creation_hook([step](const char *done) {
-                    if (std::strcmp(done, step) == 0)
-                        ::raise(SIGKILL);
-                });
+                kill.arm();
                 editions[e].set_file(cal.c_str());
                 editions[e].open();
                 return 0;
             });
             EXPECT_EQ(status, -1);
-            bool whole = fs::exists(cal);
-            EXPECT_EQ(whole, std::strcmp(step, "record file in place") == 0);
-            if (whole) {
+            EXPECT_EQ(fs::exists(cal), kill.whole);
+            if (kill.whole) {
                 EXPECT_EQ(read_bytes(cal).size(), CALENDAR_RECORD_SIZE);
                 EXPECT_TRUE(fs::exists(d.file("tovin.ind")));
             }

@@ -105,9 +105,29 @@ bool portmapper_listens()
     return ok;
 }
 
+// The port mapper's program by its full path: a user's PATH often lacks
+// the system folders it lies in.
+std::string rpcbind_program()
+{
+    std::string folders = "/usr/sbin:/sbin";
+    if (const char *path = std::getenv("PATH"))
+        folders += std::string(":") + path;
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string candidate = folders.substr(start, end - start) + "/rpcbind";
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
 std::string start_rpcbind()
 {
-    if (::access("/usr/sbin/rpcbind", X_OK) != 0 && ::access("/sbin/rpcbind", X_OK) != 0)
+    std::string program = rpcbind_program();
+    if (program.empty())
         return "rpcbind is not installed (scripts/setup installs it): the tests that need a port mapper are skipped";
     pid_t parent = ::getpid();
     rpcbind_pid = ::fork();
@@ -125,7 +145,7 @@ std::string start_rpcbind()
         // our user lacks; there it keeps the ids it has.
         if (in_user_namespace)
             ::setenv("LD_PRELOAD", TOVIN_KEEP_IDS_LIBRARY, 1);
-        ::execlp("rpcbind", "rpcbind", "-f", static_cast<char *>(nullptr));
+        ::execl(program.c_str(), "rpcbind", "-f", static_cast<char *>(nullptr));
         _exit(127);
     }
     std::atexit(stop_rpcbind);

@@ -128,4 +128,13 @@ TEST(RpcClients, ThePortMapperAnswersAndFailuresAreTheLibrarys) {
     close(tcp);
 }
 
+// A login shell's PATH leaves out the system folders that rpcbind lies in.
+TEST(RpcClients, ThePortMapperStartsWhereThePathLacksTheSystemFolders) {
+    if (const std::string &why = enter_private_network(); !why.empty())
+        GTEST_SKIP() << why;
+    setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
+    EXPECT_EQ(private_rpcbind(), "");
+    EXPECT_TRUE(mapper_listens());
+}
+
 } // namespace

@@ -45,5 +45,12 @@ bool DosSearchPath(std::string_view directories, std::string_view name, std::str
 // message channel): $XDG_RUNTIME_DIR, else /tmp/tovin-UID, created 0700.
 std::string kernel_runtime_dir();
 
+// The folder that holds the running program (/proc/self/exe); empty when
+// it cannot be read. The system's programs and their data are installed
+// around it.
+std::string kernel_program_dir();
+// Test seam: the folder kernel_program_dir answers; empty for the real one.
+void kernel_set_program_dir(std::string_view dir);
+
 // The last component of a name, with either separator.
 std::string_view kernel_base_name(std::string_view name);

@@ -11,6 +11,7 @@
 #include "desktop/startup.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
+#include "platform/pm/channel.h"
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
@@ -297,6 +298,17 @@ TEST_F(Startup, WithoutHelpFileTheMessageComesOnceAndTheProgramRuns)
     EXPECT_EQ(help_instance, 0u);
     EXPECT_TRUE(WinIsWindowVisible(main_frame));
     EXPECT_TRUE(WinIsWindowVisible(monthly_view));
+}
+
+TEST_F(Startup, StartedFromTheBuiltProgramsItFindsTheHelpLibraryBesideThem)
+{
+    // No HELP (the fixture removed it). A Help Creation Error box, which
+    // no one answers here, would hold start-up before the main window is
+    // published.
+    Child tovin = spawn({TOVIN_PROGRAM}, dir.path(), {{"USER.DATA", dir.path()}, {"XDG_CONFIG_HOME", dir.path()}});
+    ASSERT_TRUE(child_copy_is_up()) << tovin.err();
+    ASSERT_EQ(pm_channel_post(MAIN_WINDOW_CHANNEL, WM_COMMAND, 651, CMDSRC_MENU), 0);
+    EXPECT_EQ(tovin.wait(), 0) << tovin.err();
 }
 
 TEST_F(Startup, WithTheHelpLibraryF1ShowsTheMainWindowsPanel)

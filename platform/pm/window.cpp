@@ -738,6 +738,16 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL *rect)
     return TRUE;
 }
 
+LONG pm_one_line_height(HWND hwnd)
+{
+    Window *w = win(hwnd);
+    if (!w || !w->widget)
+        return 0;
+    if (int list = list_line_height(*w))
+        return list;
+    return std::max(w->widget->sizeHint().height(), 0);
+}
+
 // The lower left corner of a window in desktop coordinates.
 static POINTL origin(HWND hwnd)
 {

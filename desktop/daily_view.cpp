@@ -264,6 +264,50 @@ void lay_out(HWND view)
         WinShowWindow(WinWindowFromID(view, id), TRUE);
 }
 
+// The smallest width at which the layout keeps every control whole and
+// clear of its neighbours: the four buttons in their row, Begin, End and
+// Lead each in its third, the text lines at least as wide as a time.
+LONG smallest_view_width(HWND view)
+{
+    LONG m = position_of(WinWindowFromID(view, FID_SYSMENU)).x;
+    LONG Bw = position_of(WinWindowFromID(view, ADD_BUTTON)).cx;
+    LONG buttons = m + 3 * (Bw + m + 10) + position_of(WinWindowFromID(view, NOTES_BUTTON)).cx + m;
+    LONG field = position_of(WinWindowFromID(view, BEGIN_FIELD)).cx; // End and Lead are as wide
+    LONG label = position_of(WinWindowFromID(view, BEGIN_LABEL)).cx;
+    auto fits = [&](LONG cx) {
+        LONG third = cx / 3;
+        return cx >= buttons && third >= field + 10 && third >= label &&
+               2 * third + m + std::max(field, label) <= cx - m && cx - 4 * m - label - 10 >= field;
+    };
+    LONG cx = buttons;
+    while (!fits(cx))
+        ++cx;
+    return cx;
+}
+
+// The smallest height at which the lists, laid out under the rows above
+// them at the view's present width, are one line high.
+LONG smallest_view_height(HWND view)
+{
+    LONG line = std::max(pm_one_line_height(WinWindowFromID(view, TIME_LIST)),
+                         pm_one_line_height(WinWindowFromID(view, ENTRY_LIST)));
+    return position_of(view).cy - position_of(WinWindowFromID(view, TIME_LIST)).cy + line;
+}
+
+// The stored size, but never below the smallest one at which every
+// control shows a line: the setting is only tested on its first
+// character, so "3x" stands for 3 pixels. The view is laid out at its
+// final width first (the menu rows depend on it), never lower than it was
+// made, so that the time list keeps the hour it was scrolled to.
+void size_view(HWND view, LONG x, LONG y, LONG cx, LONG cy)
+{
+    cx = std::max(cx, smallest_view_width(view));
+    WinSetWindowPos(view, 0, x, y, cx, std::max(cy, position_of(view).cy), SWP_MOVE | SWP_SIZE);
+    lay_out(view);
+    WinSetWindowPos(view, 0, x, y, cx, std::max(cy, smallest_view_height(view)), SWP_SIZE);
+    WinShowWindow(view, TRUE);
+}
+
 } // namespace
 
 void register_daily_view_resources()
@@ -343,7 +387,7 @@ int16_t open_daily_view(int16_t month, int16_t day, int16_t year_1900)
     }
     WinSetParent(view, HWND_DESKTOP, FALSE);
     WinSetOwner(view, HWND_DESKTOP);
-    WinSetWindowPos(view, 0, daily_view_x, daily_view_y, atoi(width), atoi(length), SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    size_view(view, daily_view_x, daily_view_y, atoi(width), atoi(length));
     WinSendMsg(view, WM_REFILL, 0, 0);
     return 0;
 }

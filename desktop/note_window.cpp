@@ -55,6 +55,23 @@ void lay_out_fields(HWND client, LONG width, LONG height)
     }
 }
 
+// The template's size leaves a third of the client too short for a line
+// once ten pixels go: the note opens tall enough for each field to show
+// its line whole under the same layout.
+void make_room_for_the_lines(HWND frame, HWND client)
+{
+    LONG line = 0;
+    for (USHORT id : note_fields)
+        line = std::max(line, pm_one_line_height(WinWindowFromID(frame, id)));
+    LONG needed = 3 * (line + 10);
+    SWP inside{}, whole{};
+    WinQueryWindowPos(client, &inside);
+    if (inside.cy >= needed)
+        return;
+    WinQueryWindowPos(frame, &whole);
+    WinSetWindowPos(frame, 0, 0, 0, whole.cx, whole.cy + needed - inside.cy, SWP_SIZE);
+}
+
 void paint_white(HWND client)
 {
     RECTL update{};
@@ -119,6 +136,7 @@ int16_t create_note_window(const char *line1, const char *line2, const char *lin
                  month_table[local.tm_mon + 1].name, local.tm_mday, year);
         WinSetWindowText(frame, title);
     }
+    make_room_for_the_lines(frame, client);
     SWP swp{};
     WinQueryWindowPos(frame, &swp);
     WinSetWindowPos(frame, 0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy, 0, 0, SWP_MOVE);

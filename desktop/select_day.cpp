@@ -9,6 +9,8 @@
 
 namespace {
 
+// The frame's 142 x 162 units take in its border and title bar: the rows
+// stand below the title bar and the fields end inside the border.
 const DlgTemplate select_day_template{
     static_cast<USHORT>(SELECT_DAY_TEMPLATE),
     "Select Day",
@@ -16,12 +18,12 @@ const DlgTemplate select_day_template{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     WS_VISIBLE,
     {
-        {SELECT_MONTH_LABEL, WC_STATIC, 6, 152, AUTO, AUTO, "Month (e.g.,1)", SS_TEXT},
-        {SELECT_DAY_LABEL, WC_STATIC, 6, 140, AUTO, AUTO, "Day (e.g.,1)", SS_TEXT},
-        {SELECT_YEAR_LABEL, WC_STATIC, 6, 128, AUTO, AUTO, "Year (e.g.,1992)", SS_TEXT},
-        {SELECT_MONTH_FIELD, WC_ENTRYFIELD, 85, 152, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
-        {SELECT_DAY_OF_MONTH_FIELD, WC_ENTRYFIELD, 85, 140, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
-        {SELECT_YEAR_FIELD, WC_ENTRYFIELD, 85, 128, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
+        {SELECT_MONTH_LABEL, WC_STATIC, 6, 136, AUTO, AUTO, "Month (e.g.,1)", SS_TEXT},
+        {SELECT_DAY_LABEL, WC_STATIC, 6, 124, AUTO, AUTO, "Day (e.g.,1)", SS_TEXT},
+        {SELECT_YEAR_LABEL, WC_STATIC, 6, 112, AUTO, AUTO, "Year (e.g.,1992)", SS_TEXT},
+        {SELECT_MONTH_FIELD, WC_ENTRYFIELD, 76, 136, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
+        {SELECT_DAY_OF_MONTH_FIELD, WC_ENTRYFIELD, 76, 124, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
+        {SELECT_YEAR_FIELD, WC_ENTRYFIELD, 76, 112, 60, 8, "", ES_MARGIN | ES_AUTOSCROLL},
         {DID_OK, WC_BUTTON, 6, 23, 32, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
         {DID_CANCEL, WC_BUTTON, 50, 23, 32, 12, "Cancel", BS_PUSHBUTTON},
     },

@@ -191,8 +191,42 @@ void check_screen_width()
         wide_screen = true;
 }
 
+namespace {
+
+// With the views roaming, the Select Day dialog shows whole: at the top
+// of the client, below the menu rows, or, when the client is shorter (or
+// narrower) than the dialog, in front of the main window at its top-left
+// corner (the frame still owns it). Without roaming it goes back to the
+// client's corner, where the views that come home cover it.
+void place_select_day(bool roaming)
+{
+    if (!select_day_dialog)
+        return;
+    HWND client = WinWindowFromID(main_frame, FID_CLIENT);
+    RECTL inside{};
+    WinQueryWindowRect(client, &inside);
+    SWP dialog{};
+    WinQueryWindowPos(select_day_dialog, &dialog);
+    if (!roaming) {
+        WinSetParent(select_day_dialog, client, TRUE);
+        WinSetWindowPos(select_day_dialog, 0, 0, 0, 0, 0, SWP_MOVE);
+    } else if (dialog.cy <= inside.yTop && dialog.cx <= inside.xRight) {
+        WinSetParent(select_day_dialog, client, TRUE);
+        WinSetWindowPos(select_day_dialog, HWND_TOP, 0, inside.yTop - dialog.cy, 0, 0, SWP_MOVE | SWP_ZORDER);
+    } else {
+        SWP frame{};
+        WinQueryWindowPos(main_frame, &frame);
+        WinSetParent(select_day_dialog, HWND_DESKTOP, TRUE);
+        WinSetWindowPos(select_day_dialog, HWND_TOP, frame.x, frame.y + frame.cy - dialog.cy, 0, 0,
+                        SWP_MOVE | SWP_ZORDER);
+    }
+}
+
+} // namespace
+
 void set_roaming(bool flag)
 {
+    place_select_day(flag);
     HWND parent = flag ? HWND_DESKTOP : WinWindowFromID(main_frame, FID_CLIENT);
     if (monthly_view)
         WinSetParent(monthly_view, parent, TRUE);

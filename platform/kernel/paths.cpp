@@ -254,6 +254,33 @@ std::string kernel_runtime_dir()
     return dir;
 }
 
+namespace {
+std::mutex program_dir_mutex;
+std::string program_dir_override;
+} // namespace
+
+std::string kernel_program_dir()
+{
+    {
+        std::lock_guard lock(program_dir_mutex);
+        if (!program_dir_override.empty())
+            return program_dir_override;
+    }
+    char self[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "";
+    std::string path(self, static_cast<size_t>(n));
+    size_t cut = path.rfind('/');
+    return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+void kernel_set_program_dir(std::string_view dir)
+{
+    std::lock_guard lock(program_dir_mutex);
+    program_dir_override = dir;
+}
+
 std::string_view kernel_base_name(std::string_view name)
 {
     size_t cut = name.find_last_of("\\/");

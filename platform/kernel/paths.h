@@ -59,5 +59,12 @@ std::string kernel_state_dir();
 // Creates a directory and every missing one above it, each with `mode`.
 void kernel_make_dirs(const std::string &path, unsigned mode);
 
+// The folder that holds the running program (/proc/self/exe); empty when
+// it cannot be read. The system's programs and their data are installed
+// around it.
+std::string kernel_program_dir();
+// Test seam: the folder kernel_program_dir answers; empty for the real one.
+void kernel_set_program_dir(std::string_view dir);
+
 // The last component of a name, with either separator.
 std::string_view kernel_base_name(std::string_view name);

@@ -1,9 +1,9 @@
 // The help manager. A help instance reads its help library (a text file
-// of our own, found in the current directory or along HELP) and, for a
-// frame it is associated with, answers WM_HELP with a panel: the help
-// table maps the frame's id to a subtable of control and menu ids, and to
-// the frame's own panel for anything else. Without an instance WM_HELP
-// reaches the window.
+// of our own, found in the current directory, along HELP or in
+// ../share/tovin beside the program) and, for a frame it is associated
+// with, answers WM_HELP with a panel: the help table maps the frame's id
+// to a subtable of control and menu ids, and to the frame's own panel for
+// anything else. Without an instance WM_HELP reaches the window.
 #include "internal.h"
 #include "pm_testing.h"
 #include "platform/kernel/env.h"
@@ -46,6 +46,13 @@ std::string find_library(const std::string &name)
             if (kernel_is_regular_file(p))
                 return kernel_resolve_path(p);
         }
+    }
+    // Where the build and the installation put it, beside the programs.
+    std::string programs = kernel_program_dir();
+    if (!programs.empty()) {
+        std::string p = programs + "/../share/tovin/" + name;
+        if (kernel_is_regular_file(p))
+            return kernel_resolve_path(p);
     }
     return "";
 }

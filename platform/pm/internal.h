@@ -182,6 +182,10 @@ bool is_descendant(HWND hwnd, HWND ancestor);
 Window *frame_of(Window *w); // the nearest frame at or above w
 bool is_frame(const Window *w);
 
+// The height of one item of a list box with its border and horizontal
+// scroll bar; 0 for a window that is no list box.
+int list_line_height(Window &w);
+
 // Predefined classes.
 const ClassInfo *find_class(const std::string &name);
 void register_builtin_classes();

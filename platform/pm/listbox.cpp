@@ -2,8 +2,10 @@
 // items. A selection change, by the user or by LM_SELECTITEM, tells the
 // owner at once (LN_SELECT); Enter or a double click gives LN_ENTER.
 #include "gpi_internal.h"
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace pm {
@@ -248,5 +250,17 @@ MRESULT list_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 } // namespace
 
 void register_listbox_class() { add_builtin_class("#7", list_proc, make_listbox); }
+
+int list_line_height(Window &w)
+{
+    ListBox *l = list_of(w);
+    if (!l)
+        return 0;
+    int item = l->item_height > 0 ? l->item_height
+                                  : (l->count() > 0 ? l->sizeHintForRow(0) : QFontMetrics(l->font()).height());
+    int bar =
+        l->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : l->horizontalScrollBar()->sizeHint().height();
+    return item + 2 * l->frameWidth() + bar;
+}
 
 } // namespace pm

@@ -63,6 +63,10 @@ BOOL WinEnableControl(HWND dialog, ULONG id, BOOL enable);
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinQueryWindowPos(HWND hwnd, SWP *swp);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL *rect);
+// The least height at which a control shows one line whole: a line of its
+// font with its border, for a list one item with its border and, when it
+// has one, its horizontal scroll bar. Layouts that size controls use it.
+LONG pm_one_line_height(HWND control);
 BOOL WinMapWindowPoints(HWND from, HWND to, POINTL *points, LONG count);
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
 HWND WinQueryFocus(HWND desktop);

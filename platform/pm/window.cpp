@@ -510,6 +510,19 @@ HWND WinQueryWindow(HWND hwnd, LONG relation)
     return 0;
 }
 
+// A window on the desktop owned by another one there stays in front of
+// it, as on the platform: the window system is told, and raising the
+// owner raises it too. Only a window the window system already has can be
+// told; asking for one would make the widget native for good.
+static void keep_in_front_of_owner(Window &w)
+{
+    Window *owner = win(w.owner);
+    if (w.parent != HWND_DESKTOP || !owner || owner->parent != HWND_DESKTOP || !w.widget || !owner->widget)
+        return;
+    if (QWindow *mine = w.widget->windowHandle(); mine && owner->widget->windowHandle())
+        mine->setTransientParent(owner->widget->windowHandle());
+}
+
 BOOL WinSetParent(HWND hwnd, HWND parent, BOOL redraw)
 {
     Window *w = win(hwnd);
@@ -534,6 +547,7 @@ BOOL WinSetParent(HWND hwnd, HWND parent, BOOL redraw)
         w->widget->hide();
         apply_geometry(*w);
         update_widget_visibility(*w);
+        keep_in_front_of_owner(*w);
         if (redraw)
             WinInvalidateRect(hwnd, nullptr, TRUE);
     }
@@ -546,6 +560,7 @@ BOOL WinSetOwner(HWND hwnd, HWND owner)
     if (!w || (owner && owner != HWND_DESKTOP && !win(owner)))
         return FALSE;
     w->owner = owner;
+    keep_in_front_of_owner(*w);
     return TRUE;
 }
 
@@ -736,6 +751,16 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL *rect)
         return FALSE;
     *rect = RECTL{0, 0, w->cx, w->cy};
     return TRUE;
+}
+
+LONG pm_one_line_height(HWND hwnd)
+{
+    Window *w = win(hwnd);
+    if (!w || !w->widget)
+        return 0;
+    if (int list = list_line_height(*w))
+        return list;
+    return std::max(w->widget->sizeHint().height(), 0);
 }
 
 // The lower left corner of a window in desktop coordinates.

@@ -11,7 +11,10 @@
 #include "desktop/settings.h"
 #include "desktop/startup.h"
 #include "desktop/view_links.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/semaphore.h"
 #include "platform/murgatis/murgatis.h"
+#include "platform/pm/channel.h"
 #include "platform/pm/pm_testing.h"
 #include "store/calendob.h"
 
@@ -195,6 +198,18 @@ Child spawn(const std::vector<std::string> &argv, const std::string &dir,
     return child;
 }
 
+bool child_copy_is_up()
+{
+    for (int i = 0; i < 200; ++i) {
+        ULONG result = 0;
+        if (pm_channel_send(MAIN_WINDOW_CHANNEL, WM_NULL, 0, 0, &result) == 0 &&
+            PublicSemaphore(RUNNING_SEMAPHORE).held_elsewhere())
+            return true;
+        usleep(50000);
+    }
+    return false;
+}
+
 std::string help_dir() { return TOVIN_HELP_DIR; }
 
 void reset_program_flags()
@@ -229,6 +244,9 @@ void Tovin::SetUp()
     env.set("USER.DATA", dir.path());
     env.unset("USER_DATA");
     env.unset("HELP");
+    // The help library that lies beside the programs of the build is found
+    // only where a test asks for it.
+    kernel_set_program_dir(dir.path());
     pm_set_user_profile_path(dir.file("user.ini"));
     reset_program_flags();
     pm_test_clear_help_shown();
@@ -251,6 +269,7 @@ void Tovin::TearDown()
 {
     stop();
     kernel_set_command_hook({});
+    kernel_set_program_dir("");
     kernel_set_sound_sink({});
     pm_test_stop_scripting_message_boxes();
     pm_test_set_screen_size(0, 0);

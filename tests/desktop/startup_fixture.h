@@ -49,6 +49,10 @@ struct Child {
 };
 Child spawn(const std::vector<std::string> &argv, const std::string &dir,
             const std::vector<std::pair<std::string, std::string>> &env = {});
+// True once a copy of TOVIN started as a child runs its message loop: it
+// answers a message sent to the published main window and holds the
+// running copy's semaphore (a safety limit, not a timing).
+bool child_copy_is_up();
 
 class Tovin : public ::testing::Test {
 public:

@@ -620,6 +620,76 @@ TEST_F(DailyView, KeysAndLayout)
         EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(view, id))) << id;
 }
 
+// Every control of the view lies whole below its menu and inside its
+// borders, clear of the others, and the lists and text fields are at
+// least one line high. Empty when so, else what is wrong.
+std::string controls_not_shown(HWND view)
+{
+    const USHORT ids[] = {BEGIN_LABEL, END_LABEL,     LEAD_LABEL,    BEGIN_FIELD, END_FIELD,  LEAD_FIELD,
+                          ENTRY_LABEL, LINE1_FIELD,   LINE2_FIELD,   LINE3_FIELD, ENTRY_LIST, TIME_LIST,
+                          ADD_BUTTON,  CANCEL_BUTTON, DELETE_BUTTON, NOTES_BUTTON};
+    SWP frame, menu, sys;
+    WinQueryWindowPos(view, &frame);
+    WinQueryWindowPos(WinWindowFromID(view, FID_MENU), &menu);
+    WinQueryWindowPos(WinWindowFromID(view, FID_SYSMENU), &sys);
+    LONG m = sys.x;
+    std::string wrong;
+    std::vector<std::pair<USHORT, SWP>> placed;
+    for (USHORT id : ids) {
+        HWND control = WinWindowFromID(view, id);
+        SWP at;
+        WinQueryWindowPos(control, &at);
+        if (!WinIsWindowVisible(control))
+            wrong += std::to_string(id) + " hidden; ";
+        if (at.x < m || at.y < m || at.x + at.cx > frame.cx - m || at.y + at.cy > menu.y)
+            wrong += std::to_string(id) + " outside; ";
+        bool lines = id == ENTRY_LIST || id == TIME_LIST || (id >= BEGIN_FIELD && id <= LEAD_FIELD);
+        if (lines && at.cy < pm_one_line_height(control))
+            wrong += std::to_string(id) + " below a line; ";
+        for (const auto &[other, o] : placed)
+            if (at.x < o.x + o.cx && o.x < at.x + at.cx && at.y < o.y + o.cy && o.y < at.y + at.cy)
+                wrong += std::to_string(id) + " over " + std::to_string(other) + "; ";
+        placed.emplace_back(id, at);
+    }
+    return wrong;
+}
+
+TEST_F(DailyView, AStoredSizeBelowTheSmallestOpensTheSmallestViewThatShowsEveryControl)
+{
+    // Only the first character is tested when the size is stored.
+    PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", "DAILY_VIEW_WIDTH", "3x");
+    PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", "DAILY_VIEW_LENGTH", "3x");
+    HWND view = open(3, 14, 1991);
+    SWP smallest;
+    WinQueryWindowPos(view, &smallest);
+    EXPECT_GT(smallest.cx, 100);
+    EXPECT_GT(smallest.cy, 100);
+    EXPECT_EQ(controls_not_shown(view), "");
+    EXPECT_EQ(WinSendDlgItemMsg(view, TIME_LIST, LM_QUERYTOPINDEX, 0, 0), 16u); // 8:00 in the morning
+    char stored[20];
+    PrfQueryProfileString(HINI_USERPROFILE, "TOVIN", "DAILY_VIEW_WIDTH", "", stored, sizeof stored);
+    EXPECT_STREQ(stored, "3x");
+    PrfQueryProfileString(HINI_USERPROFILE, "TOVIN", "DAILY_VIEW_LENGTH", "", stored, sizeof stored);
+    EXPECT_STREQ(stored, "3x");
+
+    // A pixel less either way and some control no longer shows.
+    for (auto [cx, cy] : {std::pair{smallest.cx - 1, smallest.cy}, std::pair{smallest.cx, smallest.cy - 1}}) {
+        WinSetWindowPos(view, 0, 0, 0, cx, cy, SWP_SIZE);
+        settle();
+        EXPECT_NE(controls_not_shown(view), "") << cx << " x " << cy;
+    }
+
+    // A size from the smallest on is taken as stored.
+    for (auto [cx, cy] : {std::pair{smallest.cx, smallest.cy}, std::pair{smallest.cx + 1, smallest.cy + 7}}) {
+        PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", "DAILY_VIEW_WIDTH", std::to_string(cx).c_str());
+        PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", "DAILY_VIEW_LENGTH", std::to_string(cy).c_str());
+        SWP at;
+        WinQueryWindowPos(open(3, 15, 1991), &at);
+        EXPECT_EQ(at.cx, cx);
+        EXPECT_EQ(at.cy, cy);
+    }
+}
+
 TEST_F(DailyView, PictureOfADayWithEntries)
 {
     daily_view_coloring = true;

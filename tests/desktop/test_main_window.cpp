@@ -647,17 +647,7 @@ TEST_F(MainWindow, ASecondCopySitsTopLeftAndTheFirstKeepsTheMessages)
 {
     Child first = spawn({TOVIN_PROGRAM}, dir.path(),
                         {{"HELP", help_dir()}, {"USER.DATA", dir.path()}, {"XDG_CONFIG_HOME", dir.path()}});
-    // Up once it answers a sent message from its loop and holds the
-    // semaphore (a safety limit, not a timing).
-    bool up = false;
-    for (int i = 0; i < 200 && !up; ++i) {
-        ULONG result = 0;
-        up = pm_channel_send(MAIN_WINDOW_CHANNEL, WM_NULL, 0, 0, &result) == 0 &&
-             PublicSemaphore(RUNNING_SEMAPHORE).held_elsewhere();
-        if (!up)
-            usleep(50000);
-    }
-    ASSERT_TRUE(up) << first.err();
+    ASSERT_TRUE(child_copy_is_up()) << first.err();
     PrfWriteProfileString(HINI_USERPROFILE, "TOVIN", "TOVIN_X", "17");
     ASSERT_EQ(start(), -1);
     SWP at = position(main_frame);

@@ -64,9 +64,24 @@ TEST_F(Notes, TitlePlaceAndFields)
     WinQueryWindowPos(note, &at);
     EXPECT_EQ(at.x, 0);
     EXPECT_EQ(at.y + at.cy, 1024); // the screen's top
-    // The client holds the date; the three fields stand over it in thirds.
+    // The client holds the date; the three fields stand over it in thirds,
+    // each tall enough at the opening size for a whole line of its font.
     HWND client = WinWindowFromID(note, FID_CLIENT);
     EXPECT_EQ(date_words(client), (std::vector<int>{3, 14, 91}));
+    SWP opened{};
+    WinQueryWindowPos(client, &opened);
+    for (USHORT id : {NOTE_LINE1_FIELD, NOTE_LINE2_FIELD, NOTE_LINE3_FIELD}) {
+        HWND field = WinWindowFromID(note, id);
+        SWP at_open{};
+        WinQueryWindowPos(field, &at_open);
+        HPS hps = WinGetPS(field);
+        FONTMETRICS font{};
+        ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof font, &font));
+        WinReleasePS(hps);
+        EXPECT_GE(at_open.cy, font.lMaxBaselineExt) << id;
+        EXPECT_GE(at_open.cy, pm_one_line_height(field)) << id; // the line with the field's border
+        EXPECT_EQ(at_open.cy, opened.cy / 3 - 10) << id;
+    }
     WinSetWindowPos(client, 0, 0, 0, 200, 60, SWP_SIZE);
     settle();
     SWP client_at{}, line1{}, line3{};

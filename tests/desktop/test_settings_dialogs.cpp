@@ -214,7 +214,9 @@ TEST_F(SettingsDialogs, DailyViewConfigurationRefusesWhatDoesNotBeginWithADigit)
     EXPECT_EQ(daily_view_y, 300);
 
     // The next daily view opens there (one step down and left of it, as
-    // every new view), at the stored size.
+    // every new view), at the stored size; the width taken as 3 pixels is
+    // below the smallest at which the view shows its controls, so it opens
+    // that wide instead, and the setting stays as typed.
     WinPostMsg(client(), WM_COMMAND, MPFROMSHORT(624), MPFROM2SHORT(CMDSRC_MENU, 0));
     settle();
     ASSERT_NE(latest_daily_view, 0u);
@@ -222,8 +224,9 @@ TEST_F(SettingsDialogs, DailyViewConfigurationRefusesWhatDoesNotBeginWithADigit)
     WinQueryWindowPos(latest_daily_view, &at);
     EXPECT_EQ(at.x, 280);
     EXPECT_EQ(at.y, 280);
-    EXPECT_EQ(at.cx, 3);
+    EXPECT_GT(at.cx, 100);
     EXPECT_EQ(at.cy, 380);
+    EXPECT_EQ(profile_text("DAILY_VIEW_WIDTH"), "3x0");
 }
 
 // -- Fonts ---------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "desktop/startup.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
+#include "platform/pm/channel.h"
 #include "platform/pm/pm_testing.h"
 #include "startup_fixture.h"
 #include "store/calendob.h"
@@ -306,6 +307,17 @@ TEST_F(Startup, WithoutHelpFileTheMessageComesOnceAndTheProgramRuns)
     EXPECT_TRUE(WinIsWindowVisible(monthly_view));
 }
 
+TEST_F(Startup, StartedFromTheBuiltProgramsItFindsTheHelpLibraryBesideThem)
+{
+    // No HELP (the fixture removed it). A Help Creation Error box, which
+    // no one answers here, would hold start-up before the main window is
+    // published.
+    Child tovin = spawn({TOVIN_PROGRAM}, dir.path(), {{"USER.DATA", dir.path()}, {"XDG_CONFIG_HOME", dir.path()}});
+    ASSERT_TRUE(child_copy_is_up()) << tovin.err();
+    ASSERT_EQ(pm_channel_post(MAIN_WINDOW_CHANNEL, WM_COMMAND, 651, CMDSRC_MENU), 0);
+    EXPECT_EQ(tovin.wait(), 0) << tovin.err();
+}
+
 TEST_F(Startup, WithTheHelpLibraryF1ShowsTheMainWindowsPanel)
 {
     env.set("HELP", "/nowhere;" + help_dir());
@@ -326,6 +338,68 @@ TEST_F(Startup, AHelpFileThatIsNoLibraryIsReportedAndDropped)
     EXPECT_EQ(help_instance, 0u);
 }
 
+TEST_F(Startup, WithRoamingViewsSelectDayShowsWhole)
+{
+    auto at = [](HWND hwnd) {
+        SWP swp{};
+        WinQueryWindowPos(hwnd, &swp);
+        return swp;
+    };
+    // The client the main window opens with is shorter than the dialog:
+    // the dialog stands in front of the main window at its top-left
+    // corner, still owned by it.
+    ASSERT_EQ(start({"-r"}), -1);
+    HWND main_client = client();
+    SWP frame = at(main_frame), dialog = at(select_day_dialog);
+    ASSERT_LT(at(main_client).cy, dialog.cy);
+    EXPECT_EQ(WinQueryWindow(select_day_dialog, QW_PARENT), HWND_DESKTOP);
+    EXPECT_EQ(WinQueryWindow(select_day_dialog, QW_OWNER), main_frame);
+    EXPECT_TRUE(WinIsWindowVisible(select_day_dialog));
+    EXPECT_EQ(dialog.x, frame.x);
+    EXPECT_EQ(dialog.y + dialog.cy, frame.y + frame.cy);
+    EXPECT_TRUE(pm_test_in_front_of(select_day_dialog, main_frame));
+    // Its rows and buttons stand whole below its own title bar, each
+    // label clear of its field.
+    SWP title = at(WinWindowFromID(select_day_dialog, FID_TITLEBAR));
+    LONG border = at(WinWindowFromID(select_day_dialog, FID_SYSMENU)).x;
+    for (USHORT id : {SELECT_MONTH_LABEL, SELECT_DAY_LABEL, SELECT_YEAR_LABEL, SELECT_MONTH_FIELD,
+                      SELECT_DAY_OF_MONTH_FIELD, SELECT_YEAR_FIELD, USHORT(DID_OK), USHORT(DID_CANCEL)}) {
+        SWP c = at(WinWindowFromID(select_day_dialog, id));
+        EXPECT_GE(c.x, border) << id;
+        EXPECT_GE(c.y, border) << id;
+        EXPECT_LE(c.x + c.cx, dialog.cx - border) << id;
+        EXPECT_LE(c.y + c.cy, title.y) << id;
+    }
+    for (auto [label, field] :
+         {std::pair{SELECT_MONTH_LABEL, SELECT_MONTH_FIELD}, std::pair{SELECT_DAY_LABEL, SELECT_DAY_OF_MONTH_FIELD},
+          std::pair{SELECT_YEAR_LABEL, SELECT_YEAR_FIELD}}) {
+        SWP l = at(WinWindowFromID(select_day_dialog, label));
+        EXPECT_LE(l.x + l.cx, at(WinWindowFromID(select_day_dialog, field)).x) << label;
+    }
+
+    // Roaming ends: back into the client, under the views.
+    set_roaming(false);
+    EXPECT_EQ(WinQueryWindow(select_day_dialog, QW_PARENT), main_client);
+    EXPECT_EQ(at(select_day_dialog).x, 0);
+    EXPECT_EQ(at(select_day_dialog).y, 0);
+
+    // In a client large enough it stands inside, its title bar just below
+    // the menu rows.
+    WinSetWindowPos(main_frame, 0, frame.x - 100, frame.y - 100, frame.cx + 100, frame.cy + 100, SWP_MOVE | SWP_SIZE);
+    settle();
+    set_roaming(true);
+    settle();
+    SWP inside = at(main_client), menu = at(WinWindowFromID(main_frame, FID_MENU));
+    dialog = at(select_day_dialog);
+    EXPECT_EQ(WinQueryWindow(select_day_dialog, QW_PARENT), main_client);
+    EXPECT_TRUE(WinIsWindowVisible(select_day_dialog));
+    EXPECT_EQ(dialog.x, 0);
+    EXPECT_GE(dialog.y, 0);
+    EXPECT_EQ(dialog.y + dialog.cy, inside.cy);
+    EXPECT_LE(inside.y + dialog.y + dialog.cy, menu.y);
+    EXPECT_LE(dialog.cx, inside.cx);
+}
+
 TEST_F(Startup, BuildsTheWindowsInTheirPlaces)
 {
     calendar.add_dated(1991, 1, 15, 14, 30, 15, 0, "Dentist", 15, 1);
@@ -333,7 +407,7 @@ TEST_F(Startup, BuildsTheWindowsInTheirPlaces)
     ASSERT_EQ(start({"-r"}), -1);
     HWND main_client = client();
     EXPECT_EQ(WinQueryWindow(weekly_view, QW_OWNER), main_frame);
-    EXPECT_EQ(WinQueryWindow(select_day_dialog, QW_PARENT), main_client);
+    EXPECT_EQ(WinQueryWindow(select_day_dialog, QW_OWNER), main_frame);
     EXPECT_EQ(WinQueryWindow(monthly_view, QW_OWNER), main_client);
     // Roaming: both views are the desktop's until switched back.
     EXPECT_EQ(WinQueryWindow(monthly_view, QW_PARENT), HWND_DESKTOP);

@@ -1,6 +1,7 @@
 // List boxes and multi-line edits as their owners use them.
 #include "pm_fixture.h"
 #include <QImage>
+#include <functional>
 
 namespace {
 
@@ -130,6 +131,56 @@ TEST_F(PmControls, OwnerDrawnItemsAreInvertedWhenSelected)
     QImage img(QString::fromStdString(path));
     EXPECT_EQ(img.pixelColor(100, 10), QColor(255, 0, 0));   // item 0, 20 px high
     EXPECT_EQ(img.pixelColor(100, 30), QColor(0, 255, 255)); // item 1, inverted red
+}
+
+// The rows of an image in which some pixel is of a colour.
+int rows_with(const QImage &img, const std::function<bool(QColor)> &is)
+{
+    int rows = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (is(img.pixelColor(x, y))) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+TEST_F(PmControls, OneLineHeightShowsALineWhole)
+{
+    WinRegisterClass(test_hab, "DrawingOwner", drawing_owner, 0, 0);
+    HWND owner =
+        WinCreateWindow(HWND_DESKTOP, "DrawingOwner", "", WS_VISIBLE, 0, 0, 300, 200, 0, HWND_TOP, 1, nullptr, nullptr);
+    // A list whose lines are wider than it shows its horizontal scroll bar.
+    HWND list = WinCreateWindow(owner, WC_LISTBOX, "", WS_VISIBLE | LS_OWNERDRAW | LS_HORZSCROLL, 0, 0, 120, 100, owner,
+                                HWND_TOP, 101, nullptr, nullptr);
+    for (const char *line : {"a first line far wider than the list", "a second line far wider than the list"})
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
+    HWND field = WinCreateWindow(owner, WC_ENTRYFIELD, "Wg|", WS_VISIBLE | ES_MARGIN, 150, 0, 100, 100, owner, HWND_TOP,
+                                 102, nullptr, nullptr);
+    auto red_rows = [&](LONG cy) {
+        WinSetWindowPos(list, 0, 0, 0, 120, cy, SWP_SIZE);
+        std::string path = temp_dir() + "/list.png";
+        EXPECT_TRUE(pm_test_grab_png(list, path));
+        return rows_with(QImage(QString::fromStdString(path)), [](QColor c) { return c == QColor(255, 0, 0); });
+    };
+    auto text_rows = [&](LONG cy) {
+        WinSetWindowPos(field, 0, 0, 0, 100, cy, SWP_SIZE);
+        std::string path = temp_dir() + "/field.png";
+        EXPECT_TRUE(pm_test_grab_png(field, path));
+        QImage img(QString::fromStdString(path));
+        // The text alone, inside the field's border.
+        img = img.copy(6, 0, img.width() - 12, img.height());
+        return rows_with(img, [](QColor c) { return c.lightness() < 100; });
+    };
+    LONG list_line = pm_one_line_height(list), field_line = pm_one_line_height(field);
+    EXPECT_EQ(red_rows(list_line), 20); // the whole item, 20 pixels
+    EXPECT_LT(red_rows(list_line - 1), 20);
+    int whole = text_rows(100);
+    ASSERT_GT(whole, 0);
+    EXPECT_EQ(text_rows(field_line), whole);
+    EXPECT_LT(text_rows(field_line / 2), whole); // what a cut line looks like
+    WinDestroyWindow(owner);
 }
 
 TEST_F(PmControls, MultiLineEditInsertsAtTheCursor)

@@ -1,7 +1,9 @@
 // Profile, help, code page 437, switch list and sounds.
 #include "platform/pm/cp437.h"
 #include "pm_fixture.h"
+#include <filesystem>
 #include <fstream>
+#include "platform/kernel/paths.h"
 #include "platform/kernel/sound.h"
 
 namespace {
@@ -80,6 +82,37 @@ TEST_F(PmServices, HelpInstanceNeedsItsLibrary)
     ASSERT_NE(h, 0u);
     EXPECT_NE(broken.ulReturnCode, 0u);
     WinDestroyHelpInstance(h);
+}
+
+TEST_F(PmServices, HelpLibraryBesideTheProgramComesAfterHelp)
+{
+    pm_register_help_table(1501, &help_table);
+    std::string root = temp_dir();
+    std::filesystem::create_directories(root + "/share/tovin");
+    std::filesystem::create_directories(root + "/along/bin");
+    std::filesystem::create_directories(root + "/bin");
+    std::ofstream(root + "/share/tovin/beside.hlp") << "TOVIN HELP 1\n:panel 1000 Main window\nThe month.\n";
+    std::ofstream(root + "/along/beside.hlp") << "not a help library\n";
+    kernel_set_program_dir(root + "/bin");
+    HELPINIT beside = help_init("BESIDE.HLP");
+    HWND h = WinCreateHelpInstance(test_hab, &beside);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(beside.ulReturnCode, 0u);
+    WinDestroyHelpInstance(h);
+
+    // One along HELP is taken first (this one is not a library).
+    setenv("HELP", (root + "/along").c_str(), 1);
+    HELPINIT along = help_init("beside.hlp");
+    h = WinCreateHelpInstance(test_hab, &along);
+    ASSERT_NE(h, 0u);
+    EXPECT_NE(along.ulReturnCode, 0u);
+    WinDestroyHelpInstance(h);
+    unsetenv("HELP");
+
+    kernel_set_program_dir(root + "/along/bin");
+    HELPINIT elsewhere = help_init("beside.hlp");
+    EXPECT_EQ(WinCreateHelpInstance(test_hab, &elsewhere), 0u);
+    kernel_set_program_dir("");
 }
 
 TEST_F(PmServices, HelpShowsThePanelOfTheFocusOrReachesTheWindowWithout)

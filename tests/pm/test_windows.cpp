@@ -229,6 +229,30 @@ TEST_F(PmWindows, ParentAndOwnerChange)
     EXPECT_FALSE(WinIsWindowVisible(other));
 }
 
+TEST_F(PmWindows, AWindowMovedToTheDesktopStaysInFrontOfTheFrameThatOwnsIt)
+{
+    HWND client, owned_client, loose_client;
+    HWND frame = make_frame(&client);
+    HWND owned = make_frame(&owned_client);
+    HWND loose = make_frame(&loose_client);
+    for (HWND f : {frame, owned, loose})
+        WinShowWindow(f, TRUE);
+    ASSERT_TRUE(WinSetParent(owned, client, TRUE));
+    ASSERT_TRUE(WinSetOwner(owned, frame));
+    ASSERT_TRUE(WinSetParent(owned, HWND_DESKTOP, TRUE));
+    EXPECT_TRUE(pm_test_in_front_of(owned, frame));
+    // Owned by the desktop, or by a window inside a frame: no such tie.
+    ASSERT_TRUE(WinSetParent(loose, client, TRUE));
+    ASSERT_TRUE(WinSetOwner(loose, client));
+    ASSERT_TRUE(WinSetParent(loose, HWND_DESKTOP, TRUE));
+    EXPECT_FALSE(pm_test_in_front_of(loose, frame));
+    // Back inside a window it is a child like any other.
+    ASSERT_TRUE(WinSetParent(owned, client, TRUE));
+    EXPECT_FALSE(pm_test_in_front_of(owned, frame));
+    WinDestroyWindow(frame);
+    WinDestroyWindow(loose);
+}
+
 TEST_F(PmWindows, TextsAreCutToTheCallersLimit)
 {
     HWND client;

@@ -6,6 +6,7 @@
 #include "store/dates.h"
 
 #include "platform/kernel/files.h"
+#include "platform/kernel/paths.h"
 #ifdef MORVENTA_PROMPT_MODULE
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -131,12 +132,10 @@ bool display_present()
 using window_prompt_fn = int (*)(const char *text);
 window_prompt_fn load_window_prompt()
 {
-    char self[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
+    std::string folder = kernel_program_dir();
+    if (folder.empty())
         return nullptr;
-    std::string path(self, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/') + 1) + MORVENTA_PROMPT_MODULE;
+    std::string path = folder + "/" + MORVENTA_PROMPT_MODULE;
     void *module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     void *ask = module ? ::dlsym(module, "morventa_window_prompt") : nullptr;
     // Without it the question goes to the console, which a run from the

@@ -90,20 +90,6 @@ bool outside_program(const std::string &base)
     return named_in(base, {"calendar", "kavrino", "tessam", "wimsel", "quenotdy", "e"});
 }
 
-// The folder of the running program: the system's own programs are
-// installed together and find each other there first.
-const std::string &own_folder()
-{
-    static const std::string folder = [] {
-        char buf[4096];
-        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-        std::string exe = n > 0 ? std::string(buf, size_t(n)) : "";
-        size_t slash = exe.rfind('/');
-        return slash == std::string::npos ? std::string() : exe.substr(0, slash ? slash : 1);
-    }();
-    return folder;
-}
-
 // Splits words on blanks; "..." keeps blanks and \" stands for a quote.
 // Returns the words with a flag telling which were quoted (an operator in
 // quotes is a plain word).
@@ -251,8 +237,10 @@ std::optional<std::string> kernel_find_program(std::string_view name)
     bool root = ::geteuid() == 0;
     bool tool = machine_tool(base);
     std::vector<std::string> dirs;
-    if (!tool && !own_folder().empty())
-        dirs.push_back(own_folder());
+    // The system's own programs are installed together and find each
+    // other there first.
+    if (std::string own = kernel_program_dir(); !tool && !own.empty())
+        dirs.push_back(own);
     if (auto path = kernel_getenv("PATH"))
         for (auto &d : kernel_split_path_list(*path))
             if ((!root || d[0] == '/') && std::find(dirs.begin(), dirs.end(), d) == dirs.end())

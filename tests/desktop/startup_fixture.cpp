@@ -246,7 +246,7 @@ void Tovin::SetUp()
     env.unset("HELP");
     // The help library that lies beside the programs of the build is found
     // only where a test asks for it.
-    kernel_set_program_dir(dir.path());
+    kernel_set_program_dir(dir.file("programs"));
     pm_set_user_profile_path(dir.file("user.ini"));
     reset_program_flags();
     pm_test_clear_help_shown();

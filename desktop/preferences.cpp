@@ -146,7 +146,7 @@ MRESULT NOTEDIALOGPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
             WinDismissDlg(dialog, TRUE);
             return TRUE;
         }
-        return 0;
+        break; // Esc comes as DID_CANCEL and closes the dialog there
     }
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }

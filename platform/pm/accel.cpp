@@ -198,13 +198,15 @@ public:
             if (auto *wd = qobject_cast<QWidget *>(obj)) {
                 QWidget *top = wd->window();
                 // A window held by a message box takes no click; its box
-                // comes forward instead.
+                // comes forward instead, and the window stays where it is
+                // (behind a dialog that runs over it).
                 if (top && !top->isEnabled()) {
-                    raise_widget(top);
                     for (QWidget *t : QApplication::topLevelWidgets())
                         if (t->isVisible() && t->windowHandle() && top->windowHandle() &&
-                            t->windowHandle()->transientParent() == top->windowHandle())
+                            t->windowHandle()->transientParent() == top->windowHandle()) {
+                            raise_widget(t);
                             t->activateWindow();
+                        }
                     return true;
                 }
                 if (top && win(hwnd_of_widget(top)) && !top->isActiveWindow()) {

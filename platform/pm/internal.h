@@ -100,6 +100,9 @@ struct Window {
     HPOINTER icon = 0;
     HWND help = 0;
     bool has_client = false;
+    // A top-level window's window that had the focus last: it gets the
+    // focus back when the window is made active again.
+    HWND focus_save = 0;
 
     // Dialogs.
     bool dialog = false;
@@ -174,6 +177,9 @@ QRect to_qt_rect(const Window &w, const RECTL &r);
 RECTL to_pm_rect(const Window &w, const QRect &r);
 void update_widget_visibility(Window &w);
 void raise_widget(QWidget *widget);
+// Makes a top-level window the active one, its focus back where it was;
+// without `raise` it keeps its place among the windows in front of it.
+BOOL activate_window(HWND hwnd, bool raise);
 // A window that must stay in front of another (a message box of its
 // owner): the window system is told, and raising the other raises it too.
 void keep_in_front_of(QWidget *window, QWidget *behind);

@@ -178,6 +178,7 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
     // program's other windows stay usable.
     HWND holder = top_level_window(win(owner) ? owner : WinQueryFocus(HWND_DESKTOP));
     bool hold = holder && WinIsWindowEnabled(holder) && WinIsWindowVisible(holder);
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
 
     frame_prepare(FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr);
     HWND owner_w = win(owner) ? owner : HWND_DESKTOP;
@@ -218,10 +219,14 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
     WinSetFocus(HWND_DESKTOP, def_button);
     answer = WinProcessDlg(box);
     WinDestroyWindow(box);
-    if (hold && win(holder)) {
+    if (hold && win(holder))
         WinEnableWindow(holder, TRUE);
-        WinSetActiveWindow(HWND_DESKTOP, holder);
-    }
+    // The user goes on where he was: the window that was active comes back
+    // with its focus, in its place, so that the owner does not come in
+    // front of a dialog that runs over it (or of the windows it opened).
+    HWND back = WinIsWindowVisible(active) && WinIsWindowEnabled(active) ? active : hold ? holder : 0;
+    if (WinIsWindowVisible(back))
+        activate_window(back, false);
     return answer;
 }
 

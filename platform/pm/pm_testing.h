@@ -69,6 +69,11 @@ std::string pm_test_shown_title(HWND frame);
 // Sends a key to the window as the keyboard would (accelerators first).
 // vk is a VK_* key or 0 with ch a character; kc holds KC_SHIFT/CTRL/ALT.
 void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk);
+// Types a key on the keyboard: it goes where the window system has the
+// keyboard focus. Answers the window that got it (0 when none had the focus).
+HWND pm_test_type_key(USHORT kc, USHORT ch, USHORT vk);
+// Presses and releases the left mouse button on the middle of a window.
+void pm_test_press(HWND hwnd);
 // Picks the menu item of a frame's menu bar (or a submenu of it) by id.
 bool pm_test_pick_menu(HWND frame, USHORT id);
 // The rows of a frame's menu bar with the items shown whole in each.

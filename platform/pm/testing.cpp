@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <cctype>
 
 namespace pm {
@@ -30,11 +31,8 @@ bool pm_test_grab_png(HWND hwnd, const std::string &path)
 // The key goes to the window's widget as a Qt key press, so that it takes
 // the road a typed key takes (an entry field types it, accelerators come
 // first).
-void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk)
+static void send_key(QWidget *widget, USHORT kc, USHORT ch, USHORT vk)
 {
-    Window *w = win(hwnd);
-    if (!w || !w->widget)
-        return;
     Qt::KeyboardModifiers mods;
     if (kc & KC_SHIFT) mods |= Qt::ShiftModifier;
     if (kc & KC_CTRL) mods |= Qt::ControlModifier;
@@ -63,7 +61,39 @@ void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk)
     if (!key)
         return;
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+void pm_test_key(HWND hwnd, USHORT kc, USHORT ch, USHORT vk)
+{
+    if (Window *w = win(hwnd); w && w->widget)
+        send_key(w->widget, kc, ch, vk);
+}
+
+HWND pm_test_type_key(USHORT kc, USHORT ch, USHORT vk)
+{
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    Window *w = window_of_widget(focus);
+    if (!w)
+        return 0;
+    HWND h = w->hwnd;
+    send_key(focus, kc, ch, vk);
+    return h;
+}
+
+void pm_test_press(HWND hwnd)
+{
+    Window *w = win(hwnd);
+    if (!w || !w->widget)
+        return;
+    QPoint at = w->widget->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(w->widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w->widget, &release);
 }
 
 bool pm_test_pick_menu(HWND frame, USHORT id) { return menu_pick_for_test(frame, id); }

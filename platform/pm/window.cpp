@@ -26,6 +26,17 @@ std::unordered_map<HWND, Window *> &table = *new std::unordered_map<HWND, Window
 HWND next_handle = 0x00010000;
 HWND focus_hwnd = 0;
 LONG test_screen_cx = 0, test_screen_cy = 0;
+// The desktop's windows as the screen stacks them, bottom first. The
+// layer keeps its own record, as the offscreen platform keeps none.
+std::vector<HWND> &stacking = *new std::vector<HWND>;
+
+void unstack(HWND hwnd) { stacking.erase(std::remove(stacking.begin(), stacking.end(), hwnd), stacking.end()); }
+
+void stack(HWND hwnd, bool on_top)
+{
+    unstack(hwnd);
+    stacking.insert(on_top ? stacking.end() : stacking.begin(), hwnd);
+}
 
 } // namespace
 
@@ -188,6 +199,9 @@ void update_widget_visibility(Window &w)
     if (!w.widget)
         return;
     bool show = shown_on_screen(w);
+    // A window shown for the first time comes onto the screen in front.
+    if (show && w.parent == HWND_DESKTOP && !w.widget->testAttribute(Qt::WA_WState_Created))
+        stack(w.hwnd, true);
     if (w.widget->isHidden() == show)
         w.widget->setVisible(show);
     if (w.icon_widget)
@@ -212,15 +226,28 @@ Window *frame_of(Window *w)
     return nullptr;
 }
 
-void set_focus_record(HWND hwnd) { focus_hwnd = hwnd; }
+// Takes the focus; the top-level window holding it remembers where, for
+// when it is made active again.
+static void take_focus(HWND hwnd)
+{
+    focus_hwnd = hwnd;
+    Window *w = win(hwnd);
+    while (w && !is_top_level(*w))
+        w = win(w->parent);
+    if (w)
+        w->focus_save = hwnd;
+}
+
+void set_focus_record(HWND hwnd) { take_focus(hwnd); }
 
 // Brings a widget to the front; the offscreen platform keeps no order of
-// top-level windows and says so on every try.
+// top-level windows (and says so on every try), the layer's record does.
 void raise_widget(QWidget *w)
 {
-    if (w->isWindow() && QGuiApplication::platformName() == "offscreen")
-        return;
-    w->raise();
+    if (Window *pw = w->isWindow() ? win(hwnd_of_widget(w)) : nullptr; pw && pw->parent == HWND_DESKTOP)
+        stack(pw->hwnd, true);
+    if (!w->isWindow() || QGuiApplication::platformName() != "offscreen")
+        w->raise();
     // Without a window manager nothing else keeps a transient in front.
     if (w->isWindow() && w->windowHandle())
         for (QWidget *t : QApplication::topLevelWidgets())
@@ -396,6 +423,8 @@ HWND WinCreateWindow(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG
             ch.insert(ch.begin(), w->hwnd);
         else
             ch.push_back(w->hwnd);
+    } else if (parent == HWND_DESKTOP) {
+        stack(w->hwnd, behind != HWND_BOTTOM);
     }
     QWidget *qparent = parent_widget_for(parent);
     QWidget *wd = ci->make_widget ? ci->make_widget(*w, qparent) : new PmWidget(w->hwnd, qparent);
@@ -442,6 +471,7 @@ static void destroy_tree(Window *w, bool top)
         auto &ch = p->children;
         ch.erase(std::remove(ch.begin(), ch.end(), h), ch.end());
     }
+    unstack(h);
     timers_forget_window(h);
     help_forget_window(h);
     if (focus_hwnd == h)
@@ -482,13 +512,15 @@ HWND WinWindowFromID(HWND parent, ULONG id)
 HWND WinQueryWindow(HWND hwnd, LONG relation)
 {
     Window *w = win(hwnd);
+    if (hwnd == HWND_DESKTOP && !stacking.empty() && (relation == QW_TOP || relation == QW_BOTTOM))
+        return relation == QW_TOP ? stacking.back() : stacking.front();
     if (!w)
         return 0;
     auto sibling = [&](int step) -> HWND {
         Window *p = win(w->parent);
-        if (!p)
+        if (!p && w->parent != HWND_DESKTOP)
             return 0;
-        auto &ch = p->children; // bottom first; "next" goes down the z-order
+        auto &ch = p ? p->children : stacking; // bottom first; "next" goes down the z-order
         auto it = std::find(ch.begin(), ch.end(), hwnd);
         if (it == ch.end())
             return 0;
@@ -538,6 +570,10 @@ BOOL WinSetParent(HWND hwnd, HWND parent, BOOL redraw)
     w->parent = parent;
     if (np)
         np->children.push_back(hwnd);
+    if (parent == HWND_DESKTOP)
+        stack(hwnd, true);
+    else
+        unstack(hwnd);
     if (w->widget) {
         QWidget *qp = parent_widget_for(parent);
         if (qp)
@@ -706,6 +742,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
             else
                 ch.push_back(hwnd);
         }
+        if (w->parent == HWND_DESKTOP)
+            stack(hwnd, behind != HWND_BOTTOM);
         if (w->widget) {
             if (behind == HWND_BOTTOM)
                 w->widget->lower();
@@ -792,7 +830,7 @@ BOOL WinSetFocus(HWND, HWND hwnd)
     if (!w)
         return FALSE;
     HWND old = focus_hwnd;
-    focus_hwnd = hwnd;
+    take_focus(hwnd);
     if (w->widget) {
         if (QWidget *top = w->widget->window(); top && top->isVisible())
             top->activateWindow();
@@ -821,20 +859,29 @@ HWND WinQueryActiveWindow(HWND)
     return w ? w->hwnd : 0;
 }
 
-BOOL WinSetActiveWindow(HWND, HWND hwnd)
+BOOL pm::activate_window(HWND hwnd, bool raise)
 {
     Window *w = win(hwnd);
     if (!w)
         return FALSE;
     if (w->widget) {
-        raise_widget(w->widget);
+        if (raise)
+            raise_widget(w->widget);
         if (w->widget->isWindow() && w->widget->isVisible())
             w->widget->activateWindow();
     }
-    if (!is_descendant(focus_hwnd, hwnd))
+    // As on the platform, the focus goes back to the window in it that had
+    // it last (the window system may have taken it away meanwhile, as when
+    // a message box held the window).
+    HWND back = is_descendant(focus_hwnd, hwnd) ? focus_hwnd : w->focus_save;
+    if (back != hwnd && is_descendant(back, hwnd) && WinIsWindowVisible(back) && WinIsWindowEnabled(back))
+        WinSetFocus(HWND_DESKTOP, back);
+    else if (!is_descendant(focus_hwnd, hwnd))
         focus_hwnd = hwnd;
     return TRUE;
 }
+
+BOOL WinSetActiveWindow(HWND, HWND hwnd) { return activate_window(hwnd, true); }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ text)
 {

@@ -150,6 +150,37 @@ TEST_F(FileDialogs, OpensOnTheCurrentDirectoryAndWalksDownAndUp)
     EXPECT_EQ(window_text(main_frame), "TOVIN:'" + calendar.path() + "'");
 }
 
+TEST_F(FileDialogs, AfterAFileListErrorTheNameFieldStillTakesTheKeys)
+{
+    ASSERT_EQ(start(), -1);
+    // The boxes show and hold the dialog until they are answered, as for the user.
+    pm_test_stop_scripting_message_boxes();
+    open_dialog([&](HWND dialog) {
+        HWND field = WinWindowFromID(dialog, FILE_NAME_FIELD);
+        for (const std::string &typed : {std::string("Q:"), dir.path() + "/nowhere/*.CAL"}) {
+            type(dialog, typed);
+            WinSetFocus(HWND_DESKTOP, field);
+            when_window_shows("File list error!", [](HWND box) {
+                WinPostMsg(box, WM_COMMAND, MPFROMSHORT(MBID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+            });
+            push(dialog, DID_OK);
+            EXPECT_TRUE(saw_box("File list error!", "")) << typed;
+            EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog) << typed;
+            HWND typed_into = pm_test_type_key(0, 'x', 0);
+            if (typed_into != field) {
+                ADD_FAILURE() << "the key went to " << typed_into << ", not to the name field, after " << typed;
+                break;
+            }
+            EXPECT_EQ(name_field(dialog), typed + "x");
+            pm_test_type_key(0, 0, VK_TAB);
+            EXPECT_TRUE(pm_test_run_until([&] { return WinQueryFocus(HWND_DESKTOP) != field; }, 2000))
+                << "Tab goes on to the next control";
+            pm_test_clear_message_boxes();
+        }
+        push(dialog, DID_CANCEL);
+    });
+}
+
 // What each kind of text names, first rule that applies: the result, the
 // directory the process is then in and the name field.
 TEST_F(FileDialogs, TheTextNamesADirectoryAPatternADriveOrAFile)

@@ -145,6 +145,31 @@ TEST_F(SettingsDialogs, PreferencesCancelLeavesTheViewsRoamingButStoresNothing)
     EXPECT_EQ(WinQueryWindow(monthly_view, QW_PARENT), client_window);
 }
 
+TEST_F(SettingsDialogs, EscClosesPreferencesAsCancelDoes)
+{
+    ASSERT_EQ(start(), -1);
+    // Esc typed where the user is: in the editor field, on a check box.
+    for (USHORT in : {EDITOR_FIELD, MONTHLY_PAINT_CHECK}) {
+        HWND shown = 0;
+        bool closed = false, painted = monthly_paint;
+        in_dialog(CMD_CONFIGURATION, [&](HWND dialog) {
+            shown = dialog;
+            pm_test_click(WinWindowFromID(dialog, MONTHLY_PAINT_CHECK));
+            WinSetDlgItemText(dialog, EDITOR_FIELD, "vi");
+            pm_test_key(WinWindowFromID(dialog, in), 0, 0, VK_ESC);
+            closed = pm_test_run_until([&] { return !WinIsWindowVisible(dialog); }, 2000);
+            if (!closed)
+                push(dialog, PREFERENCES_CANCEL_BUTTON);
+        });
+        EXPECT_TRUE(closed) << in;
+        EXPECT_FALSE(WinIsWindow(0, shown)) << in;
+        // As after Cancel: the click acted for the run, nothing is stored.
+        EXPECT_EQ(monthly_paint, !painted) << in;
+        EXPECT_EQ(profile_text("PAINTDAY"), "") << in;
+        EXPECT_EQ(profile_text("EDITOR"), "") << in;
+    }
+}
+
 // -- Daily View Configuration ------------------------------------------------
 
 TEST_F(SettingsDialogs, DailyViewConfigurationShowsTheDefaultsOfTheScreen)

@@ -490,4 +490,174 @@ TEST_F(PmDialogs, ADialogDismissedWhileInitialisedReturnsAtOnce)
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, refusing_proc, 0, 9, nullptr), 7u);
 }
 
+// A program with a main window and a panel run modally over it, as the
+// remote client has them: a box in the panel's command leaves the user in
+// the panel, in front of the main window, typing into the field he was in.
+struct OverMain {
+    HWND frame = 0, client = 0, panel = 0;
+    std::function<void()> inside; // runs in the panel's modal loop
+};
+OverMain over;
+
+MRESULT panel_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_INITDLG)
+        WinPostMsg(hwnd, WM_USER + 20, 0, 0);
+    if (msg == WM_USER + 20) {
+        over.panel = hwnd;
+        over.inside();
+        WinDismissDlg(hwnd, TRUE);
+        return 0;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT box_okayer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_USER + 21) {
+        WinPostMsg(WinQueryActiveWindow(HWND_DESKTOP), WM_COMMAND, MPFROMSHORT(MBID_OK),
+                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return 0;
+    }
+    if (msg == WM_USER + 22) {
+        // The user clicks the main window while the box holds it.
+        pm_test_press(WinWindowFromID(over.frame, FID_CLIENT));
+        WinPostMsg(hwnd, WM_USER + 21, 0, 0);
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// A box shown and answered with OK by the user (after a click on the main
+// window when `click_main`).
+void answered_box(HWND owner, bool click_main = false)
+{
+    static HWND okayer = 0;
+    if (!WinIsWindow(test_hab, okayer)) {
+        WinRegisterClass(test_hab, "Okayer", box_okayer, 0, 0);
+        okayer = WinCreateWindow(HWND_OBJECT, "Okayer", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    }
+    WinPostMsg(okayer, click_main ? WM_USER + 22 : WM_USER + 21, 0, 0);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, "A userid bob already exists.", " TOVINAS ", 0,
+                            MB_OK | MB_INFORMATION | MB_APPLMODAL),
+              (ULONG)MBID_OK);
+}
+
+// Whether window a lies in front of window b on the screen.
+bool in_front(HWND a, HWND b)
+{
+    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+        if (h == a)
+            return true;
+        if (h == b)
+            return false;
+    }
+    return false;
+}
+
+const DlgTemplate panel_tmpl{100,
+                             "Create or change user's access",
+                             20,
+                             20,
+                             184,
+                             152,
+                             FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                             0,
+                             {
+                                 {11, WC_ENTRYFIELD, 60, 120, 80, 8, "", ES_MARGIN | WS_TABSTOP},
+                                 {12, WC_ENTRYFIELD, 60, 100, 80, 8, "", ES_MARGIN | WS_TABSTOP},
+                                 {1, WC_BUTTON, 6, 3, 32, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+                             }};
+const DlgTemplate response_tmpl{9232,
+                                "Response",
+                                0,
+                                0,
+                                280,
+                                198,
+                                FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                                WS_VISIBLE,
+                                {
+                                    {9234, WC_MLE, 8, 28, 264, 142, "No result", MLS_READONLY | MLS_BORDER},
+                                    {9235, WC_BUTTON, 60, 6, 60, 14, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
+                                }};
+
+class PmBoxOverPanel : public PmTest {
+protected:
+    void SetUp() override
+    {
+        PmTest::SetUp();
+        over = OverMain{};
+        over.frame = make_frame(&over.client);
+        WinSetWindowPos(over.frame, HWND_TOP, 100, 100, 500, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        pm_register_dialog(100, &panel_tmpl);
+        pm_register_dialog(9232, &response_tmpl);
+    }
+    void TearDown() override
+    {
+        WinDestroyWindow(over.frame);
+        PmTest::TearDown();
+    }
+    void in_panel(std::function<void()> act)
+    {
+        over.inside = std::move(act);
+        EXPECT_EQ(WinDlgBox(HWND_DESKTOP, over.client, panel_proc, 0, 100, nullptr), (ULONG)TRUE);
+    }
+    static std::string text_of(HWND hwnd)
+    {
+        char buf[64] = "";
+        WinQueryWindowText(hwnd, sizeof buf, buf);
+        return buf;
+    }
+};
+
+TEST_F(PmBoxOverPanel, ThePanelStaysInFrontAndTheFieldKeepsTheKeyboard)
+{
+    // The box's owner: the main window (as the client's boxes have it),
+    // the panel itself (as the desktop's dialogs have it), the desktop.
+    enum Owner { main_window, panel, desktop };
+    struct Case {
+        Owner owner;
+        bool click_main; // on the main window, held by the box
+        const char *what;
+    } cases[] = {
+        {main_window, false, "owned by the main window"},
+        {main_window, true, "owned by the main window, which is clicked"},
+        {panel, false, "owned by the panel"},
+        {desktop, false, "owned by the desktop"},
+    };
+    for (const Case &c : cases) {
+        in_panel([&] {
+            HWND field = WinWindowFromID(over.panel, 12);
+            WinSetFocus(HWND_DESKTOP, field);
+            answered_box(c.owner == main_window ? over.client
+                         : c.owner == panel     ? over.panel
+                                                : HWND_DESKTOP,
+                         c.click_main);
+            EXPECT_TRUE(in_front(over.panel, over.frame)) << c.what;
+            EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), over.panel) << c.what;
+            EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field) << c.what;
+            EXPECT_EQ(pm_test_type_key(0, 'b', 0), field) << c.what;
+            EXPECT_EQ(text_of(field), "b") << c.what;
+            EXPECT_TRUE(WinIsWindowEnabled(over.frame)) << c.what;
+        });
+    }
+}
+
+TEST_F(PmBoxOverPanel, AResponseWindowOpenedBeforeABoxStaysInFrontOfTheMainWindow)
+{
+    HWND response = 0;
+    in_panel([&] {
+        // A request run: one server's reply in a window, the next one's in a box.
+        response = WinLoadDlg(HWND_DESKTOP, over.panel, WinDefDlgProc, 0, 9232, nullptr);
+        WinSetWindowPos(response, HWND_TOP, 170, 20, 0, 0, SWP_MOVE | SWP_ZORDER);
+        EXPECT_TRUE(in_front(response, over.frame));
+        answered_box(over.client);
+        EXPECT_TRUE(in_front(response, over.frame));
+        EXPECT_TRUE(in_front(over.panel, over.frame));
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), response) << "the window the user was in";
+    });
+    EXPECT_TRUE(in_front(response, over.frame));
+    WinDestroyWindow(response);
+}
+
 } // namespace

@@ -279,6 +279,45 @@ TEST_F(PmWindows, ChildrenEnumerateTopFirst)
     WinEndEnumWindows(e);
 }
 
+TEST_F(PmWindows, TheDesktopsWindowsAnswerHowTheScreenStacksThem)
+{
+    HWND client;
+    HWND frame = make_frame(&client);
+    HWND a = WinCreateWindow(HWND_DESKTOP, "Recorder", "", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND b = WinCreateWindow(HWND_DESKTOP, "Recorder", "", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 2, nullptr, nullptr);
+    HWND child = WinCreateWindow(a, "Recorder", "", WS_VISIBLE, 0, 0, 1, 1, 0, HWND_TOP, 3, nullptr, nullptr);
+    auto front_first = [] {
+        std::vector<HWND> order;
+        for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+            order.push_back(h);
+        return order;
+    };
+    auto before = [&](HWND x, HWND y) {
+        auto o = front_first();
+        return std::find(o.begin(), o.end(), x) < std::find(o.begin(), o.end(), y);
+    };
+    // The latest in front; raising and activating bring a window forward.
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), b);
+    EXPECT_EQ(WinQueryWindow(b, QW_NEXT), a);
+    EXPECT_EQ(WinQueryWindow(a, QW_PREV), b);
+    EXPECT_TRUE(before(a, frame));
+    WinSetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), a);
+    WinSetActiveWindow(HWND_DESKTOP, b);
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), b);
+    WinSetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), b);
+    EXPECT_TRUE(before(frame, b));
+    // Only the desktop's own windows are in it, and only while they live.
+    auto o = front_first();
+    EXPECT_EQ(std::find(o.begin(), o.end(), child), o.end());
+    WinDestroyWindow(b);
+    o = front_first();
+    EXPECT_EQ(std::find(o.begin(), o.end(), b), o.end());
+    for (HWND h : {child, a, frame})
+        WinDestroyWindow(h);
+}
+
 TEST_F(PmWindows, TheDesktopEnumeratesItsTopLevelWindows)
 {
     HWND client;

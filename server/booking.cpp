@@ -2,7 +2,7 @@
 // first dated entry that collides with a slot.
 #include "server/server.h"
 
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 #include "store/calendar_record.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"

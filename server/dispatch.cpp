@@ -2,7 +2,7 @@
 // caller, run the body, send the reply, close the pair.
 #include "server/server.h"
 
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include <climits>
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/paths.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "platform/kernel/localtime.h"
 #include "protocol/wire_date.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 #include "store/calendar_arith.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"

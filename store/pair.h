@@ -2,7 +2,7 @@
 // deny-write open of the record file, the index found and opened, the
 // read-only open beside a holder, the creation of a new pair, the append
 // with its rollback and the close. The editions (calendob for the desktop
-// and MORVENTA, tools_store for the tools and the request server) keep
+// and MORVENTA, tools_edition for the tools and the request server) keep
 // only their own globals and the steps of their own beyond this.
 //
 // The rules every edition keeps through this module:

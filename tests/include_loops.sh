@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # No chain of includes between the modules of a folder leads back to where
 # it started; a module is a file's .h and .cpp together. tsort names the
-# modules of any loop.
+# modules of any loop. And no program's folder stands on another's: what
+# two programs share lies below them (store, protocol, platform).
 set -euo pipefail
 root=$1
 status=0
@@ -18,5 +19,16 @@ for folder in desktop client server tools store protocol netlib platform/pm; do
     printf '%s\n' "$out" | sed -n 's/^tsort: //p' | grep -v 'input contains a loop'
     status=1
   fi
+done
+programs=(desktop tools client server netlib)
+for folder in "${programs[@]}"; do
+  for other in "${programs[@]}"; do
+    [ "$folder" = "$other" ] && continue
+    if found=$(grep -rn "^[[:space:]]*#include \"$other/" "$root/$folder"); then
+      echo "$folder/ includes $other/:"
+      printf '%s\n' "$found"
+      status=1
+    fi
+  done
 done
 exit $status

@@ -1,6 +1,6 @@
 // bivrant [calendar file]: lists every index entry with its record.
 #include "tools/entry_lines.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include <cstdio>
 

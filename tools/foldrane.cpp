@@ -2,7 +2,7 @@
 // entries whose text lines hold the search text, showing each.
 #include "tools/entry_lines.h"
 #include "tools/text_search.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include <cstdio>
 

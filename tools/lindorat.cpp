@@ -3,7 +3,7 @@
 // file.
 #include "tools/entry_lines.h"
 #include "tools/text_search.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // a print procedure.
 #include "tools/entry_lines.h"
 #include "tools/tool_text.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "tools/range_delete.h"
 #include "tools/tool_text.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include "store/index_walk.h"
 #include "store/date_key.h"

@@ -124,15 +124,6 @@ bool read_whole_decimal(const char *text, int32_t &value)
     return true;
 }
 
-void print_in_use_report()
-{
-    std::fputs("The database files are in use by another application\n"
-               "(e.g., TOVIN.EXE is using the database)\n"
-               "Please end other applications that are using\n"
-               "the database and restart this application.\n",
-               stdout);
-}
-
 void upper_ascii(char *text)
 {
     for (; *text; ++text)

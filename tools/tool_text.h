@@ -30,9 +30,5 @@ int32_t read_decimal(const char *text);
 // else ("12x", "", "abc").
 bool read_whole_decimal(const char *text, int32_t &value);
 
-// The four lines that bivrant and quenot print when the pair cannot be
-// opened for their walk.
-void print_in_use_report();
-
 // Upper-cases ASCII letters only; code page 437 letters stay as they are.
 void upper_ascii(char *text);

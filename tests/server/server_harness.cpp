@@ -2,7 +2,7 @@
 
 #include "tests/support/private_net.h"
 
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
 #include "tests/support/temp_dir.h"

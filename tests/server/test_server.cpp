@@ -5,7 +5,7 @@
 
 #include "platform/kernel/files.h"
 #include "protocol/identity.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 #include "store/file_pair.h"
 
 #include <gtest/gtest.h>

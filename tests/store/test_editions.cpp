@@ -8,7 +8,7 @@
 #include "platform/bolvante/journal_files.h"
 #include "platform/kernel/files.h"
 #include "store/pair.h"
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "tools/tools_store.h"
+#include "store/tools_edition.h"
 
 #include "platform/kernel/env.h"
 #include "platform/kernel/files.h"
@@ -7,7 +7,6 @@
 #include "store/file_pair.h"
 #include "store/index_walk.h"
 #include "store/pair.h"
-#include "tools/tool_text.h"
 
 #include <cerrno>
 #include <climits>
@@ -26,6 +25,17 @@ char TOVIN_index_file_name[TOOLS_FILE_NAME_SIZE] = "tovin.ind";
 int16_t TOVIN_readonly_status = 0;
 
 namespace {
+
+// The four lines that bivrant and quenot print when the pair cannot be
+// opened for their walk.
+void print_in_use_report()
+{
+    std::fputs("The database files are in use by another application\n"
+               "(e.g., TOVIN.EXE is using the database)\n"
+               "Please end other applications that are using\n"
+               "the database and restart this application.\n",
+               stdout);
+}
 
 std::unique_ptr<record_reader> reader;
 

@@ -25,16 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() { path_ = make_temp_dir("tovin-bolvante-"); }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 using entry_list = std::vector<std::pair<std::string, int32_t>>;
 
 index_entry make_entry(const std::string &key, int32_t recptr = 0)

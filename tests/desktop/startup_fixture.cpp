@@ -221,7 +221,6 @@ std::string profile_text(const char *key)
 
 void Tovin::SetUp()
 {
-    fix_zone();
     // Tuesday, 15 January 1991, 10:00.
     hold_clock(local_moment(1991, 1, 15, 10, 0));
     old_cwd = std::filesystem::current_path().string();

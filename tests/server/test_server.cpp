@@ -47,6 +47,7 @@ class Server : public ::testing::Test {
 protected:
     ScopedTz zone;
     TempDir dir;
+    ScopedEnv env;
     ServerProcess server;
     CLIENT *client = nullptr;
 
@@ -58,7 +59,7 @@ protected:
         fs::create_directories(dir.file("logs"));
         // The record of the indexes known whole stays with each test, for
         // the server as for the fixtures that make its calendars.
-        setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+        env.set("XDG_STATE_HOME", dir.file("state"));
     }
 
     void TearDown() override {

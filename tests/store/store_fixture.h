@@ -70,7 +70,7 @@ protected:
         ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
         // What the programs record of the indexes they know whole stays
         // with each test.
-        ::setenv("XDG_STATE_HOME", dir_.file("state").c_str(), 1);
+        env_.set("XDG_STATE_HOME", dir_.file("state"));
         TOVIN_set_data_file("tovin.cal");
         // The close step of a write calls openfiles, whose first call
         // belongs to the tests of openfiles (each in a child process).
@@ -157,5 +157,6 @@ protected:
 private:
     ScopedTz tz_;
     TempDir dir_;
+    ScopedEnv env_;
     std::string saved_cwd_;
 };

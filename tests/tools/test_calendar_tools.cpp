@@ -45,10 +45,12 @@ protected:
     ScopedTz zone;
     TempDir dir;
     std::string cal = dir.file("tovin.cal");
+    ScopedEnv state;
 
     // The record of the indexes known whole stays with each test, for
-    // the tools it runs as for its own fixtures.
-    void SetUp() override { ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1); }
+    // the tools it runs as for its own fixtures (made in a SetUp of their
+    // own).
+    CalendarTools() { state.set("XDG_STATE_HOME", dir.file("state")); }
 
     ToolRun run(const std::string &program, const std::vector<std::string> &args, const std::string &input = "",
                 std::vector<std::pair<std::string, std::string>> set = {})

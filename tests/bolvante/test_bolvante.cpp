@@ -1,6 +1,7 @@
 #include "platform/bolvante/bolvante.h"
 #include "platform/bolvante/journal_files.h"
 #include "tests/support/index_damage.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() { path_ = make_temp_dir("tovin-bolvante-"); }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 using entry_list = std::vector<std::pair<std::string, int32_t>>;
 
@@ -774,17 +765,17 @@ TEST(Index, AnIndexIsKnownWholeUntilSomethingElseChangesIt)
          },
          0},
     };
+    ScopedEnv env;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         std::string state = dir.file("state");
-        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        env.set("XDG_STATE_HOME", state);
         std::string name = dir.file("t.ind");
         build_many(name);
         c.step(name, state);
         EXPECT_EQ(known_in_a_new_process(name) == 1, c.known == 1);
     }
-    ::unsetenv("XDG_STATE_HOME");
 }
 
 // The record names each file once and stays small however many indexes
@@ -792,7 +783,8 @@ TEST(Index, AnIndexIsKnownWholeUntilSomethingElseChangesIt)
 TEST(Index, TheRecordIsBoundedAndItsDamagedEntriesMatchNothing)
 {
     TempDir dir;
-    ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    ScopedEnv env;
+    env.set("XDG_STATE_HOME", dir.file("state"));
     std::string record = dir.file("state") + "/tovin/whole-indexes";
     for (int i = 0; i < 100; ++i)
         build(dir.file("i" + std::to_string(i) + ".ind"), {{"00000001", i}});
@@ -815,5 +807,4 @@ TEST(Index, TheRecordIsBoundedAndItsDamagedEntriesMatchNothing)
     EXPECT_EQ(known_in_a_new_process(name), 0);
     EXPECT_EQ(check_in_a_new_process(name), 1);
     EXPECT_EQ(known_in_a_new_process(name), 1);
-    ::unsetenv("XDG_STATE_HOME");
 }

@@ -24,15 +24,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string run_root;
+const TempDir *run_root;
 }
 
-std::string scratch_dir() {
-    if (run_root.empty())
-        run_root = make_temp_dir("test_client.");
-    std::string t = run_root + "/dXXXXXX";
-    return mkdtemp(t.data());
-}
+std::string scratch_dir() { return run_root->make_fresh_dir(); }
 
 std::string read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -156,8 +151,6 @@ void FakeServer::serve() {
 }
 
 void ClientTest::SetUp() {
-    setenv("TZ", "EST5EDT", 1);
-    tzset();
     reset_client_state();
     dir = scratch_dir();
     directory = dir;
@@ -232,6 +225,8 @@ std::string text_of(HWND dialog, USHORT id) {
 
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TempDir root;
+    run_root = &root;
     std::string d = scratch_dir();
     setenv("XDG_RUNTIME_DIR", d.c_str(), 1);
     setenv("XDG_CONFIG_HOME", d.c_str(), 1);
@@ -242,7 +237,5 @@ int main(int argc, char **argv) {
     int rc = RUN_ALL_TESTS();
     WinDestroyMsgQueue(queue);
     WinTerminate(hab);
-    std::error_code ec;
-    fs::remove_all(run_root, ec);
     return rc;
 }

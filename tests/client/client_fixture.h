@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/pm/pmtypes.h"
 #include "protocol/calx.h"
+#include "tests/support/local_time.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ protected:
     std::vector<std::string> reachable;
     int lookups = 0;
 
+    ScopedTz zone;
     std::string dir; // the calendar directory
     FakeServer server;
 

@@ -126,8 +126,8 @@ TEST_F(EndToEnd, BookListCancelOverSeveralPersons) {
     auto records = day_records(server_dir, 2026, 12, 28);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_STREQ(records[0].address1, "Design review");
-    EXPECT_EQ(records[0].time, local_time(2026, 12, 28, 10, 0));
-    EXPECT_EQ(records[0].end_time, local_time(2026, 12, 28, 11, 30));
+    EXPECT_EQ(records[0].time, local_moment(2026, 12, 28, 10, 0));
+    EXPECT_EQ(records[0].end_time, local_moment(2026, 12, 28, 11, 30));
 
     choose({"bob@" + server_host});
     day_query();

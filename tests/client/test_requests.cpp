@@ -25,8 +25,7 @@ struct Validation {
 };
 
 TEST(Validation, TimesDatesAndYears) {
-    setenv("TZ", "EST5EDT", 1);
-    tzset();
+    ScopedTz zone;
     const std::string form = "Error: In begin time specification. Use hh:mm a/p format";
     const std::string suffix = "Error: In begin time specification. Use 'a' for a.m. and 'p' for p.m.";
     std::vector<Validation> table = {

@@ -3,6 +3,7 @@
 #include "desktop/daily_view.h"
 #include "desktop/entry_input.h"
 #include "desktop/find_walk.h"
+#include "desktop/holiday_list.h"
 #include "desktop/main_window.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_view.h"
@@ -236,7 +237,6 @@ std::string profile_text(const char *key)
 
 void Tovin::SetUp()
 {
-    fix_zone();
     // Tuesday, 15 January 1991, 10:00.
     hold_clock(local_moment(1991, 1, 15, 10, 0));
     old_cwd = std::filesystem::current_path().string();
@@ -254,6 +254,8 @@ void Tovin::SetUp()
     // The searches' state of a fresh process.
     last_hit = index_entry{};
     main_search_text[0] = month_search_text[0] = '\0';
+    // A start-up without a holiday file keeps the list it finds.
+    std::memset(holiday_list, 0, sizeof holiday_list);
     pm_test_clear_message_boxes();
     pm_test_script_message_boxes({});
     pm_test_set_screen_size(1280, 1024);

@@ -81,7 +81,8 @@ protected:
     void provide_program(const std::string &name, const std::string &script = "#!/bin/sh\n");
     std::string stand_in(const std::string &name) const { return dir.file("stand-ins/" + name); }
 
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScratchCalendar calendar{dir.path()};
     ScopedEnv env;
     std::vector<CommandLine> run_commands;

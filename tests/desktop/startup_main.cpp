@@ -21,8 +21,6 @@
 
 namespace {
 
-std::string run_root;
-
 int run_child(int argc, char **argv)
 {
     // A start-up that went wrong must not leave the test waiting.
@@ -49,16 +47,11 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc > 1 && strcmp(argv[1], "--tovin-child") == 0)
         return run_child(argc, argv);
-    run_root = make_temp_dir("test_desktop_startup.");
-    if (run_root.empty())
-        return 2;
-    setenv("XDG_RUNTIME_DIR", run_root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", run_root.c_str(), 1);
-    setenv("XDG_STATE_HOME", run_root.c_str(), 1);
+    TempDir run_root;
+    setenv("XDG_RUNTIME_DIR", run_root.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", run_root.path().c_str(), 1);
+    setenv("XDG_STATE_HOME", run_root.path().c_str(), 1);
     WinInitialize(0);
     ::testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(run_root, ec);
-    return rc;
+    return RUN_ALL_TESTS();
 }

@@ -20,7 +20,6 @@ class AlarmLoader : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fix_zone();
         clear_alarm_service();
         register_note_window_resources();
         WinRegisterClass(0, NOTE_CLASS, POSTWNDPROC, 0, 46);
@@ -29,7 +28,8 @@ protected:
     {
         clear_alarm_service();
     }
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScratchCalendar calendar{dir.path()};
 };
 

@@ -84,7 +84,6 @@ protected:
     void SetUp() override
     {
         hmq = WinCreateMsgQueue(hab, 0);
-        fix_zone();
         hold_clock(local_moment(1991, 3, 14, 10, 0)); // a Thursday
         refresh_today();
         kernel_set_sound_sink([this](const SoundEvent &e) { sounds.push_back(e); });
@@ -183,7 +182,8 @@ protected:
     }
 
     HMQ hmq = 0;
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScopedEnv env;
     ScratchCalendar calendar{dir.path()};
     std::vector<HWND> views;
@@ -741,16 +741,11 @@ TEST_F(DailyView, MidnightThreadSendsTheRewriteToTheMainFrame)
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::string run_root = make_temp_dir("test_daily_view.");
-    if (run_root.empty())
-        return 2;
-    setenv("XDG_RUNTIME_DIR", run_root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", run_root.c_str(), 1);
+    TempDir run_root;
+    setenv("XDG_RUNTIME_DIR", run_root.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", run_root.path().c_str(), 1);
     hab = WinInitialize(0);
     register_daily_view_resources();
     ::testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(run_root, ec);
-    return rc;
+    return RUN_ALL_TESTS();
 }

@@ -11,14 +11,14 @@ class DataFileRule : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fix_zone();
         set_data_file_error([this](const char *) { ++errors; });
     }
     void TearDown() override { set_data_file_error({}); }
 
     std::string title_of(const std::string &file) { return "Thursday, March 14 , 1991 '" + file + "'"; }
 
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScratchCalendar first{dir.path(), "first.cal"};
     ScratchCalendar second{dir.path(), "second.cal"}; // current
     int errors = 0;

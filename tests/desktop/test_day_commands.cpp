@@ -20,7 +20,6 @@ class DayCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fix_zone();
         midnight = local_moment(1991, 3, 14, 0, 0);
         set_time_warning([this] { ++time_warnings; });
         env.unset("DPATH");
@@ -41,7 +40,8 @@ protected:
         return l.lines;
     }
 
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScopedEnv env;
     ScratchCalendar calendar{dir.path()};
     const view_date day{3, 14, 91};

@@ -20,7 +20,6 @@ class DayList : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fix_zone();
         kernel_set_sound_sink([this](const SoundEvent &e) { sounds.push_back(e); });
         env.set("DPATH", dir.path());
         write_text(dir.file("holiday.lst"), "3/14/* Pi Day\n3/*/* March\n");
@@ -41,7 +40,8 @@ protected:
         return out;
     }
 
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScopedEnv env;
     ScratchCalendar calendar{dir.path()};
     std::vector<SoundEvent> sounds;

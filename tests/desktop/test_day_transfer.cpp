@@ -74,7 +74,7 @@ TEST(DayTransfer, ExportHasTheTitleAndEveryLine)
 
 TEST(DayTransfer, NotesCommandWords)
 {
-    ScratchDir dir;
+    TempDir dir;
     std::string cal = dir.make_dir("cal");
     kernel_set_drive('D', dir.path());
     CommandLine c = notes_command("e", "D:\\CAL", 3, 4, 91);

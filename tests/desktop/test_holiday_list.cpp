@@ -24,7 +24,7 @@ protected:
         return read_holiday_list();
     }
 
-    ScratchDir dir;
+    TempDir dir;
     ScopedEnv env;
     std::vector<SoundEvent> sounds;
 };
@@ -105,7 +105,7 @@ TEST_F(HolidayList, AtMostOneHundredAndNoFile)
     EXPECT_EQ(texts.front(), "H99");
 
     std::remove(dir.file("holiday.lst").c_str());
-    ScratchDir elsewhere;
+    TempDir elsewhere;
     env.set("DPATH", elsewhere.path());
     EXPECT_EQ(read_holiday_list(), 100);
 }

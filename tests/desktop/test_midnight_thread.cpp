@@ -33,7 +33,7 @@ void run(FakeTime &t, int64_t until)
 
 TEST(MidnightThread, RewritesJustAfterEachMidnight)
 {
-    fix_zone();
+    ScopedTz zone;
     // Started at 0:30 and at 23:59: the first rewrite comes at the next
     // midnight, not a day and more later.
     for (int start_hour : {0, 23}) {
@@ -50,7 +50,7 @@ TEST(MidnightThread, RewritesJustAfterEachMidnight)
 
 TEST(MidnightThread, DaylightSavingNights)
 {
-    fix_zone();
+    ScopedTz zone;
     // 7 April 1991 and 27 October 1991 change the clocks at 2:00 in EST5EDT.
     EXPECT_EQ(next_midnight_rewrite(local_moment(1991, 4, 6, 23, 0)), local_moment(1991, 4, 7, 0, 0));
     EXPECT_EQ(next_midnight_rewrite(local_moment(1991, 4, 7, 0, 0)), local_moment(1991, 4, 8, 0, 0));
@@ -62,7 +62,7 @@ TEST(MidnightThread, DaylightSavingNights)
 
 TEST(MidnightThread, ClockSetBackStillRewritesOnTheNewDay)
 {
-    fix_zone();
+    ScopedTz zone;
     FakeTime t{local_moment(1991, 3, 14, 22, 0)};
     midnight_hooks hooks;
     hooks.now = [&] { return t.now; };

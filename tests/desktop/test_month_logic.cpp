@@ -232,7 +232,7 @@ TEST(ClockLine, Texts)
 
 TEST(ClockLine, FromTheClock)
 {
-    fix_zone();
+    ScopedTz zone;
     hold_clock(local_moment(1991, 1, 1, 9, 5));
     EXPECT_EQ(clock_line_now(), "Tue Jan 01  9:05am ");
     hold_clock(100);  // 1970: no local form
@@ -244,7 +244,6 @@ class CellFaces : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fix_zone();
         show(3, 1991);
     }
     void TearDown() override { release_clock(); }
@@ -257,7 +256,8 @@ protected:
         return f;
     }
 
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScratchCalendar calendar{dir.path()};
 };
 
@@ -348,8 +348,6 @@ TEST(CellGeometry, IconKeysAndBars)
 
 class WeekFill : public ::testing::Test {
 protected:
-    void SetUp() override { fix_zone(); }
-
     week_fill week(int month, int day, int year)
     {
         int16_t status = openfiles1();
@@ -366,7 +364,8 @@ protected:
         return out;
     }
 
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScratchCalendar calendar{dir.path()};
 };
 

@@ -104,7 +104,6 @@ protected:
     void SetUp() override
     {
         hmq = WinCreateMsgQueue(hab, 0);
-        fix_zone();
         at(1991, 3, 4, 10, 0);
         kernel_set_clock([] { return clock_seconds; }, [] { return clock_ms; });
         kernel_set_sound_sink([this](const SoundEvent &e) { sounds.push_back(e); });
@@ -212,7 +211,8 @@ protected:
         return grab(cell(day));
     }
 
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScratchCalendar calendar{dir.path()};
     HMQ hmq = 0;
     std::vector<SoundEvent> sounds;
@@ -796,9 +796,8 @@ TEST_F(WeekView, SavesPicturesOfTheViews)
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    run_root = make_temp_dir("test_month_view.");
-    if (run_root.empty())
-        return 2;
+    TempDir run_dir;
+    run_root = run_dir.path();
     setenv("XDG_RUNTIME_DIR", run_root.c_str(), 1);
     setenv("XDG_CONFIG_HOME", run_root.c_str(), 1);
     hab = WinInitialize(0);
@@ -812,8 +811,5 @@ int main(int argc, char **argv)
     register_find_prompts();
     WinRegisterClass(hab, "WeekProcedure", WEEKWNDPROC, 0, 46);
     ::testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(run_root, ec);
-    return rc;
+    return RUN_ALL_TESTS();
 }

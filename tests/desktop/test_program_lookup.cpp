@@ -3,6 +3,8 @@
 // of the system's programs, runs in a directory that holds marked files of
 // the same names in two letter cases; as root and as a plain user (a child
 // with dropped ids when the test runs as root).
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -61,8 +63,6 @@ class Scene {
 public:
     Scene()
     {
-        char pattern[] = "/tmp/tovin-lookup-XXXXXX";
-        root_ = fs::canonical(::mkdtemp(pattern)).string();
         fs::permissions(root_, static_cast<fs::perms>(0755));
         for (const char *sub : {"app", "bin", "work"})
             fs::create_directory(at(sub));
@@ -74,7 +74,6 @@ public:
         fs::permissions(at("app/lookup_probe"), static_cast<fs::perms>(0755));
         write_file(log(), "", 0666);
     }
-    ~Scene() { fs::remove_all(root_); }
     Scene(const Scene &) = delete;
     Scene &operator=(const Scene &) = delete;
 
@@ -138,7 +137,9 @@ public:
 
 private:
     std::string log() const { return at("started"); }
-    std::string root_;
+    // Below /tmp whatever TMPDIR says: the plain user must reach it.
+    TempDir dir_{"tovin-lookup-", "/tmp"};
+    std::string root_ = dir_.path();
 };
 
 enum class kind { ours, outside, machine_tool };

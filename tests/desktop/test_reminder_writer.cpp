@@ -17,7 +17,6 @@ class ReminderWriter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fix_zone();
         kernel_set_sound_sink([this](const SoundEvent &e) { sounds.push_back(e); });
         // "C:\VESPROT.RMD" is the home directory's file.
         env.set("HOME", dir.path());
@@ -37,7 +36,8 @@ protected:
         return read_text(dir.file("VESPROT.RMD"));
     }
 
-    ScratchDir dir;
+    ScopedTz zone;
+    TempDir dir;
     ScopedEnv env;
     ScratchCalendar calendar{dir.path()};
     std::vector<SoundEvent> sounds;
@@ -124,7 +124,7 @@ TEST_F(ReminderWriter, DamagedWeeklyRecordStopsTheWeeklyPart)
 
 TEST_F(ReminderWriter, FileAlongDpathIsRewrittenInPlace)
 {
-    ScratchDir along;
+    TempDir along;
     write_text(along.file("vesprot.rmd"), "old\n");
     env.set("DPATH", along.path());
     env.set("USER_DATA", dir.path());

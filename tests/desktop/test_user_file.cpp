@@ -8,7 +8,7 @@
 
 TEST(UserFile, PlacesTable)
 {
-    ScratchDir dir;
+    TempDir dir;
     std::string dpath_dir = dir.make_dir("dpath");
     std::string other_dir = dir.make_dir("other");
     std::string user_data = dir.make_dir("userdata");
@@ -65,7 +65,7 @@ TEST(UserFile, PlacesTable)
 
 TEST(UserFile, MissingEverywhereForReading)
 {
-    ScratchDir dir;
+    TempDir dir;
     ScopedEnv env;
     env.set("DPATH", dir.path());
     EXPECT_EQ(open_user_file("holiday.lst", "r", dir.file("nothing.lst").c_str()), nullptr);
@@ -73,7 +73,7 @@ TEST(UserFile, MissingEverywhereForReading)
 
 TEST(UserFile, FoundWithoutRegardToCase)
 {
-    ScratchDir dir;
+    TempDir dir;
     ScopedEnv env;
     write_text(dir.file("vesprot.rmd"), "old");
     env.set("DPATH", dir.path());
@@ -85,7 +85,7 @@ TEST(UserFile, FoundWithoutRegardToCase)
 
 TEST(UserFile, AtomicWriteFallsThroughToTheNextPlace)
 {
-    ScratchDir dir;
+    TempDir dir;
     ScopedEnv env;
     env.unset("DPATH");
     env.set("USER_DATA", dir.file("no-such-dir"));

@@ -31,7 +31,8 @@ TEST(DirectoryWalk, PatternsMatchWithoutRegardToCase)
 
 TEST(DirectoryWalk, FindsDirectoriesOrFilesSortedAndLeavesHiddenOnesOut)
 {
-    fs::path root = make_temp_dir("tovin-dirs-");
+    TempDir dir;
+    fs::path root = dir.path();
     for (const char *d : {"Sub", "alpha", ".hidden"})
         fs::create_directory(root / d);
     for (const char *f : {"b.cal", "A.CAL", "notes.txt", ".secret.cal"})
@@ -59,7 +60,6 @@ TEST(DirectoryWalk, FindsDirectoriesOrFilesSortedAndLeavesHiddenOnesOut)
     ASSERT_TRUE(kernel_change_dir(".."));
     EXPECT_EQ(kernel_current_dir(), root.string());
     ASSERT_TRUE(kernel_change_dir(old));
-    fs::remove_all(root);
 }
 
 TEST(DirectoryWalk, TheDriveMapHoldsTheHomeDriveAndTheMappedOnes)

@@ -3,6 +3,7 @@
 #include "platform/kernel/command.h"
 #include "platform/kernel/fsattach.h"
 #include "platform/kernel/paths.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,14 @@ int detach(const char *drive) { return DosFSAttach(drive, "nfs", nullptr, 0, FS_
 
 class FsAttach : public ::testing::Test {
 protected:
-    std::string state;
+    TempDir state_dir;
+    std::string state = state_dir.path();
+    ScopedEnv env;
     std::vector<std::string> commands;
     std::optional<int> mount_result = 0, umount_result = 0;
 
     void SetUp() override {
-        state = make_temp_dir("tovin-fsattach-");
-        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        env.set("XDG_STATE_HOME", state);
         unsetenv("TOVIN_NFS_MOUNT");
         kernel_set_command_hook([this](const CommandLine &c) -> std::optional<int> {
             commands.push_back(c.text());
@@ -50,7 +52,6 @@ protected:
     void TearDown() override {
         kernel_set_command_hook({});
         unsetenv("TOVIN_NFS_MOUNT");
-        fs::remove_all(state);
     }
     std::string drives() const { return state + "/tovin/drives"; }
 };

@@ -5,6 +5,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/semaphore.h"
 #include "platform/kernel/sound.h"
+#include "tests/support/local_time.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() { path_ = make_temp_dir("tovin-kernel-"); }
-    ~TempDir() { fs::remove_all(path_); }
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 void write(const std::string &path, const std::string &text)
 {
@@ -325,8 +315,7 @@ TEST(Files, UpdateLeavesWhatHoldsTheContent)
 
 TEST(LocalTime, RangeAndRunOn)
 {
-    ::setenv("TZ", "EST5EDT", 1);
-    ::tzset();
+    ScopedTz zone;
     auto conv = [](int mon, int day, int year, int hour, int min) {
         struct tm t {};
         t.tm_mon = mon - 1;
@@ -369,8 +358,7 @@ TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
     };
     for (const char *zone : zones) {
         SCOPED_TRACE(zone);
-        ::setenv("TZ", zone, 1);
-        ::tzset();
+        ScopedTz fixed(zone);
         // Values without a local form, as the first a new cache sees.
         for (int32_t none : {-1, 0, 100}) {
             local_time_cache fresh;
@@ -408,8 +396,6 @@ TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
         }
         EXPECT_EQ(wrong, 0);
     }
-    ::setenv("TZ", "EST5EDT", 1);
-    ::tzset();
 }
 
 TEST(Sound, SinkSeesBeeps)

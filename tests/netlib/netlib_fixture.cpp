@@ -1,5 +1,4 @@
 #include "tests/netlib/netlib_fixture.h"
-#include "tests/support/temp_dir.h"
 
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
@@ -49,15 +48,6 @@ const Roskel &roskel() {
         return l;
     }();
     return r;
-}
-
-TempDir::TempDir() {
-    path = make_temp_dir("roskel-test.");
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
 }
 
 std::string read_file(const std::string &path) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "netlib/roskel.h"
 #include "tests/netlib/workstation.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,6 @@ struct Roskel {
 
 // The built libroskel.so, loaded once per process.
 const Roskel &roskel();
-
-// A temporary folder, removed with everything in it.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    std::string file(const std::string &name) const { return (path / name).string(); }
-};
 
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);

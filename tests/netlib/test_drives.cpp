@@ -1,6 +1,7 @@
 // Network drives against the tests' mount daemon, on the private
 // workstation, through the library as an outside program loads it.
 #include "tests/netlib/netlib_fixture.h"
+#include "tests/support/scoped_env.h"
 
 #include <netinet/in.h>
 #include <cstdlib>
@@ -16,11 +17,12 @@ constexpr unsigned long MOUNTPROG = 100005;
 class Drives : public ::testing::Test {
 protected:
     TempDir dir;
+    ScopedEnv env;
     Peer mountd;
     std::string log = dir.file("mountd.log");
 
     void SetUp() override {
-        setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+        env.set("XDG_STATE_HOME", dir.file("state"));
         for (const char *v : {"UNIX.UID", "UNIX_UID", "UNIX.GID", "UNIX_GID", "ROSKEL_TEST_STACK_VERSION"})
             unsetenv(v);
         start_mountd({"/export/projects", "/srv/data/", "/", "/home/users/Shared", "/export/Projects2"});

@@ -37,32 +37,22 @@ HWND make_frame(HWND *client, ULONG fcf)
 }
 
 namespace {
-std::string run_root;
+const TempDir *run_root;
 }
 
 // Directories of this run, below one root that goes when the run ends.
-std::string temp_dir()
-{
-    if (run_root.empty())
-        run_root = make_temp_dir("test_pm.");
-    std::string t = run_root + "/dXXXXXX";
-    const char *d = mkdtemp(t.data());
-    return d ? d : run_root;
-}
+std::string temp_dir() { return run_root->make_fresh_dir(); }
 
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Named objects and the profile of this run stay in a directory of its own.
+    TempDir root;
+    run_root = &root;
     std::string dir = temp_dir();
-    if (run_root.empty())
-        return 2;
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     test_hab = WinInitialize(0);
     ::testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(run_root, ec);
-    return rc;
+    return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // Wire dates and times and their conversion to local-time values.
 #include "protocol/wire_date.h"
+#include "tests/support/local_time.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,7 @@ namespace {
 
 class WireDate : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "EST5EDT", 1);
-        tzset();
-    }
-    static int32_t local(int year, int month, int day, int hour = 0, int minute = 0) {
-        struct tm t = {};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_isdst = -1;
-        return static_cast<int32_t>(mktime(&t));
-    }
+    ScopedTz zone;
     // The date as the server reads a wire text.
     static int32_t from_wire(const std::string &date, int hour, int minute) {
         long v[3];
@@ -49,9 +37,9 @@ TEST_F(WireDate, EveryYearFrom1980To2037) {
         SCOPED_TRACE(year);
         std::string first = calx::date_text(1, 1, year);
         std::string last = calx::date_text(12, 31, year);
-        EXPECT_EQ(from_wire(first, 0, 0), local(year, 1, 1));
+        EXPECT_EQ(from_wire(first, 0, 0), local_moment(year, 1, 1));
         // 2037 ends inside the 32-bit range: its last evening still converts.
-        EXPECT_EQ(from_wire(last, 23, 59), local(year, 12, 31, 23, 59));
+        EXPECT_EQ(from_wire(last, 23, 59), local_moment(year, 12, 31, 23, 59));
     }
     // Years past what a 32-bit value holds, and years before 1980, have none.
     EXPECT_EQ(from_wire(calx::date_text(1, 20, 2038), 0, 0), -1);
@@ -73,14 +61,14 @@ TEST_F(WireDate, YearForms) {
     };
     for (auto [year, since_1900] : cases)
         EXPECT_EQ(calx::year_since_1900(year), since_1900) << year;
-    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 126, 8, 0), local(2026, 3, 1, 8, 0));
-    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 2026, 8, 0), local(2026, 3, 1, 8, 0));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 126, 8, 0), local_moment(2026, 3, 1, 8, 0));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 2026, 8, 0), local_moment(2026, 3, 1, 8, 0));
 }
 
 TEST_F(WireDate, FieldsCarryOverAndNegativesFail) {
-    EXPECT_EQ(calx::sundry_dates_to_time_t(2, 29, 92, 0, 0), local(1992, 2, 29));
-    EXPECT_EQ(calx::sundry_dates_to_time_t(2, 30, 91, 0, 0), local(1991, 3, 2));
-    EXPECT_EQ(calx::sundry_dates_to_time_t(13, 1, 91, 0, 0), local(1992, 1, 1));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(2, 29, 92, 0, 0), local_moment(1992, 2, 29));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(2, 30, 91, 0, 0), local_moment(1991, 3, 2));
+    EXPECT_EQ(calx::sundry_dates_to_time_t(13, 1, 91, 0, 0), local_moment(1992, 1, 1));
     EXPECT_EQ(calx::sundry_dates_to_time_t(3, 2, 92, 10, 30) -
                   calx::sundry_dates_to_time_t(3, 1, 92, 10, 30),
               86400);

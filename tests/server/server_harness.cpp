@@ -5,7 +5,6 @@
 #include "store/tools_edition.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +29,6 @@
 using namespace tools;
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    path_ = make_temp_dir("tovin-server-");
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 std::string read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -300,17 +290,6 @@ Reply check_auth(CLIENT *c, const std::string &user, const std::string &host) {
     return call_server(c, CALPROC_CHECK_AUTH, r);
 }
 
-int32_t local_time(int year, int month, int day, int hour, int minute) {
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return static_cast<int32_t>(mktime(&t));
-}
-
 namespace {
 
 void append(const std::string &dir, const calendar_record &record) {
@@ -347,24 +326,24 @@ calendar_record record_of(int32_t date, int32_t begin, int32_t end, const std::s
 void add_dated(const std::string &dir, int year, int month, int day, int h1, int m1, int h2,
                int m2, const std::string &line1, const std::string &line2,
                const std::string &line3) {
-    append(dir, record_of(local_time(year, month, day), local_time(year, month, day, h1, m1),
-                          local_time(year, month, day, h2, m2), line1, line2, line3));
+    append(dir, record_of(local_moment(year, month, day), local_moment(year, month, day, h1, m1),
+                          local_moment(year, month, day, h2, m2), line1, line2, line3));
 }
 
 void add_weekly(const std::string &dir, int year, int month, int day, int h1, int m1, int h2,
                 int m2, const std::string &line1) {
     struct tm t = {};
-    time_t midnight = local_time(year, month, day);
+    time_t midnight = local_moment(year, month, day);
     localtime_r(&midnight, &t);
-    append(dir, record_of(weekday_key(t.tm_wday), local_time(year, month, day, h1, m1),
-                          local_time(year, month, day, h2, m2), line1, "", ""));
+    append(dir, record_of(weekday_key(t.tm_wday), local_moment(year, month, day, h1, m1),
+                          local_moment(year, month, day, h2, m2), line1, "", ""));
 }
 
 std::vector<calendar_record> day_records(const std::string &dir, int year, int month, int day) {
     std::vector<calendar_record> found;
     TOVIN_set_data_file((dir + "/tovin.cal").c_str());
     if (openfiles(open_variant::creating) != 2) {
-        std::string key = date_key(local_time(year, month, day));
+        std::string key = date_key(local_moment(year, month, day));
         walk_key(&nameindex, key.c_str(), [&](index_entry &entry) {
             calendar_record r;
             if (read_record_at(namefile, entry.recptr, r, false))

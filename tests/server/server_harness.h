@@ -4,24 +4,14 @@
 #pragma once
 #include "protocol/calstubs.h"
 #include "store/calendar_record.h"
+#include "tests/support/local_time.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-// A directory that is removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &content);
@@ -117,7 +107,6 @@ Reply cancel(CLIENT *c, const std::string &date, const std::string &begin,
 Reply check_auth(CLIENT *c, const std::string &user = "ann", const std::string &host = "localhost");
 
 // Calendar fixtures, written through the server's store edition.
-int32_t local_time(int year, int month, int day, int hour = 0, int minute = 0);
 // Adds a dated entry on that day.
 void add_dated(const std::string &dir, int year, int month, int day, int h1, int m1, int h2,
                int m2, const std::string &line1, const std::string &line2 = "",

@@ -45,13 +45,13 @@ std::string command_output(const std::string &command) {
 
 class Server : public ::testing::Test {
 protected:
+    ScopedTz zone;
     TempDir dir;
+    ScopedEnv env;
     ServerProcess server;
     CLIENT *client = nullptr;
 
     void SetUp() override {
-        setenv("TZ", "EST5EDT", 1);
-        tzset();
         if (std::string why = ensure_rpcbind(); !why.empty())
             GTEST_SKIP() << why;
         fs::create_directories(dir.file("cal"));
@@ -59,7 +59,7 @@ protected:
         fs::create_directories(dir.file("logs"));
         // The record of the indexes known whole stays with each test, for
         // the server as for the fixtures that make its calendars.
-        setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+        env.set("XDG_STATE_HOME", dir.file("state"));
     }
 
     void TearDown() override {
@@ -318,9 +318,9 @@ TEST_F(Server, BookingAndCancelling) {
     std::vector<calendar_record> day = day_records(cal(), 1992, 3, 2);
     ASSERT_EQ(day.size(), 2u);
     const calendar_record &added = day[1];
-    EXPECT_EQ(added.date, local_time(1992, 3, 2));
-    EXPECT_EQ(added.time, local_time(1992, 3, 2, 10, 0));
-    EXPECT_EQ(added.end_time, local_time(1992, 3, 2, 11, 0));
+    EXPECT_EQ(added.date, local_moment(1992, 3, 2));
+    EXPECT_EQ(added.time, local_moment(1992, 3, 2, 10, 0));
+    EXPECT_EQ(added.end_time, local_moment(1992, 3, 2, 11, 0));
     EXPECT_STREQ(added.address1, "Lunch with Bob");
     EXPECT_EQ(added.TOVIN_alarm, 1);
     EXPECT_EQ(added.TOVIN_leadtime, 10);
@@ -737,7 +737,7 @@ TEST_F(Server, EveryYearFrom1980To2037) {
         std::snprintf(date, sizeof date, "1/1/%02d", year % 100);
         std::string label = "New year " + std::to_string(year);
         ASSERT_EQ(book(client, date, "10:0", "11:5", label).error, NO_ERROR);
-        time_t midnight = local_time(year, 1, 1);
+        time_t midnight = local_moment(year, 1, 1);
         struct tm t;
         localtime_r(&midnight, &t);
         char day[16];

@@ -44,13 +44,12 @@ protected:
     std::string beta = "tvb" + tag, alpha = "tva" + tag;
     std::string net = "169.254." + std::to_string(getpid() % 250 + 1) + ".";
     uint32_t beta_address = 0, alpha_address = 0, unnamed_address = 0;
+    ScopedTz zone;
     TempDir dir;
     ServerProcess server;
     bool made = false;
 
     void SetUp() override {
-        setenv("TZ", "EST5EDT", 1);
-        tzset();
         if (geteuid() != 0)
             GTEST_SKIP() << "network namespaces need root";
         if (run("ip netns add " + beta) != 0)

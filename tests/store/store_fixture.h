@@ -5,6 +5,7 @@
 #include "platform/kernel/sound.h"
 #include "store/calendob.h"
 #include "store/index_walk.h"
+#include "tests/support/local_time.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-class TempDir {
-public:
-    TempDir() { path_ = make_temp_dir("tovin-store-"); }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-// Every test that converts time runs under one fixed zone.
-struct ScopedTz {
-    ScopedTz()
-    {
-        ::setenv("TZ", "EST5EDT", 1);
-        ::tzset();
-    }
-};
 
 inline void write_bytes(const std::string &path, const std::string &bytes)
 {
@@ -83,7 +62,6 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ScopedTz tz;
         for (const char *name : {"TOVIN.DIR", "TOVIN_DIR", "DPATH"})
             ::unsetenv(name);
         char cwd[4096];
@@ -92,7 +70,7 @@ protected:
         ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
         // What the programs record of the indexes they know whole stays
         // with each test.
-        ::setenv("XDG_STATE_HOME", dir_.file("state").c_str(), 1);
+        env_.set("XDG_STATE_HOME", dir_.file("state"));
         TOVIN_set_data_file("tovin.cal");
         // The close step of a write calls openfiles, whose first call
         // belongs to the tests of openfiles (each in a child process).
@@ -177,6 +155,8 @@ protected:
     std::vector<SoundEvent> sounds;
 
 private:
+    ScopedTz tz_;
     TempDir dir_;
+    ScopedEnv env_;
     std::string saved_cwd_;
 };

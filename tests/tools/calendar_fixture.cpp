@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -25,20 +24,11 @@ int16_t open_pair(const std::string &record_file)
 
 } // namespace
 
-int32_t local_value(int year, int month, int day, int hour, int minute)
-{
-    ::setenv("TZ", "EST5EDT", 1);
-    ::tzset();
-    return sundry_dates_to_time_t(static_cast<int16_t>(month), static_cast<int16_t>(day),
-                                  static_cast<int16_t>(year - 1900), static_cast<int16_t>(hour),
-                                  static_cast<int16_t>(minute));
-}
-
 FixtureEntry dated(int year, int month, int day, int begin_hour, int begin_minute, int end_hour, int end_minute,
                    const std::string &text, const std::string &second, const std::string &third)
 {
-    return FixtureEntry{local_value(year, month, day), local_value(year, month, day, begin_hour, begin_minute),
-                        local_value(year, month, day, end_hour, end_minute), text, second, third};
+    return FixtureEntry{local_moment(year, month, day), local_moment(year, month, day, begin_hour, begin_minute),
+                        local_moment(year, month, day, end_hour, end_minute), text, second, third};
 }
 
 void make_calendar(const std::string &record_file, const std::vector<FixtureEntry> &entries)

@@ -1,6 +1,8 @@
 // Calendar pairs for the tool tests, made and read back through the
 // desktop's store in the test process.
 #pragma once
+#include "tests/support/local_time.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +15,6 @@ struct FixtureEntry {
     std::string address2 = "";
     std::string address3 = "";
 };
-
-// Local-time value under the tests' TZ (EST5EDT), full year.
-int32_t local_value(int year, int month, int day, int hour = 0, int minute = 0);
 
 // A dated entry of one day, begin and end as hour and minute.
 FixtureEntry dated(int year, int month, int day, int begin_hour, int begin_minute, int end_hour, int end_minute,

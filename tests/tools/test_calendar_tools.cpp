@@ -42,12 +42,15 @@ const std::string in_use_report = "The database files are in use by another appl
 
 class CalendarTools : public ::testing::Test {
 protected:
+    ScopedTz zone;
     TempDir dir;
     std::string cal = dir.file("tovin.cal");
+    ScopedEnv state;
 
     // The record of the indexes known whole stays with each test, for
-    // the tools it runs as for its own fixtures.
-    void SetUp() override { ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1); }
+    // the tools it runs as for its own fixtures (made in a SetUp of their
+    // own).
+    CalendarTools() { state.set("XDG_STATE_HOME", dir.file("state")); }
 
     ToolRun run(const std::string &program, const std::vector<std::string> &args, const std::string &input = "",
                 std::vector<std::pair<std::string, std::string>> set = {})
@@ -82,9 +85,9 @@ TEST_F(CalendarTools, BivrantListsDatedWeeklyNoteAndIconRecords)
     make_calendar(cal, {
                            dated(1991, 3, 14, 9, 30, 10, 30, "Review", "Room 4"),
                            FixtureEntry{2, 9 * 3600, 0, "Staff meeting"},  // Recurring Item form
-                           FixtureEntry{3, local_value(1991, 3, 13, 8, 0), local_value(1991, 3, 13, 9, 0),
+                           FixtureEntry{3, local_moment(1991, 3, 13, 8, 0), local_moment(1991, 3, 13, 9, 0),
                                         "\xE4-Weekly walk"},  // daily view form
-                           FixtureEntry{100, local_value(1991, 3, 15, 7, 5), 0, "Call home"},
+                           FixtureEntry{100, local_moment(1991, 3, 15, 7, 5), 0, "Call home"},
                            icon(200 + 803),
                            dated(2026, 7, 4, 18, 0, 23, 59, "Fireworks", "", "Bring a blanket"),
                        });
@@ -114,8 +117,8 @@ TEST_F(CalendarTools, BivrantListsDatedWeeklyNoteAndIconRecords)
 TEST_F(CalendarTools, ATextWithoutNulIsReadAsEightyCharacters)
 {
     make_calendar(cal, {});
-    add_unterminated_record(cal, local_value(1991, 3, 14), local_value(1991, 3, 14, 9, 0),
-                            local_value(1991, 3, 14, 10, 0));
+    add_unterminated_record(cal, local_moment(1991, 3, 14), local_moment(1991, 3, 14, 9, 0),
+                            local_moment(1991, 3, 14, 10, 0));
     auto r = run(bivrant, {});
     EXPECT_EQ(r.out, "\nHEX DATE:0"
                      "\n              Thu Mar 14 00:00:00 1991\n"
@@ -138,12 +141,12 @@ protected:
                                dated(1989, 10, 2, 13, 5, 14, 0, "Dentist\tat 1", "Second", "Third"),
                                dated(1989, 3, 1, 0, 30, 1, 0, "Night shift"),
                                dated(1989, 12, 31, 23, 59, 23, 59, "Year end \xFB"),
-                               FixtureEntry{local_value(1989, 11, 30), local_value(1989, 11, 30, 23, 0),
-                                            local_value(1989, 12, 1, 1, 0), "Overnight", "Second line"},
+                               FixtureEntry{local_moment(1989, 11, 30), local_moment(1989, 11, 30, 23, 0),
+                                            local_moment(1989, 12, 1, 1, 0), "Overnight", "Second line"},
                                dated(1990, 5, 2, 8, 0, 9, 0, "Next year"),
                                dated(2026, 4, 10, 14, 0, 15, 30, "Planning"),
                                FixtureEntry{2, 9 * 3600, 0, "Weekly item"},
-                               FixtureEntry{100, local_value(1989, 9, 19, 7, 0), 0, "A note"},
+                               FixtureEntry{100, local_moment(1989, 9, 19, 7, 0), 0, "A note"},
                                icon(200 + 100),
                            });
     }
@@ -198,7 +201,7 @@ TEST_F(CalendarTools, TrambelRemovesOnlyTheIconKeysOfItsRange)
     make_calendar(cal, {
                            FixtureEntry{1, 9 * 3600, 0, "Sunday item"},
                            FixtureEntry{7, 10 * 3600, 0, "Saturday item"},
-                           FixtureEntry{100, local_value(1991, 3, 15, 7, 5), 0, "Note"},
+                           FixtureEntry{100, local_moment(1991, 3, 15, 7, 5), 0, "Note"},
                            icon(200),
                            icon(564),
                            icon(565),
@@ -218,7 +221,7 @@ TEST_F(CalendarTools, TrambelRemovesOnlyTheIconKeysOfItsRange)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(calendar_keys(cal),
               (std::vector<std::string>{"00000000", "00000001", "00000007", "00000064", "00000236", "000003A1",
-                                        key_of(local_value(1989, 6, 1))}));
+                                        key_of(local_moment(1989, 6, 1))}));
 }
 
 TEST_F(CalendarTools, TrambelTakesTheIconKeyOfADayInTwentyTwentySix)
@@ -248,7 +251,7 @@ protected:
     {
         make_calendar(cal, {
                                FixtureEntry{2, 9 * 3600, 0, "Weekly"},
-                               FixtureEntry{100, local_value(1991, 5, 1, 7, 0), 0, "Note"},
+                               FixtureEntry{100, local_moment(1991, 5, 1, 7, 0), 0, "Note"},
                                icon(200 + 400),
                                dated(1990, 12, 31, 9, 0, 10, 0, "Before"),
                                dated(1991, 1, 1, 9, 0, 10, 0, "First day"),
@@ -266,8 +269,8 @@ TEST_F(Skelborn, RemovesExactlyTheDatedKeysOfTheRange)
 {
     auto r = run(skelborn, {"1/1/91", "12/31/91"});
     EXPECT_EQ(r.exit_code, 0);
-    std::string first = key_of(local_value(1991, 1, 1)), middle = key_of(local_value(1991, 6, 5)),
-                last = key_of(local_value(1991, 12, 31));
+    std::string first = key_of(local_moment(1991, 1, 1)), middle = key_of(local_moment(1991, 6, 5)),
+                last = key_of(local_moment(1991, 12, 31));
     EXPECT_EQ(r.out, "attempts:0\n"
                      "deleting key...[" + first + "]\n"
                      "deleting key...[" + middle + "]\n"
@@ -275,7 +278,7 @@ TEST_F(Skelborn, RemovesExactlyTheDatedKeysOfTheRange)
                      "deleting key...[" + last + "]\n"
                      "attempts:1\n");
     auto keys = special;
-    for (auto v : {local_value(1990, 12, 31), local_value(1992, 1, 1), local_value(2026, 3, 3)})
+    for (auto v : {local_moment(1990, 12, 31), local_moment(1992, 1, 1), local_moment(2026, 3, 3)})
         keys.push_back(key_of(v));
     EXPECT_EQ(calendar_keys(cal), keys);
 }
@@ -283,7 +286,7 @@ TEST_F(Skelborn, RemovesExactlyTheDatedKeysOfTheRange)
 TEST_F(Skelborn, WorksForADateInTwentyTwentySix)
 {
     auto r = run(skelborn, {"3/3/26", "3/3/26"});
-    EXPECT_EQ(r.out, "attempts:0\ndeleting key...[" + key_of(local_value(2026, 3, 3)) + "]\nattempts:1\n");
+    EXPECT_EQ(r.out, "attempts:0\ndeleting key...[" + key_of(local_moment(2026, 3, 3)) + "]\nattempts:1\n");
 }
 
 TEST_F(Skelborn, ABeginAboveTheEndDeletesNothing)
@@ -296,7 +299,7 @@ TEST_F(Skelborn, ABeginAboveTheEndDeletesNothing)
 TEST_F(Skelborn, AsksForAMissingBoundOnTheConsole)
 {
     auto r = run(skelborn, {"6/5/91"}, "6/5/91\n");
-    std::string middle = key_of(local_value(1991, 6, 5));
+    std::string middle = key_of(local_moment(1991, 6, 5));
     EXPECT_EQ(r.out, "\n\nEnter end   Date: attempts:0\n"
                      "deleting key...[" + middle + "]\n"
                      "deleting key...[" + middle + "]\n"
@@ -304,7 +307,7 @@ TEST_F(Skelborn, AsksForAMissingBoundOnTheConsole)
 
     r = run(skelborn, {}, "1/1/92\n1/1/92\n");
     EXPECT_EQ(r.out, "\n\nEnter begin Date: \n\nEnter end   Date: attempts:0\n"
-                     "deleting key...[" + key_of(local_value(1992, 1, 1)) + "]\n"
+                     "deleting key...[" + key_of(local_moment(1992, 1, 1)) + "]\n"
                      "attempts:1\n");
 }
 
@@ -351,7 +354,7 @@ protected:
                                dated(1991, 3, 15, 14, 0, 15, 0, "Dentist", "then the meeting notes"),
                                dated(2026, 4, 10, 8, 0, 9, 0, "Board meeting 2026"),
                                dated(1991, 3, 16, 8, 0, 9, 0, "Something else"),
-                               FixtureEntry{100, local_value(1991, 3, 17, 7, 0), 0, "meeting note"},
+                               FixtureEntry{100, local_moment(1991, 3, 17, 7, 0), 0, "meeting note"},
                                icon(200 + 500),
                            });
     }
@@ -413,7 +416,7 @@ TEST_F(Search, FoldraneDeletesWhatLindoratLists)
     EXPECT_EQ(r.out, "\n              Sun Mar 17 07:00:00 1991\n");
     auto keys = calendar_keys(cal);
     EXPECT_EQ(keys, (std::vector<std::string>{"00000000", "00000064", key_of(700),
-                                              key_of(local_value(1991, 3, 16))}));
+                                              key_of(local_moment(1991, 3, 16))}));
 }
 
 TEST_F(Search, AnEmptySearchTextMatchesEveryEntry)
@@ -450,10 +453,10 @@ TEST_F(Morventa, ImportsTheExampleLineIntoOneRecord)
                               "QUELM_message:Review\n\n");
     auto records = calendar_records(quelm);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].key, key_of(local_value(1991, 3, 14)));
-    EXPECT_EQ(records[1].date, local_value(1991, 3, 14));
-    EXPECT_EQ(records[1].time, local_value(1991, 3, 14, 9, 30));
-    EXPECT_EQ(records[1].end_time, local_value(1991, 3, 14, 10, 30));
+    EXPECT_EQ(records[1].key, key_of(local_moment(1991, 3, 14)));
+    EXPECT_EQ(records[1].date, local_moment(1991, 3, 14));
+    EXPECT_EQ(records[1].time, local_moment(1991, 3, 14, 9, 30));
+    EXPECT_EQ(records[1].end_time, local_moment(1991, 3, 14, 10, 30));
     EXPECT_EQ(records[1].address1, "Review");
     EXPECT_EQ(records[1].address2, "");
 }
@@ -476,11 +479,11 @@ TEST_F(Morventa, DaysOfTheYearTextsAndTwoDigitYears)
         got.emplace_back(rec.time, rec.address1);
     std::vector<std::pair<int32_t, std::string>> want = {
         {1, "TOVIN Bolvante Version 1.00"},
-        {local_value(1990, 12, 31, 9, 0), "Day zero"},
-        {local_value(1991, 1, 1, 9, 0), "New year"},
-        {local_value(1991, 3, 16, 8, 0), "Last line"},
-        {local_value(1992, 12, 31, 9, 0), "Leap end"},
-        {local_value(2026, 4, 10, 14, 0), std::string(80, 'x')},
+        {local_moment(1990, 12, 31, 9, 0), "Day zero"},
+        {local_moment(1991, 1, 1, 9, 0), "New year"},
+        {local_moment(1991, 3, 16, 8, 0), "Last line"},
+        {local_moment(1992, 12, 31, 9, 0), "Leap end"},
+        {local_moment(2026, 4, 10, 14, 0), std::string(80, 'x')},
     };
     EXPECT_EQ(got, want);
 }
@@ -512,7 +515,7 @@ TEST_F(Morventa, RefusesBadLinesWithTheirMessages)
         EXPECT_EQ(r.out.substr(r.out.size() - c.message.size()), c.message) << c.line;
         // What was added before stays; nothing went in under FFFFFFFF.
         EXPECT_EQ(calendar_keys(d.file("quelm.cal")),
-                  (std::vector<std::string>{"00000000", key_of(local_value(1991, 3, 13))}))
+                  (std::vector<std::string>{"00000000", key_of(local_moment(1991, 3, 13))}))
             << c.line;
     }
 }

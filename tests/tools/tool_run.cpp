@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -154,20 +153,6 @@ ToolRun run_tool(const std::string &program, const std::vector<std::string> &arg
     }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
-}
-
-TempDir::TempDir()
-{
-    std::string base = std::filesystem::temp_directory_path() / "tovin-tools-XXXXXX";
-    if (!::mkdtemp(base.data()))
-        throw std::runtime_error("mkdtemp");
-    path_ = base;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
 }
 
 std::string read_file_bytes(const std::string &path)

@@ -1,6 +1,8 @@
 // Runs a built program the way a user would: in a given directory, with a
 // fixed time zone, standard input from a text and both outputs captured.
 #pragma once
+#include "tests/support/temp_dir.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,20 +21,6 @@ struct ToolEnv {
 };
 
 ToolRun run_tool(const std::string &program, const std::vector<std::string> &args, const ToolEnv &env);
-
-// A fresh directory under the test temp dir, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 std::string read_file_bytes(const std::string &path);
 void write_file_bytes(const std::string &path, const std::string &bytes);

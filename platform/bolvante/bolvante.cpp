@@ -12,14 +12,16 @@
 //
 // Integrity: the rollback journal keeps the file whole when the process
 // is killed at any moment (the next opener rolls an interrupted
-// transaction back). The journal is emptied at every commit (an empty
-// journal is no journal to a reader), so the index file alone is the
-// whole index and can be copied as a plain file; the file itself stays
-// between commits, which spares every add creating and removing it, and
-// goes when the connection is closed for good (journal_files.h: it also
-// stays open, and a commit writes it in one call). Writes are not forced to
-// the disk, as the record file's are not either: a killed program loses
-// nothing it committed.
+// transaction back). Every commit clears the journal's header (a journal
+// whose header is cleared is no journal to a reader), so the index file
+// alone is the whole index and can be copied as a plain file; the file
+// itself stays between commits, which spares every add creating and
+// removing it, and emptying it too (cutting a file back and growing it
+// again costs the file system several times the small write that clears
+// the header), and goes when the connection is closed for good
+// (journal_files.h: it also stays open, and a commit writes it in one
+// call). Writes are not forced to the disk, as the record file's are not
+// either: a killed program loses nothing it committed.
 #include "platform/bolvante/bolvante.h"
 #include "platform/bolvante/journal_files.h"
 
@@ -184,7 +186,7 @@ sqlite3_stmt *prepare(sqlite3 *db, sqlite3_stmt *&slot, const char *sql)
     return slot;
 }
 
-// Closes a connection. With `remove_journal` the empty journal that
+// Closes a connection. With `remove_journal` the cleared journal that
 // commits leave goes too, when the name still holds this connection's
 // file (a journal beside another file under the name is that file's).
 void destroy(bolvante_index *ix, bool remove_journal = true)
@@ -427,13 +429,13 @@ bool take_next(bolvante_index *ix, index_entry *entry)
     return true;
 }
 
-// The journal kept between commits, set (outside a transaction) once in
-// a connection's life, by the first open that may write: a reader never
-// pays for it.
+// The journal kept between commits, its header cleared by each, set
+// (outside a transaction) once in a connection's life, by the first open
+// that may write: a reader never pays for it.
 void keep_journal(bolvante_index *ix)
 {
     if (!ix->keeps_journal && !ix->read_only && !ix->in_transaction)
-        ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = TRUNCATE");
+        ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = PERSIST");
 }
 
 // Runs a statement the connection keeps prepared: every add begins and

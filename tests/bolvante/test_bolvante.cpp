@@ -504,10 +504,11 @@ TEST(Index, LongKeysAreKeptWhole)
     EXPECT_EQ(walk_file(name), (entry_list{{long_key, 1}}));
 }
 
-// The journal stays between commits but is empty after each: the index
-// file alone, copied while its connection is parked, is the whole index;
-// a connection closed for good takes the journal with it.
-TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalEmpty)
+// The journal stays between commits, its header cleared by each: the
+// index file alone, copied while its connection is parked, is the whole
+// index, and so is a copy with the journal beside it (nothing is rolled
+// back); a connection closed for good takes the journal with it.
+TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalCleared)
 {
     TempDir dir;
     std::string name = dir.file("j.ind"), journal = name + "-journal";
@@ -518,12 +519,18 @@ TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalEmpty)
         index_entry e = make_entry("0000000" + std::to_string(i), i * 259);
         ASSERT_EQ(add_key(&e, &ixd), 1);
         ASSERT_EQ(close_index(&ixd), 1);
-        EXPECT_TRUE(!fs::exists(journal) || fs::file_size(journal) == 0);
+        if (fs::exists(journal) && fs::file_size(journal) > 0) {
+            EXPECT_EQ(std::ifstream(journal, std::ios::binary).get(), 0);
+        }
     }
-    std::string copy = dir.file("copy.ind");
-    fs::copy_file(name, copy);
     entry_list all = {{"00000001", 0}, {"00000002", 518}, {"00000003", 777}, {"00000004", 1036}};
+    std::string copy = dir.file("copy.ind"), with_journal = dir.file("with.ind");
+    fs::copy_file(name, copy);
+    fs::copy_file(name, with_journal);
+    if (fs::exists(journal))
+        fs::copy_file(journal, with_journal + "-journal");
     EXPECT_EQ(walk_file(copy), all);
+    EXPECT_EQ(walk_file(with_journal), all);
 
     index_descriptor ixd{};
     ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
@@ -535,7 +542,8 @@ TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalEmpty)
 
 // A writer killed after its changes began to overwrite pages of the index
 // file (more changed pages than its cache holds) leaves the journal that
-// puts them back.
+// puts them back, also for a reader that has looked into the journal
+// while it was cleared.
 TEST(Index, WriterKilledWhileItsChangesReachTheFileLeavesTheIndexAsItWas)
 {
     TempDir dir;
@@ -547,6 +555,7 @@ TEST(Index, WriterKilledWhileItsChangesReachTheFileLeavesTheIndexAsItWas)
         all.emplace_back(key, i);
     }
     build(name, all);
+    ASSERT_EQ(walk_file(name).size(), all.size());
     auto written = fs::last_write_time(name);
     int code = run_child([&] {
         index_descriptor ixd{};

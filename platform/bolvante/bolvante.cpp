@@ -79,38 +79,54 @@ bool before(std::string_view a_key, int64_t a_seq, std::string_view b_key, int64
     return c < 0 || (c == 0 && a_seq < b_seq);
 }
 
+// An entry read ahead. The sequence number and the record offset are
+// those an index_entry carries (32 bits each).
 struct row {
-    uint32_t key_at;  // where the key lies in the keys of the entries read
-    uint32_t key_size;
-    int64_t seq;
-    int64_t recptr;
+    uint32_t key_no; // its key among the keys of the entries read
+    int32_t seq;
+    int32_t recptr;
+};
+
+// Where a key lies in the text of the keys read.
+struct key_span {
+    uint32_t at;
+    uint32_t size;
 };
 
 // Entries read ahead, in key order. Their keys are kept in one text, once
 // for a run of entries under one key (a day's entries share it), so that
-// a whole index read at once takes little room and few allocations.
+// a whole index read at once takes little room and few allocations: the
+// entries of a large calendar are read and handed out from memory, and
+// each byte of theirs costs time both ways.
 struct read_rows {
     std::vector<row> rows;
+    std::vector<key_span> spans;
     std::string keys;
 
-    std::string_view key(const row &r) const { return std::string_view(keys).substr(r.key_at, r.key_size); }
+    std::string_view key(const row &r) const
+    {
+        const key_span &k = spans[r.key_no];
+        return std::string_view(keys).substr(k.at, k.size);
+    }
     // `same_key`: the key is the last entry's.
     void add(std::string_view key, int64_t seq, int64_t recptr, bool same_key)
     {
         if (!same_key) {
-            rows.push_back(row{static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size()), seq, recptr});
+            spans.push_back(key_span{static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size())});
             keys.append(key);
-        } else {
-            rows.push_back(row{rows.back().key_at, rows.back().key_size, seq, recptr});
         }
+        rows.push_back(
+            row{static_cast<uint32_t>(spans.size() - 1), static_cast<int32_t>(seq), static_cast<int32_t>(recptr)});
     }
     void clear()
     {
         rows.clear();
+        spans.clear();
         keys.clear();
         // What a whole walk read goes; a batch's room stays for the next.
         if (rows.capacity() > static_cast<size_t>(k_max_batch)) {
             std::vector<row>().swap(rows);
+            std::vector<key_span>().swap(spans);
             std::string().swap(keys);
         }
     }
@@ -155,9 +171,9 @@ struct bolvante_index {
     // the next entry is the first one above (pos_key, pos_seq).
     std::string pos_key;
     int64_t pos_seq = 0;
-    // Where pos_key lies among the keys read ahead, when it is one of
-    // them: a run of entries under one key sets it once.
-    uint32_t pos_key_at = k_no_key;
+    // Which of the keys read ahead pos_key is, when it is one of them: a
+    // run of entries under one key sets it once.
+    uint32_t pos_key_no = k_no_key;
     // Entries read ahead of the position, in order.
     read_rows ahead;
     size_t ahead_next = 0;
@@ -167,6 +183,11 @@ struct bolvante_index {
     int batch = k_first_batch;
     // `ahead` holds every entry of the position's key that is left.
     bool key_complete = false;
+    // What read_all_keys's taking of entries (take_entry) has met: the
+    // sequence number of the last entry taken, and whether one came out
+    // of key order.
+    int64_t taken_seq = 0;
+    bool out_of_order = false;
 };
 
 namespace {
@@ -291,7 +312,7 @@ void close_parked_at_exit()
 void drop_ahead(bolvante_index *ix)
 {
     ix->ahead.clear();
-    ix->pos_key_at = k_no_key;
+    ix->pos_key_no = k_no_key;
     ix->ahead_next = 0;
     ix->ahead_to_end = false;
     ix->batch = k_first_batch;
@@ -343,7 +364,7 @@ void forget_parked(const std::string &path)
 bool read_ahead(bolvante_index *ix, sqlite3_stmt *&slot, const char *sql, int limit, bool keyed)
 {
     ix->ahead.clear();
-    ix->pos_key_at = k_no_key;
+    ix->pos_key_no = k_no_key;
     ix->ahead_next = 0;
     ix->ahead_to_end = false;
     ix->key_complete = false;
@@ -404,10 +425,18 @@ bool fill_key_ahead(bolvante_index *ix)
 void copy_out(std::string_view key, const row &r, index_entry *entry)
 {
     size_t n = std::min(key.size(), sizeof entry->key - 1);
-    std::memcpy(entry->key, key.data(), n);
+    // A walk copies a key out for every entry, and keys are mostly of 8
+    // to 16 bytes (a date key has 8): two moves of 8 bytes cover those,
+    // where a copy of any length takes longer to start than to do.
+    if (n >= 8 && n <= 16) {
+        std::memcpy(entry->key, key.data(), 8);
+        std::memcpy(entry->key + n - 8, key.data() + n - 8, 8);
+    } else {
+        std::memcpy(entry->key, key.data(), n);
+    }
     entry->key[n] = '\0';
-    entry->recptr = static_cast<int32_t>(r.recptr);
-    entry->idxptr = static_cast<int32_t>(r.seq);
+    entry->recptr = r.recptr;
+    entry->idxptr = r.seq;
 }
 
 // Hands out the next entry read ahead, reading a batch when none is left.
@@ -420,10 +449,9 @@ bool take_next(bolvante_index *ix, index_entry *entry)
     const row &r = ix->ahead.rows[ix->ahead_next++];
     std::string_view key = ix->ahead.key(r);
     copy_out(key, r, entry);
-    // (An empty key and the next one may start at the same place.)
-    if (r.key_at != ix->pos_key_at || r.key_size != ix->pos_key.size()) {
+    if (r.key_no != ix->pos_key_no) {
         ix->pos_key.assign(key);
-        ix->pos_key_at = r.key_at;
+        ix->pos_key_no = r.key_no;
     }
     ix->pos_seq = r.seq;
     return true;
@@ -483,6 +511,30 @@ mode_t default_file_mode()
     mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The function read_all_keys's statement calls for each entry it meets,
+// in the order it meets them: the entry joins those read ahead. The
+// entries of a sound index come strictly in key order; a page met twice
+// or in a wrong place breaks it, and ends the statement.
+void take_entry(sqlite3_context *ctx, int, sqlite3_value **v)
+{
+    auto *ix = static_cast<bolvante_index *>(sqlite3_user_data(ctx));
+    // The key's bytes as they lie: as text they would be copied to be
+    // given a terminating NUL.
+    const char *k = static_cast<const char *>(sqlite3_value_blob(v[0]));
+    std::string_view key(k ? k : "", k ? static_cast<size_t>(sqlite3_value_bytes(v[0])) : 0);
+    int64_t seq = sqlite3_value_int64(v[1]);
+    const std::vector<row> &rows = ix->ahead.rows;
+    int order = rows.empty() ? -1 : ix->ahead.key(rows.back()).compare(key);
+    if (order > 0 || (order == 0 && ix->taken_seq >= seq)) {
+        ix->out_of_order = true;
+        sqlite3_result_error(ctx, "entries out of key order", -1);
+        return;
+    }
+    ix->taken_seq = seq;
+    ix->ahead.add(key, seq, sqlite3_value_int64(v[2]), order == 0);
+    sqlite3_result_int(ctx, 0);
 }
 
 } // namespace
@@ -646,8 +698,15 @@ int16_t read_all_keys(index_descriptor *ixd)
     ix->pos_key.clear();
     ix->pos_seq = 0;
     // One statement from the first entry to the last: one read of the
-    // index, where a walk in batches seeks its place again for each.
-    sqlite3_stmt *st = prepare(ix->db, ix->every, "SELECT key, seq, recptr FROM entries ORDER BY key, seq");
+    // index, where a walk in batches seeks its place again for each. The
+    // table's own tree is the only one there is, so a scan of it goes in
+    // key order; each entry is taken where the statement meets it, in one
+    // step for the whole scan (stepping a row out at a time costs a third
+    // of such a read).
+    sqlite3_stmt *st = nullptr;
+    if (ix->every || sqlite3_create_function_v2(ix->db, "bolvante_take", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, ix,
+                                                take_entry, nullptr, nullptr, nullptr) == SQLITE_OK)
+        st = prepare(ix->db, ix->every, "SELECT 1 FROM entries WHERE bolvante_take(key, seq, recptr)");
     struct stat file;
     sqlite3_int64 file_size = ix->fd >= 0 && ::fstat(ix->fd, &file) == 0 ? file.st_size : 0;
     // Room for the entries the file can hold, taken only as it is used.
@@ -655,26 +714,12 @@ int16_t read_all_keys(index_descriptor *ixd)
     // The file mapped for this one read: its pages are then read where
     // they lie, not each copied into the page cache.
     exec(ix->db, ("PRAGMA mmap_size = " + std::to_string(file_size)).c_str());
-    int rc = SQLITE_ERROR;
-    bool in_order = true;
-    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const char *k = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        std::string_view key(k ? k : "", k ? static_cast<size_t>(sqlite3_column_bytes(st, 0)) : 0);
-        int64_t seq = sqlite3_column_int64(st, 1);
-        // The entries of a sound index come strictly in key order; a
-        // page met twice or in a wrong place breaks it.
-        const std::vector<row> &rows = ix->ahead.rows;
-        int order = rows.empty() ? -1 : ix->ahead.key(rows.back()).compare(key);
-        if (order > 0 || (order == 0 && rows.back().seq >= seq)) {
-            in_order = false;
-            break;
-        }
-        ix->ahead.add(key, seq, sqlite3_column_int64(st, 2), order == 0);
-    }
+    ix->out_of_order = false;
+    int rc = st ? sqlite3_step(st) : SQLITE_ERROR;
     if (st)
         sqlite3_reset(st);
     exec(ix->db, "PRAGMA mmap_size = 0");
-    if (rc != SQLITE_DONE || !in_order) {
+    if (rc != SQLITE_DONE || ix->out_of_order) {
         drop_ahead(ix);
         ix->failed = true;
         return 0;
@@ -705,7 +750,7 @@ int16_t first_key(index_descriptor *ixd)
         drop_ahead(ix);
     // Sequence numbers start at 1, so ("", 0) lies before every entry.
     ix->pos_key.clear();
-    ix->pos_key_at = k_no_key;
+    ix->pos_key_no = k_no_key;
     ix->pos_seq = 0;
     return 1;
 }

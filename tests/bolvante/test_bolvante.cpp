@@ -268,19 +268,36 @@ TEST(Index, WalkAfterAWholeReadFollowsItsOwnChanges)
     EXPECT_EQ(walk(&ixd).size(), want.size() - want.size() / 3);
     EXPECT_EQ(close_index(&ixd), 1);
 
-    // A page of entries overwritten: no whole read, and a failure said.
+    // A page of entries overwritten, or met twice (the first page of
+    // entries copied over the last: every page still reads well, but the
+    // entries no longer come in key order): no whole read, and a failure
+    // said.
     std::string bytes;
     {
         std::ifstream in(name, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_GT(bytes.size(), 8192u);
-    std::fill(bytes.begin() + 4096, bytes.begin() + 5120, '\xA5');
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 1), 1);
-    EXPECT_EQ(read_all_keys(&ixd), 0);
-    EXPECT_EQ(index_failed(&ixd), 1);
-    close_index(&ixd);
+    constexpr size_t page = 1024;
+    std::vector<size_t> leaves; // pages that hold entries
+    for (size_t at = page; at + page <= bytes.size(); at += page)
+        if (bytes[at] == '\x0A')
+            leaves.push_back(at);
+    ASSERT_GT(leaves.size(), 2u);
+    for (const char *damage : {"page overwritten", "page met twice"}) {
+        SCOPED_TRACE(damage);
+        std::string broken = bytes;
+        if (std::string(damage) == "page overwritten")
+            std::fill(broken.begin() + 4096, broken.begin() + 5120, '\xA5');
+        else
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(leaves.front()), page,
+                        broken.begin() + static_cast<std::ptrdiff_t>(leaves.back()));
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << broken;
+        ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 1), 1);
+        EXPECT_EQ(read_all_keys(&ixd), 0);
+        EXPECT_EQ(index_failed(&ixd), 1);
+        close_index(&ixd);
+    }
 }
 
 TEST(Index, DeleteRemovesExactlyTheEntryGiven)

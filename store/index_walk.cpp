@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <system_error>
 
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 {
@@ -62,6 +63,8 @@ void record_reader::map_file()
 
 record_reader::~record_reader()
 {
+    if (populating_.joinable())
+        populating_.join();
     if (map_)
         ::munmap(const_cast<unsigned char *>(map_), map_len_);
 }
@@ -99,13 +102,46 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
     return true;
 }
 
+namespace {
+
+// A piece at a time: the mapping's lock is held for one piece, so that
+// the process's other changes to its mappings (another thread's reading
+// of the index maps that file too) get in between.
+void populate(const unsigned char *map, size_t len)
+{
+#ifdef MADV_POPULATE_READ
+    constexpr size_t piece = 4 << 20;
+    for (size_t at = 0; map && at < len; at += piece)
+        ::madvise(const_cast<unsigned char *>(map) + at, std::min(piece, len - at), MADV_POPULATE_READ);
+#endif
+}
+
+// The pages of a smaller file are entered in about the time that a
+// thread takes to start.
+constexpr size_t populate_apart_min = 1 << 20;
+
+} // namespace
+
 void record_reader::expect_every_record()
 {
+    if (populating_.joinable()) {
+        populating_.join();
+        return;
+    }
     map_file();
-#ifdef MADV_POPULATE_READ
-    if (map_)
-        ::madvise(const_cast<unsigned char *>(map_), map_len_, MADV_POPULATE_READ);
-#endif
+    populate(map_, map_len_);
+}
+
+void record_reader::expect_every_record_soon()
+{
+    map_file();
+    if (!map_ || map_len_ < populate_apart_min || populating_.joinable())
+        return;
+    try {
+        populating_ = std::thread(populate, map_, map_len_);
+    } catch (const std::system_error &) {
+        // No thread to be had: expect_every_record does it.
+    }
 }
 
 void record_reader::prefetch(int32_t recptr) const

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 // A visitor gets each entry in turn and returns false to stop the walk.
 // It may delete the entry it was given (delete_key): the walk goes on
@@ -52,6 +53,11 @@ public:
     // For a walk that reads every record: the file is mapped now, all of
     // it at once, where record by record each new page would be a fault.
     void expect_every_record();
+    // The same, asked for before the walk has other work to do first
+    // (such as reading the whole index): a large file's pages are entered
+    // into the mapping on a thread of their own meanwhile, and
+    // expect_every_record waits for that.
+    void expect_every_record_soon();
 
 private:
     void map_file();
@@ -61,6 +67,7 @@ private:
     int reads_ = 0;
     const unsigned char *map_ = nullptr;
     size_t map_len_ = 0;
+    std::thread populating_;
 };
 
 // walk_all for a walk that reads each entry's record through `reader`:

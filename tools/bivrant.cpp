@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     if (argc > 1)
         TOVIN_set_data_file(argv[1]);
     use_block_output();
-    if (!open_for_walk(open_variant::listing))
+    if (!open_for_listing(open_variant::listing))
         return 100;
     listnames(printname);
     closefiles(0);

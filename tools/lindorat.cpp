@@ -37,7 +37,7 @@ void printname(index_entry *entry)
 int main(int argc, char **argv)
 {
     use_block_output();
-    if (!take_search_arguments(argc, argv, "lindorat") || !open_for_walk(open_variant::read_only))
+    if (!take_search_arguments(argc, argv, "lindorat") || !open_for_listing(open_variant::read_only))
         return 1;
     listnames(printname);
     if (found_any == 0)

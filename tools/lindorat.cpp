@@ -21,14 +21,8 @@ void printname(index_entry *entry)
         return;
     found_any = 1;
     entry_lines lines;
-    struct tm local;
-    if (local_form(person.time, local)) {
-        lines.begin_line(local);
-        if (local_form(person.end_time, local)) {
-            lines.end_line(local);
-            lines.text_lines(person);
-        }
-    }
+    if (lines.begin_line(person.time) && lines.end_line(person.end_time))
+        lines.text_lines(person);
     lines.write();
 }
 

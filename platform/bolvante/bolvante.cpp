@@ -513,6 +513,24 @@ mode_t default_file_mode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// a.compare(b). Most entries have the key of the one before, and keys are
+// mostly of 8 to 16 bytes: two words tell those equal, where a compare
+// of any length takes longer to start than to do.
+int key_order(std::string_view a, std::string_view b)
+{
+    size_t n = a.size();
+    if (n == b.size() && n >= 8 && n <= 16) {
+        uint64_t a1, a2, b1, b2;
+        std::memcpy(&a1, a.data(), 8);
+        std::memcpy(&b1, b.data(), 8);
+        std::memcpy(&a2, a.data() + n - 8, 8);
+        std::memcpy(&b2, b.data() + n - 8, 8);
+        if (a1 == b1 && a2 == b2)
+            return 0;
+    }
+    return a.compare(b);
+}
+
 // The function read_all_keys's statement calls for each entry it meets,
 // in the order it meets them: the entry joins those read ahead. The
 // entries of a sound index come strictly in key order; a page met twice
@@ -526,7 +544,7 @@ void take_entry(sqlite3_context *ctx, int, sqlite3_value **v)
     std::string_view key(k ? k : "", k ? static_cast<size_t>(sqlite3_value_bytes(v[0])) : 0);
     int64_t seq = sqlite3_value_int64(v[1]);
     const std::vector<row> &rows = ix->ahead.rows;
-    int order = rows.empty() ? -1 : ix->ahead.key(rows.back()).compare(key);
+    int order = rows.empty() ? -1 : key_order(ix->ahead.key(rows.back()), key);
     if (order > 0 || (order == 0 && ix->taken_seq >= seq)) {
         ix->out_of_order = true;
         sqlite3_result_error(ctx, "entries out of key order", -1);

@@ -1,5 +1,6 @@
 #include "store/index_walk.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
 
 int walk_key(index_descriptor *ixd, const char *key, const entry_visitor &visit)
 {
@@ -62,7 +65,11 @@ void record_reader::map_file()
 
 record_reader::~record_reader()
 {
-    if (map_)
+    if (populating_.joinable())
+        populating_.join();
+    if (copy_)
+        ::munmap(copy_, copy_size_);
+    else if (map_)
         ::munmap(const_cast<unsigned char *>(map_), map_len_);
 }
 
@@ -99,13 +106,117 @@ bool record_reader::read(int32_t recptr, calendar_record &rec, bool line_end_rul
     return true;
 }
 
+namespace {
+
+// A piece at a time: the mapping's lock is held for one piece, so that
+// the process's other changes to its mappings (another thread's reading
+// of the index maps that file too) get in between.
+void populate(const unsigned char *map, size_t len)
+{
+#ifdef MADV_POPULATE_READ
+    constexpr size_t piece = 4 << 20;
+    for (size_t at = 0; map && at < len; at += piece)
+        ::madvise(const_cast<unsigned char *>(map) + at, std::min(piece, len - at), MADV_POPULATE_READ);
+#endif
+}
+
+// The pages of a smaller file are entered in about the time that a
+// thread takes to start.
+constexpr size_t populate_apart_min = 1 << 20;
+
+// From this size on a file is read into memory: below it, the mapping's
+// page table is made and taken down in less time than the file is read.
+constexpr size_t read_whole_min = 64 << 20;
+constexpr size_t huge_page = 2 << 20;
+
+// Huge pages are to be had for memory that asks for them.
+bool huge_pages_available()
+{
+    char mode[64] = "";
+    int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ssize_t n = ::read(fd, mode, sizeof mode - 1);
+        mode[n > 0 ? n : 0] = '\0';
+        ::close(fd);
+    }
+    return std::strstr(mode, "[never]") == nullptr && mode[0] != '\0';
+}
+
+} // namespace
+
 void record_reader::expect_every_record()
 {
+    if (populating_.joinable()) {
+        populating_.join();
+        if (copy_)
+            map_len_ = copied_;
+        return;
+    }
     map_file();
-#ifdef MADV_POPULATE_READ
-    if (map_)
-        ::madvise(const_cast<unsigned char *>(map_), map_len_, MADV_POPULATE_READ);
-#endif
+    populate(map_, map_len_);
+}
+
+// Reads the file into memory of its own on a thread, when it is large,
+// not more than an eighth of the machine's memory, and huge pages are to
+// be had: true when the thread is reading it.
+bool record_reader::read_file_soon()
+{
+    struct stat st;
+    if (map_ || fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<size_t>(st.st_size) < read_whole_min)
+        return false;
+    size_t len = static_cast<size_t>(st.st_size);
+    long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0 || len > static_cast<size_t>(pages) / 8 * static_cast<size_t>(page) ||
+        !huge_pages_available())
+        return false;
+    size_t size = (len + huge_page - 1) / huge_page * huge_page + huge_page;
+    void *memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    // Aligned to a huge page, so that every piece of it can be one.
+    auto *at = reinterpret_cast<unsigned char *>((reinterpret_cast<uintptr_t>(memory) + huge_page - 1) / huge_page *
+                                                 huge_page);
+    ::madvise(at, size - huge_page, MADV_HUGEPAGE);
+    auto read_all = [this, fd = fd_, at, len] {
+        constexpr size_t piece = 1 << 20;
+        size_t done = 0;
+        while (done < len) {
+            ssize_t n = ::pread(fd, at + done, std::min(piece, len - done), static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        // A record not read whole is read exactly when it is asked for.
+        copied_ = done / CALENDAR_RECORD_SIZE * CALENDAR_RECORD_SIZE;
+    };
+    try {
+        populating_ = std::thread(read_all);
+    } catch (const std::system_error &) {
+        ::munmap(memory, size);
+        return false;
+    }
+    copy_ = memory;
+    copy_size_ = size;
+    map_ = at;
+    map_len_ = 0; // until the thread is done: every record is read exactly
+    return true;
+}
+
+void record_reader::expect_every_record_soon()
+{
+    if (read_file_soon())
+        return;
+    map_file();
+    if (!map_ || map_len_ < populate_apart_min || populating_.joinable())
+        return;
+    try {
+        populating_ = std::thread(populate, map_, map_len_);
+    } catch (const std::system_error &) {
+        // No thread to be had: expect_every_record does it.
+    }
 }
 
 void record_reader::prefetch(int32_t recptr) const

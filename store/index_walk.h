@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 // A visitor gets each entry in turn and returns false to stop the walk.
 // It may delete the entry it was given (delete_key): the walk goes on
@@ -52,15 +53,32 @@ public:
     // For a walk that reads every record: the file is mapped now, all of
     // it at once, where record by record each new page would be a fault.
     void expect_every_record();
+    // The same, asked for before the walk has other work to do first
+    // (such as reading the whole index), on a thread of its own meanwhile,
+    // which expect_every_record waits for: a large file's pages are
+    // entered into the mapping, and a very large one is read into memory
+    // of its own instead, in large pieces (its mapping would hold a page
+    // table entry for every 4 KB of it, each to be made, missed in the
+    // translation cache at a walk's every record and taken down at the
+    // end; its copy lies in huge pages).
+    void expect_every_record_soon();
 
 private:
     void map_file();
+    bool read_file_soon();
 
     int fd_;
     bool may_map_;
     int reads_ = 0;
+    // The records: the file mapped, or the memory it is read into.
     const unsigned char *map_ = nullptr;
     size_t map_len_ = 0;
+    std::thread populating_;
+    // The memory the file is read into, and how much of it holds whole
+    // records once the thread is done.
+    void *copy_ = nullptr;
+    size_t copy_size_ = 0;
+    size_t copied_ = 0;
 };
 
 // walk_all for a walk that reads each entry's record through `reader`:

@@ -183,9 +183,15 @@ int16_t addrecord()
     }
 }
 
-bool open_for_walk(open_variant variant)
+namespace {
+
+bool open_walk(open_variant variant, bool reads_every_record)
 {
     int16_t status = openfiles(variant);
+    if (status == 0 && reads_every_record) {
+        reader = std::make_unique<record_reader>(namefile);
+        reader->expect_every_record_soon();
+    }
     // Every tool walks the whole index: it is read once first, so that a
     // damaged one prints nothing but the failure, and the walk is handed
     // what was read.
@@ -200,6 +206,12 @@ bool open_for_walk(open_variant variant)
     closefiles(status);
     return false;
 }
+
+} // namespace
+
+bool open_for_walk(open_variant variant) { return open_walk(variant, false); }
+
+bool open_for_listing(open_variant variant) { return open_walk(variant, true); }
 
 bool read_entry_record(const index_entry &entry)
 {

@@ -53,6 +53,9 @@ int16_t addrecord();
 // printed with a line that says what was found, whatever the open left
 // open is closed, and false.
 bool open_for_walk(open_variant variant);
+// The same for a walk that reads the record of every entry (listnames):
+// the record file is made ready for it while the index is read.
+bool open_for_listing(open_variant variant);
 
 // Reads the record of an index entry into `person`, with the record
 // read's line-end rule; each text line is at most 80 characters even

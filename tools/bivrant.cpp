@@ -11,20 +11,13 @@ namespace {
 // The entry's lines as far as they can be shown.
 void put_entry(entry_lines &lines)
 {
-    struct tm local;
-    if (local_form(person.date, local)) {
-        lines.begin_line(local);
-    } else {
+    if (!lines.begin_line(person.date)) {
         char hex[24];
         std::snprintf(hex, sizeof hex, "\nHEX DATE:%lx", static_cast<unsigned long>(static_cast<uint32_t>(person.date)));
         lines.add(hex);
     }
-    if (!local_form(person.time, local))
+    if (!lines.begin_line(person.time) || !lines.end_line(person.end_time))
         return;
-    lines.begin_line(local);
-    if (!local_form(person.end_time, local))
-        return;
-    lines.end_line(local);
     lines.text_lines(person);
 }
 
@@ -44,7 +37,7 @@ int main(int argc, char **argv)
     if (argc > 1)
         TOVIN_set_data_file(argv[1]);
     use_block_output();
-    if (!open_for_walk(open_variant::listing))
+    if (!open_for_listing(open_variant::listing))
         return 100;
     listnames(printname);
     closefiles(0);

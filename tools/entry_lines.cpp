@@ -8,19 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
-bool local_form(int32_t value, struct tm &local)
-{
-    // A listing's entries come in date order: most fall on a day that an
-    // entry before them fell on.
-    static local_time_cache cache;
-    return cache.convert(value, &local);
-}
-
 namespace {
+
+// A listing's entries come in date order: most fall on a day that an
+// entry before them fell on.
+local_time_cache day_cache;
 
 const bool terminal = ::isatty(STDOUT_FILENO) == 1;
 
 } // namespace
+
+bool local_form(int32_t value, struct tm &local) { return day_cache.convert(value, &local); }
 
 void use_block_output()
 {
@@ -36,34 +34,59 @@ void entry_lines::add(const char *text)
 
 void entry_lines::date_text(const struct tm &local)
 {
-    // A listing's times fall on one day after another: the text of the
-    // day last formatted is kept, and the time of day is written into the
-    // copy.
-    static struct tm day {};
-    static char text[DATE_TEXT_SIZE] = "";
-    if (!text[0] || local.tm_year != day.tm_year || local.tm_mon != day.tm_mon || local.tm_mday != day.tm_mday ||
-        local.tm_wday != day.tm_wday) {
-        format_date_text(local, text);
-        day = local;
-    }
-    if (sizeof text_ - length_ < DATE_TEXT_SIZE - 1)
-        return;
-    char *at = text_ + length_;
+    char text[DATE_TEXT_SIZE];
+    format_date_text(local, text);
     add(text, DATE_TEXT_SIZE - 1);
-    set_date_text_time(local, at);
+}
+
+bool entry_lines::dated(bool begins, int32_t value)
+{
+    // A listing writes three date texts for an entry, nearly all of them
+    // of a day met just before: the text of the last day met that has no
+    // change of the zone's offset is kept with its first second, and a
+    // value of that day is written as a copy with its time of day.
+    static time_t day_first = 1, day_last = 0;
+    static char day[DATE_TEXT_SIZE];
+    if (value < day_first || value > day_last) {
+        struct tm local;
+        if (!day_cache.convert(value, &local))
+            return false;
+        time_t first = day_cache.regular_day_first(value);
+        if (first < 0) {
+            line_start(begins);
+            date_text(local);
+            return true;
+        }
+        format_date_text(local, day);
+        day_first = first;
+        day_last = first + 86399;
+    }
+    line_start(begins);
+    if (sizeof text_ - length_ < DATE_TEXT_SIZE - 1)
+        return true;
+    char *at = text_ + length_;
+    add(day, DATE_TEXT_SIZE - 1);
+    auto seconds = static_cast<unsigned>(value - day_first);
+    set_date_text_time(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                       static_cast<int>(seconds % 60), at);
+    return true;
 }
 
 void entry_lines::begin_line(const struct tm &local)
 {
-    add("\n              ", 15);
+    line_start(true);
     date_text(local);
 }
 
 void entry_lines::end_line(const struct tm &local)
 {
-    add("              ", 14);
+    line_start(false);
     date_text(local);
 }
+
+bool entry_lines::begin_line(int32_t value) { return dated(true, value); }
+
+bool entry_lines::end_line(int32_t value) { return dated(false, value); }
 
 void entry_lines::text_lines(const calendar_record &record)
 {

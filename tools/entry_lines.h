@@ -24,6 +24,10 @@ public:
     void begin_line(const struct tm &local);
     // "              " and the date text (14 blanks, no newline before).
     void end_line(const struct tm &local);
+    // The same for a time value and its local form: false, and nothing
+    // added, when it has none.
+    bool begin_line(int32_t value);
+    bool end_line(int32_t value);
     // "\n            " (a newline and 12 blanks) with address1, then the
     // same for address2 and address3 when they are not empty.
     void text_lines(const calendar_record &record);
@@ -35,6 +39,15 @@ public:
 private:
     // The date text of `local` (format_date_text).
     void date_text(const struct tm &local);
+    // The begin_line or end_line of `value`.
+    bool dated(bool begins, int32_t value);
+    void line_start(bool begins)
+    {
+        if (begins)
+            add("\n              ", 15);
+        else
+            add("              ", 14);
+    }
     // Inline: most texts added have a size known where they are added.
     void add(const char *text, size_t n)
     {

@@ -35,7 +35,7 @@ void printname(index_entry *entry)
 
 int main(int argc, char **argv)
 {
-    if (!take_search_arguments(argc, argv, "foldrane") || !open_for_walk(open_variant::creating))
+    if (!take_search_arguments(argc, argv, "foldrane") || !open_for_listing(open_variant::creating))
         return 1;
     listnames(printname);
     // Deletions the index could not keep are no deletions.

@@ -21,14 +21,8 @@ void printname(index_entry *entry)
         return;
     found_any = 1;
     entry_lines lines;
-    struct tm local;
-    if (local_form(person.time, local)) {
-        lines.begin_line(local);
-        if (local_form(person.end_time, local)) {
-            lines.end_line(local);
-            lines.text_lines(person);
-        }
-    }
+    if (lines.begin_line(person.time) && lines.end_line(person.end_time))
+        lines.text_lines(person);
     lines.write();
 }
 
@@ -37,7 +31,7 @@ void printname(index_entry *entry)
 int main(int argc, char **argv)
 {
     use_block_output();
-    if (!take_search_arguments(argc, argv, "lindorat") || !open_for_walk(open_variant::read_only))
+    if (!take_search_arguments(argc, argv, "lindorat") || !open_for_listing(open_variant::read_only))
         return 1;
     listnames(printname);
     if (found_any == 0)

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     if (argc > 4)
         TOVIN_set_data_file(argv[4]);
     use_block_output();
-    if (!open_for_walk(open_variant::read_only))
+    if (!open_for_listing(open_variant::read_only))
         return 100;
     std::printf("%%!\n");
     std::printf("/entries [\n");

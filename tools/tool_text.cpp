@@ -45,14 +45,7 @@ void format_date_text(const struct tm &t, char (&buf)[DATE_TEXT_SIZE])
 
 void set_date_text_time(const struct tm &local, char *text)
 {
-    // "Www Mmm dd hh:mm:ss yyyy": the time of day at 11.
-    auto two = [](char *to, int v) {
-        to[0] = static_cast<char>('0' + v / 10 % 10);
-        to[1] = static_cast<char>('0' + v % 10);
-    };
-    two(text + 11, local.tm_hour);
-    two(text + 14, local.tm_min);
-    two(text + 17, local.tm_sec);
+    set_date_text_time(local.tm_hour, local.tm_min, local.tm_sec, text);
 }
 
 std::string date_text(const struct tm &local)

@@ -1,15 +1,35 @@
 // Texts and argument readers that the calendar tools share.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 // The run time's asctime text of a local form: "Mon Sep 18 10:30:00 1989\n".
 constexpr size_t DATE_TEXT_SIZE = 26; // 24 characters, the newline and a NUL
 void format_date_text(const struct tm &local, char (&text)[DATE_TEXT_SIZE]);
-// Writes the time of day of `local` into a date text made by
-// format_date_text, in place of the one it holds.
+// Writes the time of day of `local` (or the hour, minute and second
+// given) into a date text made by format_date_text, in place of the one
+// it holds.
 void set_date_text_time(const struct tm &local, char *text);
+inline void set_date_text_time(int hour, int minute, int second, char *text)
+{
+    // "Www Mmm dd hh:mm:ss yyyy": the time of day at 11. A listing writes
+    // three for every entry: each two digits are taken whole from a table.
+    static constexpr auto pairs = [] {
+        std::array<char, 200> t{};
+        for (int i = 0; i < 100; ++i) {
+            t[2 * i] = static_cast<char>('0' + i / 10);
+            t[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+        return t;
+    }();
+    auto two = [](char *to, int v) { std::memcpy(to, &pairs[2 * (static_cast<unsigned>(v) % 100)], 2); };
+    two(text + 11, hour);
+    two(text + 14, minute);
+    two(text + 17, second);
+}
 std::string date_text(const struct tm &local);
 
 // Reads "%d/%d/%d" the way the tools always have (blanks before each

@@ -1,9 +1,11 @@
-// Requests per second of the request server on loopback, each server
+// Requests per second of the request server on loopback, both servers
 // pinned to one CPU: the day query on a day of 10 entries in a
 // 100,000-entry calendar written in random order, and a booking, against
-// the barest ONC RPC server answering its null procedure (at least 0.5
-// and 0.3 of its rate). The servers and their own port mapper run in a
-// network of their own (tests/support), never on the machine's.
+// the barest ONC RPC server answering its null procedure, with the client
+// on the servers' CPU and with the client on a CPU of its own (there at
+// least 0.5 and 0.3 of the bare rate). The servers and their own port
+// mapper run in a network of their own (tests/support), never on the
+// machine's.
 #include "bench/common/bench_calendar.h"
 #include "protocol/calstubs.h"
 #include "store/calendob.h"
@@ -259,50 +261,76 @@ int main()
     else if (!(server_client = client_of(CAL_PROG, CAL_VERS)))
         std::fprintf(stderr, "bench_server: the server did not start\n");
     else {
-        if (client_cpu >= 0) {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(client_cpu, &set);
-            sched_setaffinity(0, sizeof set, &set);
-        }
-        // Rounds of each in turn, so that the machine's load falls on all
-        // of them alike; the figure is the median of the rounds' ratios.
+        // Two settings: the client on the servers' CPU, so that a request
+        // costs the CPU everything it takes on both ends; and the client
+        // on a CPU of its own, where the client's half runs beside the
+        // server's. Rounds of each in turn, each setting in turn within a
+        // round, so that the machine's load falls on all of them alike;
+        // the figure is the median of the rounds' ratios.
         struct measured {
             const char *what;
             std::function<bool()> call;
             double target;
             std::vector<double> ratios, rates;
         };
-        std::vector<measured> all = {
-            {"the server's own null procedure", [] { return null_call(server_client); }, 0.0, {}, {}},
-            {"day query, 10 of 100,000 entries", day_query, 0.5, {}, {}},
-            {"booking", booking, 0.3, {}, {}},
+        struct setting {
+            std::string what;
+            int cpu;
+            std::vector<measured> all;
+            std::vector<double> bare_rates;
         };
-        std::vector<double> bare_rates;
-        rate_of([] { return null_call(bare_client); }); // warms both ends
+        auto calls = [](double day_target, double booking_target) {
+            return std::vector<measured>{
+                {"the server's own null procedure", [] { return null_call(server_client); }, 0.0, {}, {}},
+                {"day query, 10 of 100,000 entries", day_query, day_target, {}, {}},
+                {"booking", booking, booking_target, {}, {}},
+            };
+        };
+        std::vector<setting> settings = {
+            {"everything on one CPU (" + std::to_string(server_cpu) + ")", server_cpu, calls(0, 0), {}},
+        };
+        if (client_cpu >= 0)
+            settings.push_back({"client on another CPU (" + std::to_string(client_cpu) + ", servers on " +
+                                    std::to_string(server_cpu) + ")",
+                                client_cpu,
+                                calls(0.5, 0.3),
+                                {}});
+        auto run_on = [](int cpu) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(cpu, &set);
+            sched_setaffinity(0, sizeof set, &set);
+        };
         for (int round = 0; round < 9; ++round) {
-            double bare = rate_of([] { return null_call(bare_client); });
-            bare_rates.push_back(bare);
-            for (measured &m : all) {
-                double r = rate_of(m.call);
-                m.rates.push_back(r);
-                m.ratios.push_back(bare > 0 ? r / bare : 0);
+            for (setting &at : settings) {
+                run_on(at.cpu);
+                if (round == 0)
+                    rate_of([] { return null_call(bare_client); }); // warms both ends
+                double bare = rate_of([] { return null_call(bare_client); });
+                at.bare_rates.push_back(bare);
+                for (measured &m : at.all) {
+                    double r = rate_of(m.call);
+                    m.rates.push_back(r);
+                    m.ratios.push_back(bare > 0 ? r / bare : 0);
+                }
             }
         }
-        std::printf("Server against a bare null server (9 alternating rounds, each server pinned to CPU %d):\n"
-                    "%-40s %8.0f requests/s   1.00\n",
-                    server_cpu, "bare null server", median(bare_rates));
+        std::printf("Server against a bare null server (9 alternating rounds):\n");
         status = 0;
-        for (measured &m : all) {
-            double ratio = median(m.ratios);
-            if (ratio <= 0) {
-                std::printf("%-40s  not measured\n", m.what);
-                status = 1;
-            } else if (m.target > 0) {
-                std::printf("%-40s %8.0f requests/s  %5.2f  (target at least %.1f)  %s\n", m.what, median(m.rates),
-                            ratio, m.target, ratio >= m.target ? "ok" : "UNDER");
-            } else {
-                std::printf("%-40s %8.0f requests/s  %5.2f\n", m.what, median(m.rates), ratio);
+        for (setting &at : settings) {
+            std::printf("%s:\n  %-38s %8.0f requests/s   1.00\n", at.what.c_str(), "bare null server",
+                        median(at.bare_rates));
+            for (measured &m : at.all) {
+                double ratio = median(m.ratios);
+                if (ratio <= 0) {
+                    std::printf("  %-38s  not measured\n", m.what);
+                    status = 1;
+                } else if (m.target > 0) {
+                    std::printf("  %-38s %8.0f requests/s  %5.2f  (target at least %.1f)  %s\n", m.what,
+                                median(m.rates), ratio, m.target, ratio >= m.target ? "ok" : "UNDER");
+                } else {
+                    std::printf("  %-38s %8.0f requests/s  %5.2f\n", m.what, median(m.rates), ratio);
+                }
             }
         }
     }

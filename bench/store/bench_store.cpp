@@ -8,7 +8,9 @@
 //   the first day lookup of a fresh process (what every console tool run
 //   pays) against a head -c 259 of the record file: at most 1.5 times;
 //   add through addrecord, each its own open-close bracket as the desktop
-//   makes it, against an open-append-close of 259 bytes: at most 8 times;
+//   makes it, into a new calendar and into calendars of 100,000 and
+//   1,000,000 entries written in random order, against an
+//   open-append-close of 259 bytes: at most 8 times;
 //   a walk of all entries of the 100,000-entry calendar, reading each
 //   record, against a sequential read of its record file: at most 5 times.
 #include "bench/common/bench_calendar.h"
@@ -124,18 +126,18 @@ void BM_PlainOpenAppendClose(benchmark::State &state)
     std::filesystem::remove(path);
 }
 
-void BM_AddRecord(benchmark::State &state)
+// Adds to `data` through addrecord, each in its own open-close bracket
+// as the desktop makes it; the i-th goes to day `first` + `day_of(i)`.
+void run_adds(benchmark::State &state, const std::string &data, int32_t first, int (*day_of)(int))
 {
-    std::string data = work_dir + "/add.cal";
     TOVIN_set_data_file(data.c_str());
     store_set_create_prompt([](const char *) { return CREATE_PROMPT_OK; });
-    openfiles();  // the desktop's start-up test of the pair
+    openfiles(); // the desktop's start-up test of the pair, once in a process
     CALENDOB_close_file_at_write = 1;
-    int32_t day = sundry_dates_to_time_t(6, 1, 95, 0, 0);
     int i = 0;
     for (auto _ : state) {
         std::memset(&person, 0, sizeof person);
-        person.date = day + 86400 * (i++ % 365);
+        person.date = first + 86400 * day_of(i++);
         person.time = person.date + 36000;
         person.end_time = person.time + 3600;
         set_record_text(person.address1, "Dentist");
@@ -144,6 +146,63 @@ void BM_AddRecord(benchmark::State &state)
             break;
         }
     }
+}
+
+void BM_AddRecord(benchmark::State &state)
+{
+    run_adds(state, work_dir + "/add.cal", sundry_dates_to_time_t(6, 1, 95, 0, 0), [](int i) { return i % 365; });
+}
+
+// The calendars that adds go into, kept between runs beside the build:
+// `entries` records over 10,000 days from 1 January 1980, written in
+// random order. Each run adds to a copy of its own, made once.
+std::string existing_calendar(int entries)
+{
+    constexpr int spread_days = 10000;
+    std::string base = "add" + std::to_string(entries) + "r";
+    std::string copy = work_dir + "/" + base;
+    if (std::filesystem::exists(copy + ".cal"))
+        return copy + ".cal";
+    std::string cached = std::string(BENCH_CACHE_DIR) + "/" + base;
+    if (!std::filesystem::exists(cached + ".ind")) {
+        std::filesystem::create_directories(BENCH_CACHE_DIR);
+        std::printf("building the %d-entry calendar for adds in %s (once)\n", entries, BENCH_CACHE_DIR);
+        std::fflush(stdout);
+        std::string building = work_dir + "/building";
+        std::filesystem::create_directories(building);
+        std::string data = write_bench_calendar(
+            building, entries,
+            [&] {
+                for (int i : entry_order(entries, true)) {
+                    std::memset(&person, 0, sizeof person);
+                    person.date = sundry_dates_to_time_t(1, static_cast<int16_t>(1 + i % spread_days), 80, 0, 0);
+                    person.time = person.date + 60 * (480 + i / spread_days % 600);
+                    person.end_time = person.time + 1800;
+                    set_record_text(person.address1, "Meeting with the planning group");
+                    set_record_text(person.address2, "Room 4");
+                    addrecord1();
+                }
+            },
+            base + ".cal");
+        closefiles(0);
+        // The index last: it marks the pair whole.
+        std::filesystem::copy_file(data, cached + ".cal", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(building + "/" + base + ".ind", cached + ".ind.tmp",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(cached + ".ind.tmp", cached + ".ind");
+        std::filesystem::remove_all(building);
+    }
+    for (const char *ext : {".cal", ".ind"})
+        std::filesystem::copy_file(cached + ext, copy + ext, std::filesystem::copy_options::overwrite_existing);
+    return copy + ".cal";
+}
+
+// Adds spread over the days of an existing calendar (from June 1987 on,
+// 37 days apart), each to a day that has entries already.
+void BM_AddRecordExisting(benchmark::State &state)
+{
+    run_adds(state, existing_calendar(static_cast<int>(state.range(0))), sundry_dates_to_time_t(6, 1, 87, 0, 0),
+             [](int i) { return i * 37 % 7000; });
 }
 
 void BM_PlainSequentialRead(benchmark::State &state)
@@ -186,6 +245,7 @@ BENCHMARK(BM_PlainOpenReadClose)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DayLookup)->Args({1000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainOpenAppendClose)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddRecordExisting)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalkAll)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -294,7 +354,11 @@ int main(int argc, char **argv)
                     first_lookup, first_lookup <= 1.5 ? "ok" : "OVER");
     else
         std::printf("%-52s  not measured\n", "first day lookup of a process / head -c 259");
-    print_ratio(reporter, "addrecord / open-append-close", "BM_AddRecord", "BM_PlainOpenAppendClose", 8);
+    print_ratio(reporter, "addrecord, new calendar / open-append-close", "BM_AddRecord", "BM_PlainOpenAppendClose", 8);
+    print_ratio(reporter, "addrecord, 100,000 entries / open-append-close", "BM_AddRecordExisting/100000",
+                "BM_PlainOpenAppendClose", 8);
+    print_ratio(reporter, "addrecord, 1,000,000 entries / open-append-close", "BM_AddRecordExisting/1000000",
+                "BM_PlainOpenAppendClose", 8);
     print_ratio(reporter, "walk of 100,000 entries / sequential read", "BM_WalkAll/0", "BM_PlainSequentialRead", 5);
     print_ratio(reporter, "walk of 100,000 random order / sequential read", "BM_WalkAll/1", "BM_PlainSequentialRead",
                 5);

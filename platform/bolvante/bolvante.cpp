@@ -12,14 +12,16 @@
 //
 // Integrity: the rollback journal keeps the file whole when the process
 // is killed at any moment (the next opener rolls an interrupted
-// transaction back). The journal is emptied at every commit (an empty
-// journal is no journal to a reader), so the index file alone is the
-// whole index and can be copied as a plain file; the file itself stays
-// between commits, which spares every add creating and removing it, and
-// goes when the connection is closed for good (journal_files.h: it also
-// stays open, and a commit writes it in one call). Writes are not forced to
-// the disk, as the record file's are not either: a killed program loses
-// nothing it committed.
+// transaction back). Every commit clears the journal's header (a journal
+// whose header is cleared is no journal to a reader), so the index file
+// alone is the whole index and can be copied as a plain file; the file
+// itself stays between commits, which spares every add creating and
+// removing it, and emptying it too (cutting a file back and growing it
+// again costs the file system several times the small write that clears
+// the header), and goes when the connection is closed for good
+// (journal_files.h: it also stays open, and a commit writes it in one
+// call). Writes are not forced to the disk, as the record file's are not
+// either: a killed program loses nothing it committed.
 #include "platform/bolvante/bolvante.h"
 #include "platform/bolvante/journal_files.h"
 #include "platform/bolvante/whole_record.h"
@@ -78,38 +80,54 @@ bool before(std::string_view a_key, int64_t a_seq, std::string_view b_key, int64
     return c < 0 || (c == 0 && a_seq < b_seq);
 }
 
+// An entry read ahead. The sequence number and the record offset are
+// those an index_entry carries (32 bits each).
 struct row {
-    uint32_t key_at;  // where the key lies in the keys of the entries read
-    uint32_t key_size;
-    int64_t seq;
-    int64_t recptr;
+    uint32_t key_no; // its key among the keys of the entries read
+    int32_t seq;
+    int32_t recptr;
+};
+
+// Where a key lies in the text of the keys read.
+struct key_span {
+    uint32_t at;
+    uint32_t size;
 };
 
 // Entries read ahead, in key order. Their keys are kept in one text, once
 // for a run of entries under one key (a day's entries share it), so that
-// a whole index read at once takes little room and few allocations.
+// a whole index read at once takes little room and few allocations: the
+// entries of a large calendar are read and handed out from memory, and
+// each byte of theirs costs time both ways.
 struct read_rows {
     std::vector<row> rows;
+    std::vector<key_span> spans;
     std::string keys;
 
-    std::string_view key(const row &r) const { return std::string_view(keys).substr(r.key_at, r.key_size); }
+    std::string_view key(const row &r) const
+    {
+        const key_span &k = spans[r.key_no];
+        return std::string_view(keys).substr(k.at, k.size);
+    }
     // `same_key`: the key is the last entry's.
     void add(std::string_view key, int64_t seq, int64_t recptr, bool same_key)
     {
         if (!same_key) {
-            rows.push_back(row{static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size()), seq, recptr});
+            spans.push_back(key_span{static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size())});
             keys.append(key);
-        } else {
-            rows.push_back(row{rows.back().key_at, rows.back().key_size, seq, recptr});
         }
+        rows.push_back(
+            row{static_cast<uint32_t>(spans.size() - 1), static_cast<int32_t>(seq), static_cast<int32_t>(recptr)});
     }
     void clear()
     {
         rows.clear();
+        spans.clear();
         keys.clear();
         // What a whole walk read goes; a batch's room stays for the next.
         if (rows.capacity() > static_cast<size_t>(k_max_batch)) {
             std::vector<row>().swap(rows);
+            std::vector<key_span>().swap(spans);
             std::string().swap(keys);
         }
     }
@@ -158,9 +176,9 @@ struct bolvante_index {
     // the next entry is the first one above (pos_key, pos_seq).
     std::string pos_key;
     int64_t pos_seq = 0;
-    // Where pos_key lies among the keys read ahead, when it is one of
-    // them: a run of entries under one key sets it once.
-    uint32_t pos_key_at = k_no_key;
+    // Which of the keys read ahead pos_key is, when it is one of them: a
+    // run of entries under one key sets it once.
+    uint32_t pos_key_no = k_no_key;
     // Entries read ahead of the position, in order.
     read_rows ahead;
     size_t ahead_next = 0;
@@ -170,6 +188,11 @@ struct bolvante_index {
     int batch = k_first_batch;
     // `ahead` holds every entry of the position's key that is left.
     bool key_complete = false;
+    // What read_all_keys's taking of entries (take_entry) has met: the
+    // sequence number of the last entry taken, and whether one came out
+    // of key order.
+    int64_t taken_seq = 0;
+    bool out_of_order = false;
 };
 
 namespace {
@@ -189,7 +212,7 @@ sqlite3_stmt *prepare(sqlite3 *db, sqlite3_stmt *&slot, const char *sql)
     return slot;
 }
 
-// Closes a connection. With `remove_journal` the empty journal that
+// Closes a connection. With `remove_journal` the cleared journal that
 // commits leave goes too, when the name still holds this connection's
 // file (a journal beside another file under the name is that file's).
 void destroy(bolvante_index *ix, bool remove_journal = true)
@@ -344,7 +367,7 @@ bolvante_index *unpark(const std::string &path, const struct stat &st, bool need
 void drop_ahead(bolvante_index *ix)
 {
     ix->ahead.clear();
-    ix->pos_key_at = k_no_key;
+    ix->pos_key_no = k_no_key;
     ix->ahead_next = 0;
     ix->ahead_to_end = false;
     ix->batch = k_first_batch;
@@ -397,7 +420,7 @@ void forget_parked(const std::string &path)
 bool read_ahead(bolvante_index *ix, sqlite3_stmt *&slot, const char *sql, int limit, bool keyed)
 {
     ix->ahead.clear();
-    ix->pos_key_at = k_no_key;
+    ix->pos_key_no = k_no_key;
     ix->ahead_next = 0;
     ix->ahead_to_end = false;
     ix->key_complete = false;
@@ -458,10 +481,18 @@ bool fill_key_ahead(bolvante_index *ix)
 void copy_out(std::string_view key, const row &r, index_entry *entry)
 {
     size_t n = std::min(key.size(), sizeof entry->key - 1);
-    std::memcpy(entry->key, key.data(), n);
+    // A walk copies a key out for every entry, and keys are mostly of 8
+    // to 16 bytes (a date key has 8): two moves of 8 bytes cover those,
+    // where a copy of any length takes longer to start than to do.
+    if (n >= 8 && n <= 16) {
+        std::memcpy(entry->key, key.data(), 8);
+        std::memcpy(entry->key + n - 8, key.data() + n - 8, 8);
+    } else {
+        std::memcpy(entry->key, key.data(), n);
+    }
     entry->key[n] = '\0';
-    entry->recptr = static_cast<int32_t>(r.recptr);
-    entry->idxptr = static_cast<int32_t>(r.seq);
+    entry->recptr = r.recptr;
+    entry->idxptr = r.seq;
 }
 
 // Hands out the next entry read ahead, reading a batch when none is left.
@@ -474,22 +505,21 @@ bool take_next(bolvante_index *ix, index_entry *entry)
     const row &r = ix->ahead.rows[ix->ahead_next++];
     std::string_view key = ix->ahead.key(r);
     copy_out(key, r, entry);
-    // (An empty key and the next one may start at the same place.)
-    if (r.key_at != ix->pos_key_at || r.key_size != ix->pos_key.size()) {
+    if (r.key_no != ix->pos_key_no) {
         ix->pos_key.assign(key);
-        ix->pos_key_at = r.key_at;
+        ix->pos_key_no = r.key_no;
     }
     ix->pos_seq = r.seq;
     return true;
 }
 
-// The journal kept between commits, set (outside a transaction) once in
-// a connection's life, by the first open that may write: a reader never
-// pays for it.
+// The journal kept between commits, its header cleared by each, set
+// (outside a transaction) once in a connection's life, by the first open
+// that may write: a reader never pays for it.
 void keep_journal(bolvante_index *ix)
 {
     if (!ix->keeps_journal && !ix->read_only && !ix->in_transaction)
-        ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = TRUNCATE");
+        ix->keeps_journal = exec(ix->db, "PRAGMA journal_mode = PERSIST");
 }
 
 // Runs a statement the connection keeps prepared: every add begins and
@@ -537,6 +567,48 @@ mode_t default_file_mode()
     mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
+}
+
+// a.compare(b). Most entries have the key of the one before, and keys are
+// mostly of 8 to 16 bytes: two words tell those equal, where a compare
+// of any length takes longer to start than to do.
+int key_order(std::string_view a, std::string_view b)
+{
+    size_t n = a.size();
+    if (n == b.size() && n >= 8 && n <= 16) {
+        uint64_t a1, a2, b1, b2;
+        std::memcpy(&a1, a.data(), 8);
+        std::memcpy(&b1, b.data(), 8);
+        std::memcpy(&a2, a.data() + n - 8, 8);
+        std::memcpy(&b2, b.data() + n - 8, 8);
+        if (a1 == b1 && a2 == b2)
+            return 0;
+    }
+    return a.compare(b);
+}
+
+// The function read_all_keys's statement calls for each entry it meets,
+// in the order it meets them: the entry joins those read ahead. The
+// entries of a sound index come strictly in key order; a page met twice
+// or in a wrong place breaks it, and ends the statement.
+void take_entry(sqlite3_context *ctx, int, sqlite3_value **v)
+{
+    auto *ix = static_cast<bolvante_index *>(sqlite3_user_data(ctx));
+    // The key's bytes as they lie: as text they would be copied to be
+    // given a terminating NUL.
+    const char *k = static_cast<const char *>(sqlite3_value_blob(v[0]));
+    std::string_view key(k ? k : "", k ? static_cast<size_t>(sqlite3_value_bytes(v[0])) : 0);
+    int64_t seq = sqlite3_value_int64(v[1]);
+    const std::vector<row> &rows = ix->ahead.rows;
+    int order = rows.empty() ? -1 : key_order(ix->ahead.key(rows.back()), key);
+    if (order > 0 || (order == 0 && ix->taken_seq >= seq)) {
+        ix->out_of_order = true;
+        sqlite3_result_error(ctx, "entries out of key order", -1);
+        return;
+    }
+    ix->taken_seq = seq;
+    ix->ahead.add(key, seq, sqlite3_value_int64(v[2]), order == 0);
+    sqlite3_result_int(ctx, 0);
 }
 
 } // namespace
@@ -750,32 +822,25 @@ int16_t read_all_keys(index_descriptor *ixd)
     ix->pos_key.clear();
     ix->pos_seq = 0;
     // One statement from the first entry to the last: one read of the
-    // index, where a walk in batches seeks its place again for each.
-    sqlite3_stmt *st = prepare(ix->db, ix->every, "SELECT key, seq, recptr FROM entries ORDER BY key, seq");
+    // index, where a walk in batches seeks its place again for each. The
+    // table's own tree is the only one there is, so a scan of it goes in
+    // key order; each entry is taken where the statement meets it, in one
+    // step for the whole scan (stepping a row out at a time costs a third
+    // of such a read).
+    sqlite3_stmt *st = nullptr;
+    if (ix->every || sqlite3_create_function_v2(ix->db, "bolvante_take", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, ix,
+                                                take_entry, nullptr, nullptr, nullptr) == SQLITE_OK)
+        st = prepare(ix->db, ix->every, "SELECT 1 FROM entries WHERE bolvante_take(key, seq, recptr)");
     sqlite3_int64 size = file_size(ix);
     // Room for the entries the file can hold, taken only as it is used.
     ix->ahead.rows.reserve(static_cast<size_t>(size) / 16);
     map_file(ix, size);
-    int rc = SQLITE_ERROR;
-    bool in_order = true;
-    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const char *k = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        std::string_view key(k ? k : "", k ? static_cast<size_t>(sqlite3_column_bytes(st, 0)) : 0);
-        int64_t seq = sqlite3_column_int64(st, 1);
-        // The entries of a sound index come strictly in key order; a
-        // page met twice or in a wrong place breaks it.
-        const std::vector<row> &rows = ix->ahead.rows;
-        int order = rows.empty() ? -1 : ix->ahead.key(rows.back()).compare(key);
-        if (order > 0 || (order == 0 && rows.back().seq >= seq)) {
-            in_order = false;
-            break;
-        }
-        ix->ahead.add(key, seq, sqlite3_column_int64(st, 2), order == 0);
-    }
+    ix->out_of_order = false;
+    int rc = st ? sqlite3_step(st) : SQLITE_ERROR;
     if (st)
         sqlite3_reset(st);
     unmap_file(ix);
-    if (rc != SQLITE_DONE || !in_order) {
+    if (rc != SQLITE_DONE || ix->out_of_order) {
         drop_ahead(ix);
         ix->failed = true;
         return 0;
@@ -806,7 +871,7 @@ int16_t first_key(index_descriptor *ixd)
         drop_ahead(ix);
     // Sequence numbers start at 1, so ("", 0) lies before every entry.
     ix->pos_key.clear();
-    ix->pos_key_at = k_no_key;
+    ix->pos_key_no = k_no_key;
     ix->pos_seq = 0;
     return 1;
 }

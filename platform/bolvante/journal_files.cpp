@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct journal {
     dev_t dev = 0;
     ino_t ino = 0;
     bool in_use = false;
+    // The index file has been written in this transaction: what is
+    // written to the journal's start now is the commit clearing its header.
+    bool index_written = false;
     sqlite3_int64 start = 0;
     std::string gathered;
 };
@@ -44,6 +49,16 @@ struct journal {
 // connections closed at exit still use it.
 std::mutex journals_mutex;
 std::vector<journal *> &journals = *new std::vector<journal *>;
+
+// A journal read through a handle kept open, for the test of whether it
+// is there at all (layer_access). Guarded by journals_mutex.
+struct probe {
+    std::string path;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+std::vector<probe> &probes = *new std::vector<probe>;
 
 // What SQLite holds for a file of this layer. An index file's own unix
 // file follows the struct in the same allocation; a journal's lives in
@@ -99,8 +114,10 @@ int flush_journal_of(const std::string &name)
 {
     std::lock_guard<std::mutex> lock(journals_mutex);
     for (journal *j : journals) {
-        if (j->in_use && j->path == name)
+        if (j->in_use && j->path == name) {
+            j->index_written = true;
             return flush_locked(j);
+        }
     }
     return SQLITE_OK;
 }
@@ -113,6 +130,7 @@ int j_close(sqlite3_file *f)
     std::lock_guard<std::mutex> lock(journals_mutex);
     int rc = flush_locked(j);
     j->in_use = false;
+    j->index_written = false;
     if (rc != SQLITE_OK) {
         journals.erase(std::find(journals.begin(), journals.end(), j));
         release(j);
@@ -132,6 +150,12 @@ int j_write(sqlite3_file *f, const void *buf, int n, sqlite3_int64 off)
     journal *j = reinterpret_cast<layer_file *>(f)->j;
     std::lock_guard<std::mutex> lock(journals_mutex);
     const char *bytes = static_cast<const char *>(buf);
+    // The header cleared after the index was written is the commit: it
+    // reaches the file now, not when the journal is let go.
+    if (j->index_written && off == 0) {
+        int rc = flush_locked(j);
+        return rc != SQLITE_OK ? rc : j->file->pMethods->xWrite(j->file, buf, n, off);
+    }
     auto size = static_cast<sqlite3_int64>(j->gathered.size());
     if (!j->gathered.empty() && off >= j->start && off + n <= j->start + size) {
         std::memcpy(j->gathered.data() + (off - j->start), bytes, static_cast<size_t>(n));
@@ -219,7 +243,19 @@ const sqlite3_io_methods journal_methods = {
 // Index file methods: the unix layer's, with the journal written out
 // before anything changes the file.
 
-// Closes the kept journals of a name; called with journals_mutex held.
+// Closes the probe of a journal name; called with journals_mutex held.
+void release_probe(const std::string &name)
+{
+    for (size_t i = probes.size(); i-- > 0;) {
+        if (probes[i].path == name) {
+            ::close(probes[i].fd);
+            probes.erase(probes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+// Closes the kept journals of a name, and its probe; called with
+// journals_mutex held.
 void release_kept(const std::string &name)
 {
     for (size_t i = journals.size(); i-- > 0;) {
@@ -229,6 +265,7 @@ void release_kept(const std::string &name)
             release(j);
         }
     }
+    release_probe(name);
 }
 
 int d_close(sqlite3_file *f)
@@ -376,8 +413,10 @@ journal *take_kept(const char *name)
         journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
         release(j);
     }
-    if (found)
+    if (found) {
         found->in_use = true;
+        found->index_written = false;
+    }
     return found;
 }
 
@@ -440,6 +479,75 @@ int layer_open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags,
     return SQLITE_OK;
 }
 
+bool is_journal_name(const char *name)
+{
+    constexpr std::string_view suffix = "-journal";
+    std::string_view n(name);
+    return n.size() > suffix.size() && n.substr(n.size() - suffix.size()) == suffix;
+}
+
+// The first byte of the journal that `st` describes, read through its
+// probe (opened now when there is none for that file): 1 when it was
+// read, 0 when the file is empty by now, -1 when it could not be read.
+// Called with journals_mutex held.
+int first_byte(const char *name, const struct stat &st, unsigned char &byte)
+{
+    probe *p = nullptr;
+    for (probe &q : probes) {
+        if (q.path == name)
+            p = &q;
+    }
+    if (p && (p->dev != st.st_dev || p->ino != st.st_ino)) {
+        release_probe(name);
+        p = nullptr;
+    }
+    if (!p) {
+        int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        struct stat opened;
+        if (fd < 0)
+            return -1;
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+            ::close(fd);
+            return -1;
+        }
+        probes.push_back(probe{name, fd, st.st_dev, st.st_ino});
+        p = &probes.back();
+    }
+    ssize_t n = ::pread(p->fd, &byte, 1, 0);
+    return n == 1 ? 1 : n == 0 ? 0 : -1;
+}
+
+// Whether a journal is there for a reader to look into. The unix layer
+// says so for any journal that is not empty; a journal whose first byte
+// is 0 has had its header cleared by the commit that ended with it, and
+// SQLite takes it for no journal only after opening, reading and closing
+// it again at every transaction. Its first byte is read here through a
+// handle kept open instead. A journal that is in use in this process
+// (its writes may not all be in the file yet) is left to SQLite's test.
+int layer_access(sqlite3_vfs *, const char *name, int flags, int *out)
+{
+    if (flags != SQLITE_ACCESS_EXISTS || !name || !is_journal_name(name))
+        return unix_layer->xAccess(unix_layer, name, flags, out);
+    struct stat st;
+    bool there = ::stat(name, &st) == 0;
+    if (!there || !S_ISREG(st.st_mode) || st.st_size == 0) {
+        // As the unix layer answers.
+        *out = there && !S_ISREG(st.st_mode);
+        return SQLITE_OK;
+    }
+    std::lock_guard<std::mutex> lock(journals_mutex);
+    *out = 1;
+    for (const journal *j : journals) {
+        if (j->in_use && j->path == name)
+            return SQLITE_OK;
+    }
+    unsigned char byte = 0;
+    int got = first_byte(name, st, byte);
+    if (got >= 0)
+        *out = got == 1 && byte != 0;
+    return SQLITE_OK;
+}
+
 int layer_delete(sqlite3_vfs *, const char *name, int sync_dir)
 {
     {
@@ -461,6 +569,7 @@ bool register_layer()
     layer.szOsFile = static_cast<int>(sizeof(layer_file)) + unix_layer->szOsFile;
     layer.xOpen = layer_open;
     layer.xDelete = layer_delete;
+    layer.xAccess = layer_access;
     return sqlite3_vfs_register(&layer, 0) == SQLITE_OK;
 }
 

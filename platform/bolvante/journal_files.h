@@ -9,7 +9,14 @@
 // - the journal file stays open in this process between transactions: the
 //   next one takes it back when the journal's name still holds that file,
 //   instead of creating it, giving it the index's owner and closing it
-//   again.
+//   again;
+// - the commit's clearing of the journal header, written after the index
+//   file, goes to the journal at once, before the commit lets go of its
+//   locks: it is what ends the transaction for every other program;
+// - whether a journal is there for a reader to look into is answered from
+//   its first byte, read through a handle kept open: a journal whose
+//   header a commit cleared is none, and SQLite would otherwise open, read
+//   and close it again at the start of every transaction.
 // The files on disk and every other program's view of them are the same
 // as under the unix layer alone.
 #pragma once

@@ -27,6 +27,10 @@ bool os2_localtime(int32_t value, struct tm *out);
 class local_time_cache {
 public:
     bool convert(int32_t value, struct tm *out);
+    // After convert(value): the first second of the value's day when that
+    // day has no change of the zone's offset, so that its other values
+    // differ from it only in their time of day; -1 otherwise.
+    time_t regular_day_first(int32_t value) const { return value >= first_ && value <= last_ ? first_ : -1; }
 
 private:
     void note_day(time_t first, const struct tm &midnight);

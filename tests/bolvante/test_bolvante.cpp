@@ -259,19 +259,36 @@ TEST(Index, WalkAfterAWholeReadFollowsItsOwnChanges)
     EXPECT_EQ(walk(&ixd).size(), want.size() - want.size() / 3);
     EXPECT_EQ(close_index(&ixd), 1);
 
-    // A page of entries overwritten: no whole read, and a failure said.
+    // A page of entries overwritten, or met twice (the first page of
+    // entries copied over the last: every page still reads well, but the
+    // entries no longer come in key order): no whole read, and a failure
+    // said.
     std::string bytes;
     {
         std::ifstream in(name, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_GT(bytes.size(), 8192u);
-    std::fill(bytes.begin() + 4096, bytes.begin() + 5120, '\xA5');
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-    ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 1), 1);
-    EXPECT_EQ(read_all_keys(&ixd), 0);
-    EXPECT_EQ(index_failed(&ixd), 1);
-    close_index(&ixd);
+    constexpr size_t page = 1024;
+    std::vector<size_t> leaves; // pages that hold entries
+    for (size_t at = page; at + page <= bytes.size(); at += page)
+        if (bytes[at] == '\x0A')
+            leaves.push_back(at);
+    ASSERT_GT(leaves.size(), 2u);
+    for (const char *damage : {"page overwritten", "page met twice"}) {
+        SCOPED_TRACE(damage);
+        std::string broken = bytes;
+        if (std::string(damage) == "page overwritten")
+            std::fill(broken.begin() + 4096, broken.begin() + 5120, '\xA5');
+        else
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(leaves.front()), page,
+                        broken.begin() + static_cast<std::ptrdiff_t>(leaves.back()));
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << broken;
+        ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 1), 1);
+        EXPECT_EQ(read_all_keys(&ixd), 0);
+        EXPECT_EQ(index_failed(&ixd), 1);
+        close_index(&ixd);
+    }
 }
 
 TEST(Index, DeleteRemovesExactlyTheEntryGiven)
@@ -495,10 +512,11 @@ TEST(Index, LongKeysAreKeptWhole)
     EXPECT_EQ(walk_file(name), (entry_list{{long_key, 1}}));
 }
 
-// The journal stays between commits but is empty after each: the index
-// file alone, copied while its connection is parked, is the whole index;
-// a connection closed for good takes the journal with it.
-TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalEmpty)
+// The journal stays between commits, its header cleared by each: the
+// index file alone, copied while its connection is parked, is the whole
+// index, and so is a copy with the journal beside it (nothing is rolled
+// back); a connection closed for good takes the journal with it.
+TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalCleared)
 {
     TempDir dir;
     std::string name = dir.file("j.ind"), journal = name + "-journal";
@@ -509,12 +527,18 @@ TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalEmpty)
         index_entry e = make_entry("0000000" + std::to_string(i), i * 259);
         ASSERT_EQ(add_key(&e, &ixd), 1);
         ASSERT_EQ(close_index(&ixd), 1);
-        EXPECT_TRUE(!fs::exists(journal) || fs::file_size(journal) == 0);
+        if (fs::exists(journal) && fs::file_size(journal) > 0) {
+            EXPECT_EQ(std::ifstream(journal, std::ios::binary).get(), 0);
+        }
     }
-    std::string copy = dir.file("copy.ind");
-    fs::copy_file(name, copy);
     entry_list all = {{"00000001", 0}, {"00000002", 518}, {"00000003", 777}, {"00000004", 1036}};
+    std::string copy = dir.file("copy.ind"), with_journal = dir.file("with.ind");
+    fs::copy_file(name, copy);
+    fs::copy_file(name, with_journal);
+    if (fs::exists(journal))
+        fs::copy_file(journal, with_journal + "-journal");
     EXPECT_EQ(walk_file(copy), all);
+    EXPECT_EQ(walk_file(with_journal), all);
 
     index_descriptor ixd{};
     ASSERT_EQ(open_index(name.c_str(), &ixd, 1, 0), 1);
@@ -526,7 +550,8 @@ TEST(Index, EveryCommitLeavesTheFileWholeAndTheJournalEmpty)
 
 // A writer killed after its changes began to overwrite pages of the index
 // file (more changed pages than its cache holds) leaves the journal that
-// puts them back.
+// puts them back, also for a reader that has looked into the journal
+// while it was cleared.
 TEST(Index, WriterKilledWhileItsChangesReachTheFileLeavesTheIndexAsItWas)
 {
     TempDir dir;
@@ -538,6 +563,7 @@ TEST(Index, WriterKilledWhileItsChangesReachTheFileLeavesTheIndexAsItWas)
         all.emplace_back(key, i);
     }
     build(name, all);
+    ASSERT_EQ(walk_file(name).size(), all.size());
     auto written = fs::last_write_time(name);
     int code = run_child([&] {
         index_descriptor ixd{};

@@ -345,7 +345,9 @@ TEST(LocalTime, RangeAndRunOn)
 // whose changes fall at 2:00, at 1:00 UTC, by half an hour and at
 // midnight (a day that begins at 1:00), and a rule whose changes fall on
 // the first and the last second of a day. Values come in date order, as
-// a listing's do, and in jumps.
+// a listing's do, and in jumps. Where the cache gives a value's day as
+// one without a change, the value's time of day is its distance from
+// that day's first second.
 TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
 {
     const char *zones[] = {"EST5EDT", "Europe/London", "Australia/Lord_Howe", "America/Sao_Paulo",
@@ -393,6 +395,9 @@ TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
             ASSERT_EQ(cache.convert(v, &got), ok) << v;
             if (ok && !same(want, got) && ++wrong < 5)
                 ADD_FAILURE() << "value " << v;
+            time_t first = cache.regular_day_first(v);
+            if (ok && first >= 0 && (v - first) != want.tm_hour * 3600 + want.tm_min * 60 + want.tm_sec && ++wrong < 5)
+                ADD_FAILURE() << "time of day of value " << v;
         }
         EXPECT_EQ(wrong, 0);
     }

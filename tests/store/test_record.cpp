@@ -234,38 +234,73 @@ TEST(IndexWalk, KeyWalkAllWalkAndRecordReader)
 // A walk over more than a day's few records maps the file: every record
 // still comes back whole, one appended since is read exactly, and one cut
 // short at the end is no record.
+// A reader as a lookup and a walk ask for records, and as a walk that
+// asks for every record before it reads the index: of a file it maps, and
+// of one so large that it is read into memory instead. Records appended
+// afterwards are read too, a cut one is not.
 TEST(IndexWalk, RecordReaderOverManyRecords)
 {
-    TempDir dir;
-    std::string data = dir.file("m.cal");
-    FILE *fp = std::fopen(data.c_str(), "wb+");
-    for (int i = 0; i < 40; ++i) {
+    enum prepared { as_asked, every_soon };
+    struct Case {
+        const char *what;
+        prepared how;
+        int32_t gap; // records of nothing (a hole in the file) after the first 40
+    } cases[] = {
+        {"records read as asked", as_asked, 0},
+        {"every record expected, file mapped", every_soon, 0},
+        {"every record expected, file read whole", every_soon, (65 << 20) / CALENDAR_RECORD_SIZE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string data = dir.file("m.cal");
+        FILE *fp = std::fopen(data.c_str(), "wb+");
+        auto put = [&](int32_t at, int32_t time) {
+            calendar_record rec{};
+            rec.time = time;
+            set_record_text(rec.address1, "entry " + std::to_string(time));
+            std::fseek(fp, at * static_cast<long>(CALENDAR_RECORD_SIZE), SEEK_SET);
+            ASSERT_TRUE(write_record(fp, rec));
+        };
+        for (int i = 0; i < 40; ++i)
+            put(i, i);
+        int32_t last = 40 + c.gap;
+        put(last, last);
+        std::fflush(fp);
+        record_reader reader(fp);
+        if (c.how == every_soon) {
+            reader.expect_every_record_soon();
+            reader.expect_every_record();
+        }
+        for (int32_t i : {last, 39, 20, 0}) {
+            calendar_record rec{};
+            ASSERT_TRUE(reader.read(i * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec)) << i;
+            EXPECT_EQ(rec.time, i);
+            EXPECT_EQ(record_text(rec.address1), "entry " + std::to_string(i));
+        }
+        if (c.gap > 0) {
+            calendar_record hole{};
+            ASSERT_TRUE(reader.read(41 * static_cast<int32_t>(CALENDAR_RECORD_SIZE), hole));
+            EXPECT_EQ(hole.time, 0);
+        }
+        for (int i = 0; i < 40; ++i) {
+            calendar_record rec{};
+            ASSERT_TRUE(reader.read(i * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec)) << i;
+            EXPECT_EQ(rec.time, i);
+        }
+        put(last + 1, last + 1);
+        std::fflush(fp);
         calendar_record rec{};
-        rec.time = i;
-        set_record_text(rec.address1, "entry " + std::to_string(i));
-        ASSERT_TRUE(write_record(fp, rec));
+        ASSERT_TRUE(reader.read((last + 1) * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec));
+        EXPECT_EQ(rec.time, last + 1);
+        std::fwrite("short", 1, 5, fp);
+        std::fflush(fp);
+        rec.time = 77;
+        EXPECT_FALSE(reader.read((last + 2) * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec));
+        EXPECT_FALSE(reader.read(-1, rec));
+        EXPECT_EQ(rec.time, 77);
+        std::fclose(fp);
     }
-    record_reader reader(fp);
-    for (int i = 39; i >= 0; --i) {
-        calendar_record rec{};
-        ASSERT_TRUE(reader.read(i * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec)) << i;
-        EXPECT_EQ(rec.time, i);
-        EXPECT_EQ(record_text(rec.address1), "entry " + std::to_string(i));
-    }
-    calendar_record more{};
-    more.time = 40;
-    ASSERT_TRUE(write_record(fp, more));
-    std::fflush(fp);
-    calendar_record rec{};
-    ASSERT_TRUE(reader.read(40 * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec));
-    EXPECT_EQ(rec.time, 40);
-    std::fwrite("short", 1, 5, fp);
-    std::fflush(fp);
-    rec.time = 77;
-    EXPECT_FALSE(reader.read(41 * static_cast<int32_t>(CALENDAR_RECORD_SIZE), rec));
-    EXPECT_FALSE(reader.read(-1, rec));
-    EXPECT_EQ(rec.time, 77);
-    std::fclose(fp);
 }
 
 TEST(IndexWalk, VisitorStopsTheWalk)

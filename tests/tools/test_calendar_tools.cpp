@@ -90,6 +90,8 @@ TEST_F(CalendarTools, BivrantListsDatedWeeklyNoteAndIconRecords)
                            FixtureEntry{100, local_moment(1991, 3, 15, 7, 5), 0, "Call home"},
                            icon(200 + 803),
                            dated(2026, 7, 4, 18, 0, 23, 59, "Fireworks", "", "Bring a blanket"),
+                           // The day the clocks went forward.
+                           dated(1991, 4, 7, 1, 30, 3, 30, "Clocks forward"),
                        });
     auto r = run(bivrant, {"tovin.cal"});
     EXPECT_EQ(r.exit_code, 0);
@@ -107,6 +109,10 @@ TEST_F(CalendarTools, BivrantListsDatedWeeklyNoteAndIconRecords)
                      "              Thu Mar 14 10:30:00 1991\n"
                      "\n            Review"
                      "\n            Room 4"
+                     "\n              Sun Apr  7 00:00:00 1991\n"
+                     "\n              Sun Apr  7 01:30:00 1991\n"
+                     "              Sun Apr  7 03:30:00 1991\n"
+                     "\n            Clocks forward"
                      "\n              Sat Jul  4 00:00:00 2026\n"
                      "\n              Sat Jul  4 18:00:00 2026\n"
                      "              Sat Jul  4 23:59:00 2026\n"

@@ -35,25 +35,26 @@ int16_t TOVIN_ix = 150, TOVIN_iy = 0;
 
 const char *const szClientClass = " TOVINAS ";
 
-void mybzero(Slots &buffer) {
+void mybzero(Slots &buffer)
+{
     for (auto &slot : buffer)
         slot = EMPTY_MARK;
 }
 
 bool is_empty_mark(std::string_view text) { return text == EMPTY_MARK; }
 
-std::string bounded(std::string_view text, size_t size) {
-    return std::string(text.substr(0, size > 0 ? size - 1 : 0));
-}
+std::string bounded(std::string_view text, size_t size) { return std::string(text.substr(0, size > 0 ? size - 1 : 0)); }
 
 bool userid_fits(std::string_view userid) { return userid.size() <= AUTH_USERID_MAX; }
 
-std::string userid_too_long_message(std::string_view userid) {
-    return "Error: The userid " + std::string(userid) + " is longer than " +
-           std::to_string(AUTH_USERID_MAX) + " characters, which the calendar servers cannot tell apart";
+std::string userid_too_long_message(std::string_view userid)
+{
+    return "Error: The userid " + std::string(userid) + " is longer than " + std::to_string(AUTH_USERID_MAX) +
+           " characters, which the calendar servers cannot tell apart";
 }
 
-void reset_client_state() {
+void reset_client_state()
+{
     mybzero(szCurrentName);
     mybzero(szNewCurrentName);
     for (auto &h : szHosts)

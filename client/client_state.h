@@ -44,17 +44,17 @@ extern std::string szYrUid;    // the own calendar user id
 extern std::string datestring; // the last date, begin and end a panel sent
 extern std::string begintime;
 extern std::string endtime;
-extern std::string clnt_host;  // the own host name
-extern std::string directory;  // the calendar directory
-extern std::string heading;    // the frame title
+extern std::string clnt_host; // the own host name
+extern std::string directory; // the calendar directory
+extern std::string heading;   // the frame title
 extern std::string CurrentYear;
 
-extern uint16_t TARVOSK;       // 1: ask the LAN requester for the user id
-extern uint16_t USEENV;        // 1 after option u
-extern int16_t init;           // 1: the user id is still to be asked
+extern uint16_t TARVOSK; // 1: ask the LAN requester for the user id
+extern uint16_t USEENV;  // 1 after option u
+extern int16_t init;     // 1: the user id is still to be asked
 extern ULONG help_color;
 
-extern HWND Clhwnd;            // the main client window
+extern HWND Clhwnd;                // the main client window
 extern int16_t TOVIN_ix, TOVIN_iy; // where the next response window goes
 
 // The window class, also every message box's title.

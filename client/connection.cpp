@@ -24,7 +24,8 @@ std::function<uint16_t(uint32_t)> port_hook;
 // has a reason of its own to print.
 bool library_failed = false;
 
-bool look_up(std::string_view name, host_entry &entry) {
+bool look_up(std::string_view name, host_entry &entry)
+{
     if (lookup_hook)
         return lookup_hook(name, entry);
     return tcpip_gethostbyname(name, entry);
@@ -32,15 +33,14 @@ bool look_up(std::string_view name, host_entry &entry) {
 
 } // namespace
 
-void client_set_lookup_hook(std::function<bool(std::string_view, host_entry &)> hook) {
-    lookup_hook = std::move(hook);
-}
+void client_set_lookup_hook(std::function<bool(std::string_view, host_entry &)> hook) { lookup_hook = std::move(hook); }
 
 void client_set_port_hook(std::function<uint16_t(uint32_t)> hook) { port_hook = std::move(hook); }
 
 namespace tovinas {
 
-CLIENT *clnt_create(const char *h_ost, u_long PROG, u_long VERS, const char *kind) {
+CLIENT *clnt_create(const char *h_ost, u_long PROG, u_long VERS, const char *kind)
+{
     library_failed = false;
     host_entry entry;
     // A name server that did not answer in time often does at once the
@@ -78,7 +78,8 @@ CLIENT *clnt_create(const char *h_ost, u_long PROG, u_long VERS, const char *kin
 
 } // namespace tovinas
 
-int establish_connection(const std::string &server) {
+int establish_connection(const std::string &server)
+{
     if (client_present == 1)
         disconnect();
     cl = tovinas::clnt_create(server.c_str(), CAL_PROG, CAL_VERS, "udp");
@@ -96,7 +97,8 @@ int establish_connection(const std::string &server) {
     return 1;
 }
 
-res *communicate(int request, args *arguments) {
+res *communicate(int request, args *arguments)
+{
     res *(*stub)(args *, CLIENT *) = nullptr;
     switch (request) {
     case QUERY_IF_FREE_DATE:
@@ -131,7 +133,8 @@ res *communicate(int request, args *arguments) {
     return reply;
 }
 
-void disconnect() {
+void disconnect()
+{
     std::fprintf(stderr, "disconnecting...client_present:%d client pointer:[%p]\n", client_present,
                  static_cast<void *>(cl));
     std::fflush(stderr);

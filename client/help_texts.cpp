@@ -7,26 +7,26 @@
 
 namespace {
 
-const char main_help[] =
-    "       MAIN HELP PANEL        \n"
-    "\n>>Access Menu\n---Select Persons Panel\n"
-    "Use this panel to choose up to 20 persons whose calendars you want to query or book. "
-    "Pick them from the list, which comes from the file \"names.cal\" in the directory named "
-    "by the environment variable \"TOVIN.DIR\", or type them as userid@machine.\n"
-    "---View Submenu\n"
-    "*****Query Panels\nUse these panels to check if a remote person is free during a particular "
-    "time slot or day\n"
-    "---Set/Cancel Appointments Panel\nUse these panels to set or cancel appointments with remote "
-    "persons"
-    "\n>>Authorize Menu\n"
-    "Use this panel to say who may use your calendar through your calendar server: each userid in "
-    "\"auth.cal\" gets \"Read-only\" or \"Read-write\" access.\n"
-    "\n>>Options Menu\n"
-    "The entries of the list of calendars have the format userid@machine.\n"
-    "\nThe operation you choose, is performed on all the calendar servers that you selected using "
-    "the \"Select Persons\" panel.\n";
+const char main_help[] = "       MAIN HELP PANEL        \n"
+                         "\n>>Access Menu\n---Select Persons Panel\n"
+                         "Use this panel to choose up to 20 persons whose calendars you want to query or book. "
+                         "Pick them from the list, which comes from the file \"names.cal\" in the directory named "
+                         "by the environment variable \"TOVIN.DIR\", or type them as userid@machine.\n"
+                         "---View Submenu\n"
+                         "*****Query Panels\nUse these panels to check if a remote person is free during a particular "
+                         "time slot or day\n"
+                         "---Set/Cancel Appointments Panel\nUse these panels to set or cancel appointments with remote "
+                         "persons"
+                         "\n>>Authorize Menu\n"
+                         "Use this panel to say who may use your calendar through your calendar server: each userid in "
+                         "\"auth.cal\" gets \"Read-only\" or \"Read-write\" access.\n"
+                         "\n>>Options Menu\n"
+                         "The entries of the list of calendars have the format userid@machine.\n"
+                         "\nThe operation you choose, is performed on all the calendar servers that you selected using "
+                         "the \"Select Persons\" panel.\n";
 
-const char *help_text(int code) {
+const char *help_text(int code)
+{
     switch (code) {
     case MI_HELP:
         return main_help;
@@ -72,7 +72,8 @@ const char *help_text(int code) {
 
 } // namespace
 
-void givehelp(int code, HWND hwnd) {
+void givehelp(int code, HWND hwnd)
+{
     help_on = 1;
     display_message(help_text(code), hwnd);
     help_on = 0;

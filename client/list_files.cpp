@@ -14,7 +14,8 @@ namespace {
 struct File {
     FILE *f;
     explicit File(FILE *file) : f(file) {}
-    ~File() {
+    ~File()
+    {
         if (f)
             std::fclose(f);
     }
@@ -23,7 +24,8 @@ struct File {
 };
 
 FILE *open_or_create(const std::string &path, const char *create_error, const char *reopen_error,
-                     const std::string &first_line, bool &failed) {
+                     const std::string &first_line, bool &failed)
+{
     failed = false;
     if (FILE *f = kernel_fopen(path, "r"))
         return f;
@@ -47,7 +49,8 @@ FILE *open_or_create(const std::string &path, const char *create_error, const ch
     return f;
 }
 
-bool append_line(const std::string &path, const std::string &line) {
+bool append_line(const std::string &path, const std::string &line)
+{
     File f(kernel_fopen(path, "a"));
     if (!f.f)
         return false;
@@ -59,7 +62,8 @@ bool append_line(const std::string &path, const std::string &line) {
 std::string names_cal_path() { return directory + "\\names.cal"; }
 std::string auth_cal_path() { return directory + "\\auth.cal"; }
 
-int add_userid(const std::string &userid, const char *accesstype) {
+int add_userid(const std::string &userid, const char *accesstype)
+{
     std::string path = auth_cal_path();
     bool failed;
     File f(open_or_create(path, "Error: Cannot create new authorization file",
@@ -81,7 +85,8 @@ int add_userid(const std::string &userid, const char *accesstype) {
     return 0;
 }
 
-void delete_userid(const std::string &userid) {
+void delete_userid(const std::string &userid)
+{
     std::string path = auth_cal_path();
     File f(kernel_fopen(path, "r"));
     if (!f.f) {
@@ -101,7 +106,8 @@ void delete_userid(const std::string &userid) {
         display_error("Error: Cannot rewrite the authorization file " + path);
 }
 
-int add_name(const std::string &userid) {
+int add_name(const std::string &userid)
+{
     std::string path = names_cal_path();
     bool failed;
     File f(open_or_create(path, "Error: Cannot create new names file", "Cannot open newly created names file",
@@ -121,7 +127,8 @@ int add_name(const std::string &userid) {
     return 0;
 }
 
-void delete_name(const std::string &userid) {
+void delete_name(const std::string &userid)
+{
     std::string path = names_cal_path();
     File f(kernel_fopen(path, "r"));
     if (!f.f) {
@@ -138,7 +145,8 @@ void delete_name(const std::string &userid) {
         display_error("Error: Cannot rewrite the names file " + path);
 }
 
-int FillNamesListBox(HWND hwnd) {
+int FillNamesListBox(HWND hwnd)
+{
     WinSendDlgItemMsg(hwnd, SELECT_LIST, LM_DELETEALL, 0, 0);
     std::string path = names_cal_path();
     File f(kernel_fopen(path, "r"));

@@ -17,50 +17,68 @@
 
 namespace {
 
-const DlgTemplate auth_tmpl{DLG_AUTH, "Create or change user's access", 53, 38, 184, 152 + TITLE_ROOM,
-    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE, {
-    {AUTH_LIST, WC_LISTBOX, 3, 66, 127, 74, "", LS_HORZSCROLL},
-    {AUTH_ADD, WC_BUTTON, 138, 132, 40, 14, "~Add", BS_PUSHBUTTON},
-    {AUTH_DELETE, WC_BUTTON, 138, 112, 40, 14, "~Delete", BS_PUSHBUTTON},
-    {AUTH_CHANGE, WC_BUTTON, 138, 92, 40, 14, "~Change", BS_PUSHBUTTON},
-    {AUTH_CANCEL, WC_BUTTON, 138, 32, 40, 14, "Ca~ncel", BS_PUSHBUTTON},
-    {AUTH_USERID, WC_ENTRYFIELD, 46, 51, 73, 8, "", ES_MARGIN | ES_AUTOSCROLL},
-    {9876, WC_STATIC, 4, 49, 34, 10, "Userid :"},
-    {126, WC_STATIC, 4, 36, 120, 9, "Select Access Permissions"},
-    {130, WC_STATIC, 12, 140, 109, 10, "Userid / Access Permission"},
-    {AUTH_READ_ONLY_BUTTON, WC_BUTTON, 3, 25, 58, 10, "Read-Only", BS_AUTORADIOBUTTON},
-    {AUTH_READ_WRITE_BUTTON, WC_BUTTON, 66, 25, 57, 10, "Read_Write", BS_AUTORADIOBUTTON},
-    {131, WC_STATIC, 4, 15, 65, 9, "Help Message:"},
-    {AUTH_HELP_LINE, WC_STATIC, 3, 2, 177, 11, "Place cursor over item for help"},
-    {AUTH_HELP, WC_BUTTON, 137, 12, 40, 14, "~Help", BS_PUSHBUTTON},
-}};
+const DlgTemplate auth_tmpl{DLG_AUTH,
+                            "Create or change user's access",
+                            53,
+                            38,
+                            184,
+                            152 + TITLE_ROOM,
+                            FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                            WS_VISIBLE,
+                            {
+                                {AUTH_LIST, WC_LISTBOX, 3, 66, 127, 74, "", LS_HORZSCROLL},
+                                {AUTH_ADD, WC_BUTTON, 138, 132, 40, 14, "~Add", BS_PUSHBUTTON},
+                                {AUTH_DELETE, WC_BUTTON, 138, 112, 40, 14, "~Delete", BS_PUSHBUTTON},
+                                {AUTH_CHANGE, WC_BUTTON, 138, 92, 40, 14, "~Change", BS_PUSHBUTTON},
+                                {AUTH_CANCEL, WC_BUTTON, 138, 32, 40, 14, "Ca~ncel", BS_PUSHBUTTON},
+                                {AUTH_USERID, WC_ENTRYFIELD, 46, 51, 73, 8, "", ES_MARGIN | ES_AUTOSCROLL},
+                                {9876, WC_STATIC, 4, 49, 34, 10, "Userid :"},
+                                {126, WC_STATIC, 4, 36, 120, 9, "Select Access Permissions"},
+                                {130, WC_STATIC, 12, 140, 109, 10, "Userid / Access Permission"},
+                                {AUTH_READ_ONLY_BUTTON, WC_BUTTON, 3, 25, 58, 10, "Read-Only", BS_AUTORADIOBUTTON},
+                                {AUTH_READ_WRITE_BUTTON, WC_BUTTON, 66, 25, 57, 10, "Read_Write", BS_AUTORADIOBUTTON},
+                                {131, WC_STATIC, 4, 15, 65, 9, "Help Message:"},
+                                {AUTH_HELP_LINE, WC_STATIC, 3, 2, 177, 11, "Place cursor over item for help"},
+                                {AUTH_HELP, WC_BUTTON, 137, 12, 40, 14, "~Help", BS_PUSHBUTTON},
+                            }};
 
-const DlgTemplate names_tmpl{DLG_NAMES, "Edit List of Persons' Calendars", 34, 36, 192, 156 + TITLE_ROOM,
-    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE, {
-    {NAMES_LIST, WC_LISTBOX, 11, 70, 113, 81, "", LS_HORZSCROLL},
-    {NAMES_ADD, WC_BUTTON, 138, 135, 40, 14, "~Add", BS_PUSHBUTTON},
-    {NAMES_DELETE, WC_BUTTON, 139, 115, 40, 14, "~Delete", BS_PUSHBUTTON},
-    {NAMES_CANCEL, WC_BUTTON, 139, 96, 40, 14, "~Cancel", BS_PUSHBUTTON},
-    {NAMES_HELP, WC_BUTTON, 140, 76, 40, 14, "~Help", BS_PUSHBUTTON},
-    {6010, WC_STATIC, 3, 15, 60, 10, "Help Message:"},
-    {NAMES_USERID, WC_ENTRYFIELD, 46, 52, 62, 9, "", ES_MARGIN | ES_AUTOSCROLL},
-    {6017, WC_STATIC, 3, 51, 34, 9, "Userid:"},
-    {6003, WC_STATIC, 3, 33, 40, 10, "Machine :"},
-    {NAMES_MACHINE, WC_ENTRYFIELD, 46, 34, 136, 9, "", ES_MARGIN | ES_AUTOSCROLL},
-    {NAMES_HELP_LINE, WC_STATIC, 2, 1, 186, 12, "Place cursor over item for help"},
-}};
+const DlgTemplate names_tmpl{DLG_NAMES,
+                             "Edit List of Persons' Calendars",
+                             34,
+                             36,
+                             192,
+                             156 + TITLE_ROOM,
+                             FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                             WS_VISIBLE,
+                             {
+                                 {NAMES_LIST, WC_LISTBOX, 11, 70, 113, 81, "", LS_HORZSCROLL},
+                                 {NAMES_ADD, WC_BUTTON, 138, 135, 40, 14, "~Add", BS_PUSHBUTTON},
+                                 {NAMES_DELETE, WC_BUTTON, 139, 115, 40, 14, "~Delete", BS_PUSHBUTTON},
+                                 {NAMES_CANCEL, WC_BUTTON, 139, 96, 40, 14, "~Cancel", BS_PUSHBUTTON},
+                                 {NAMES_HELP, WC_BUTTON, 140, 76, 40, 14, "~Help", BS_PUSHBUTTON},
+                                 {6010, WC_STATIC, 3, 15, 60, 10, "Help Message:"},
+                                 {NAMES_USERID, WC_ENTRYFIELD, 46, 52, 62, 9, "", ES_MARGIN | ES_AUTOSCROLL},
+                                 {6017, WC_STATIC, 3, 51, 34, 9, "Userid:"},
+                                 {6003, WC_STATIC, 3, 33, 40, 10, "Machine :"},
+                                 {NAMES_MACHINE, WC_ENTRYFIELD, 46, 34, 136, 9, "", ES_MARGIN | ES_AUTOSCROLL},
+                                 {NAMES_HELP_LINE, WC_STATIC, 2, 1, 186, 12, "Place cursor over item for help"},
+                             }};
 
-std::string shown_form(const auth_line &line) {
+std::string shown_form(const auth_line &line)
+{
     switch (line.access) {
-    case AUTH_READ_ONLY: return line.userid + "/READ-ONLY";
-    case AUTH_READ_WRITE: return line.userid + "/READ-WRITE";
+    case AUTH_READ_ONLY:
+        return line.userid + "/READ-ONLY";
+    case AUTH_READ_WRITE:
+        return line.userid + "/READ-WRITE";
     }
     return line.userid;
 }
 
 // The list of auth.cal; after a change the owner's own line is left out
 // (it stays in the file).
-void fill_auth_list(HWND hwnd, bool with_owner) {
+void fill_auth_list(HWND hwnd, bool with_owner)
+{
     WinSendDlgItemMsg(hwnd, AUTH_LIST, LM_DELETEALL, 0, 0);
     FILE *f = kernel_fopen(auth_cal_path(), "r");
     if (!f)
@@ -75,7 +93,8 @@ void fill_auth_list(HWND hwnd, bool with_owner) {
     std::fclose(f);
 }
 
-void fill_names_list(HWND hwnd) {
+void fill_names_list(HWND hwnd)
+{
     WinSendDlgItemMsg(hwnd, NAMES_LIST, LM_DELETEALL, 0, 0);
     FILE *f = kernel_fopen(names_cal_path(), "r");
     if (!f)
@@ -87,7 +106,8 @@ void fill_names_list(HWND hwnd) {
     std::fclose(f);
 }
 
-std::string selected_item(HWND hwnd, USHORT list) {
+std::string selected_item(HWND hwnd, USHORT list)
+{
     SHORT item = (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(hwnd, list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     if (item == LIT_NONE)
         return {};
@@ -97,7 +117,8 @@ std::string selected_item(HWND hwnd, USHORT list) {
 }
 
 // The access letter chosen, or 0 after telling the user.
-char chosen_access(HWND hwnd) {
+char chosen_access(HWND hwnd)
+{
     if (WinSendDlgItemMsg(hwnd, AUTH_READ_ONLY_BUTTON, BM_QUERYCHECK, 0, 0))
         return AUTH_READ_ONLY;
     if (WinSendDlgItemMsg(hwnd, AUTH_READ_WRITE_BUTTON, BM_QUERYCHECK, 0, 0))
@@ -106,34 +127,52 @@ char chosen_access(HWND hwnd) {
     return 0;
 }
 
-void choose_access(HWND hwnd, bool read_only) {
+void choose_access(HWND hwnd, bool read_only)
+{
     WinSendDlgItemMsg(hwnd, AUTH_READ_ONLY_BUTTON, BM_SETCHECK, MPFROMSHORT(read_only), 0);
     WinSendDlgItemMsg(hwnd, AUTH_READ_WRITE_BUTTON, BM_SETCHECK, MPFROMSHORT(!read_only), 0);
 }
 
-const char *auth_hover(USHORT id) {
+const char *auth_hover(USHORT id)
+{
     switch (id) {
-    case AUTH_LIST: return "Click to select a userid from list";
-    case AUTH_ADD: return "Add the name in box below to list";
-    case AUTH_DELETE: return "Delete the name in box below from list";
-    case AUTH_CHANGE: return "Change the name in box below from list";
-    case AUTH_CANCEL: return "Exit from this panel";
-    case AUTH_USERID: return "Enter userid in this box";
-    case AUTH_READ_ONLY_BUTTON: return "Click to give read-only access";
-    case AUTH_READ_WRITE_BUTTON: return "Click to give read-write access";
-    case AUTH_HELP: return "Press for more help";
+    case AUTH_LIST:
+        return "Click to select a userid from list";
+    case AUTH_ADD:
+        return "Add the name in box below to list";
+    case AUTH_DELETE:
+        return "Delete the name in box below from list";
+    case AUTH_CHANGE:
+        return "Change the name in box below from list";
+    case AUTH_CANCEL:
+        return "Exit from this panel";
+    case AUTH_USERID:
+        return "Enter userid in this box";
+    case AUTH_READ_ONLY_BUTTON:
+        return "Click to give read-only access";
+    case AUTH_READ_WRITE_BUTTON:
+        return "Click to give read-write access";
+    case AUTH_HELP:
+        return "Press for more help";
     }
     return nullptr;
 }
 
-const char *names_hover(USHORT id) {
+const char *names_hover(USHORT id)
+{
     switch (id) {
-    case NAMES_LIST: return "Click to select a name from list";
-    case NAMES_ADD: return "Add the name in box below to list";
-    case NAMES_DELETE: return "Delete the name in box below from list";
-    case NAMES_CANCEL: return "Exit from this panel";
-    case NAMES_HELP: return "Press for more help";
-    case NAMES_USERID: return "Enter name in this box";
+    case NAMES_LIST:
+        return "Click to select a name from list";
+    case NAMES_ADD:
+        return "Add the name in box below to list";
+    case NAMES_DELETE:
+        return "Delete the name in box below from list";
+    case NAMES_CANCEL:
+        return "Exit from this panel";
+    case NAMES_HELP:
+        return "Press for more help";
+    case NAMES_USERID:
+        return "Enter name in this box";
     }
     return nullptr;
 }
@@ -142,7 +181,8 @@ const char *names_hover(USHORT id) {
 // original kept it in a global.
 char accesstype[5] = "ro";
 
-void auth_command(HWND hwnd, USHORT id) {
+void auth_command(HWND hwnd, USHORT id)
+{
     if (id == AUTH_HELP)
         return givehelp(AUTH_HELP, hwnd);
     if (id == AUTH_CANCEL || id == DID_CANCEL || id == DID_OK) {
@@ -177,7 +217,8 @@ void auth_command(HWND hwnd, USHORT id) {
     fill_auth_list(hwnd, false);
 }
 
-void names_command(HWND hwnd, USHORT id) {
+void names_command(HWND hwnd, USHORT id)
+{
     if (id == NAMES_HELP)
         return givehelp(NAMES_HELP, hwnd);
     if (id == NAMES_CANCEL || id == DID_CANCEL || id == DID_OK) {
@@ -202,12 +243,14 @@ void names_command(HWND hwnd, USHORT id) {
 
 } // namespace
 
-void register_list_templates() {
+void register_list_templates()
+{
     pm_register_dialog(DLG_AUTH, &auth_tmpl);
     pm_register_dialog(DLG_NAMES, &names_tmpl);
 }
 
-MRESULT AuthDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT AuthDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
         panel_place(hwnd);
@@ -246,7 +289,8 @@ MRESULT AuthDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT NameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT NameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
         panel_place(hwnd);

@@ -16,41 +16,72 @@ const char szText[] = "Remote Calendar system of TOVIN";
 namespace {
 
 const MenuTemplate main_menu = {
-    {MI_ACCESS, "~Access", MIS_SUBMENU, 0, {
-        {MI_EDIT_LIST, "~Edit list of Calendars..."},
-        {MI_SELECT_PERSONS, "~Select Persons' Calendars ..."},
-        {MI_VIEW, "~View", MIS_SUBMENU, 0, {
-            {MI_QUERY_DATE, "Query ~date..."},
-            {MI_QUERY_TIME, "Query ~time..."},
-            {MI_CHECK_AUTH, "C~heck authorization..."},
-        }},
-        {MI_SET_CANCEL, "Set/~Cancel Appointments", MIS_SUBMENU, 0, {
-            {MI_SET_APPT, "~Set appointment..."},
-            {MI_CANCEL_APPT, "~Cancel appointment..."},
-        }},
-    }},
-    {MI_AUTHORIZE, "~Authorize", MIS_SUBMENU, 0, {
-        {MI_CHANGE_ACCESS, "~Create or change user's access..."},
-    }},
-    {MI_EXIT_MENU, "E~xit", MIS_SUBMENU, 0, {
-        {MI_EXIT, "E~xit"},
-        {MI_RESUME, "~Resume"},
-    }},
-    {MI_ABOUT_MENU, "A~bout", MIS_SUBMENU, 0, {
-        {MI_ABOUT, "About the authors"},
-    }},
+    {MI_ACCESS,
+     "~Access",
+     MIS_SUBMENU,
+     0,
+     {
+         {MI_EDIT_LIST, "~Edit list of Calendars..."},
+         {MI_SELECT_PERSONS, "~Select Persons' Calendars ..."},
+         {MI_VIEW,
+          "~View",
+          MIS_SUBMENU,
+          0,
+          {
+              {MI_QUERY_DATE, "Query ~date..."},
+              {MI_QUERY_TIME, "Query ~time..."},
+              {MI_CHECK_AUTH, "C~heck authorization..."},
+          }},
+         {MI_SET_CANCEL,
+          "Set/~Cancel Appointments",
+          MIS_SUBMENU,
+          0,
+          {
+              {MI_SET_APPT, "~Set appointment..."},
+              {MI_CANCEL_APPT, "~Cancel appointment..."},
+          }},
+     }},
+    {MI_AUTHORIZE,
+     "~Authorize",
+     MIS_SUBMENU,
+     0,
+     {
+         {MI_CHANGE_ACCESS, "~Create or change user's access..."},
+     }},
+    {MI_EXIT_MENU,
+     "E~xit",
+     MIS_SUBMENU,
+     0,
+     {
+         {MI_EXIT, "E~xit"},
+         {MI_RESUME, "~Resume"},
+     }},
+    {MI_ABOUT_MENU,
+     "A~bout",
+     MIS_SUBMENU,
+     0,
+     {
+         {MI_ABOUT, "About the authors"},
+     }},
     {MI_HELP, "~Help", MIS_TEXT | MIS_BUTTONSEPARATOR},
 };
 
-const DlgTemplate about_tmpl{DLG_ABOUT, "About", 60, 50, 197, 101 + TITLE_ROOM,
-    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE, {
-    {9161, WC_STATIC, 4, 84, 189, 9, "TOVINAS", DT_CENTER},
-    {9162, WC_STATIC, 4, 72, 189, 9, "The remote calendar client of TOVIN", DT_CENTER},
-    {9163, WC_STATIC, 4, 60, 189, 9, "Queries, books and cancels appointments", DT_CENTER},
-    {9164, WC_STATIC, 4, 48, 189, 9, "in other people's calendars", DT_CENTER},
-    {9165, WC_STATIC, 4, 36, 189, 9, "TOVIN for Linux", DT_CENTER},
-    {ABOUT_OK, WC_BUTTON, 74, 8, 48, 14, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
-}};
+const DlgTemplate about_tmpl{DLG_ABOUT,
+                             "About",
+                             60,
+                             50,
+                             197,
+                             101 + TITLE_ROOM,
+                             FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                             WS_VISIBLE,
+                             {
+                                 {9161, WC_STATIC, 4, 84, 189, 9, "TOVINAS", DT_CENTER},
+                                 {9162, WC_STATIC, 4, 72, 189, 9, "The remote calendar client of TOVIN", DT_CENTER},
+                                 {9163, WC_STATIC, 4, 60, 189, 9, "Queries, books and cancels appointments", DT_CENTER},
+                                 {9164, WC_STATIC, 4, 48, 189, 9, "in other people's calendars", DT_CENTER},
+                                 {9165, WC_STATIC, 4, 36, 189, 9, "TOVIN for Linux", DT_CENTER},
+                                 {ABOUT_OK, WC_BUTTON, 74, 8, 48, 14, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
+                             }};
 
 struct PanelOf {
     USHORT command;
@@ -59,17 +90,14 @@ struct PanelOf {
 };
 
 const PanelOf panels[] = {
-    {MI_EDIT_LIST, DLG_NAMES, NameDlgProc},
-    {MI_SELECT_PERSONS, DLG_SELECT, NConnDlgProc},
-    {MI_QUERY_DATE, DLG_QUERY_DATE, ActQdateDlgProc},
-    {MI_QUERY_TIME, DLG_QUERY_TIME, ActQtimeDlgProc},
-    {MI_CHECK_AUTH, DLG_ACCESS, ActQauthDlgProc},
-    {MI_SET_APPT, DLG_SET, ActSetApptDlgProc},
-    {MI_CANCEL_APPT, DLG_DELETE, ActCanApptDlgProc},
-    {MI_CHANGE_ACCESS, DLG_AUTH, AuthDlgProc},
+    {MI_EDIT_LIST, DLG_NAMES, NameDlgProc},           {MI_SELECT_PERSONS, DLG_SELECT, NConnDlgProc},
+    {MI_QUERY_DATE, DLG_QUERY_DATE, ActQdateDlgProc}, {MI_QUERY_TIME, DLG_QUERY_TIME, ActQtimeDlgProc},
+    {MI_CHECK_AUTH, DLG_ACCESS, ActQauthDlgProc},     {MI_SET_APPT, DLG_SET, ActSetApptDlgProc},
+    {MI_CANCEL_APPT, DLG_DELETE, ActCanApptDlgProc},  {MI_CHANGE_ACCESS, DLG_AUTH, AuthDlgProc},
 };
 
-void command(HWND hwnd, USHORT id) {
+void command(HWND hwnd, USHORT id)
+{
     if (init != 0 && id != MI_EXIT) {
         if (WinDlgBox(HWND_DESKTOP, hwnd, ManYrUidDlgProc, 0, DLG_LOGON, nullptr) == 0) {
             init = 1;
@@ -101,7 +129,8 @@ void command(HWND hwnd, USHORT id) {
 
 } // namespace
 
-void register_client_resources() {
+void register_client_resources()
+{
     pm_register_menu(ID_MAIN_RESOURCES, &main_menu);
     pm_register_dialog(DLG_ABOUT, &about_tmpl);
     register_message_templates();
@@ -110,7 +139,8 @@ void register_client_resources() {
     register_request_templates();
 }
 
-MRESULT NewCalWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT NewCalWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     Clhwnd = hwnd;
     switch (msg) {
     case WM_CREATE:
@@ -132,7 +162,8 @@ MRESULT NewCalWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
         panel_place(hwnd);

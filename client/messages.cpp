@@ -13,35 +13,45 @@ namespace {
 std::vector<HWND> opened;
 std::vector<ShownMessage> shown;
 
-void three_tones() {
+void three_tones()
+{
     DosBeep(1000, 80);
     DosBeep(500, 40);
     DosBeep(1000, 80);
 }
 
-const DlgTemplate response_tmpl{DLG_RESPONSE, "Response", 0, 0, 280, 198 + TITLE_ROOM,
-    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE, {
-    {RESPONSE_HEADING, WC_STATIC, 8, 184, 264, 9, "Response from calendar server at ", DT_CENTER},
-    {RESPONSE_SERVER, WC_STATIC, 8, 174, 264, 9, "", DT_CENTER},
-    {RESPONSE_TEXT, WC_MLE, 8, 28, 264, 142, "No result",
-     MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL},
-    {RESPONSE_OK, WC_BUTTON, 60, 6, 60, 14, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
-    {RESPONSE_COPY, WC_BUTTON, 150, 6, 80, 14, "Copy to Clipbrd", BS_PUSHBUTTON},
-}};
+const DlgTemplate response_tmpl{
+    DLG_RESPONSE,
+    "Response",
+    0,
+    0,
+    280,
+    198 + TITLE_ROOM,
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+    WS_VISIBLE,
+    {
+        {RESPONSE_HEADING, WC_STATIC, 8, 184, 264, 9, "Response from calendar server at ", DT_CENTER},
+        {RESPONSE_SERVER, WC_STATIC, 8, 174, 264, 9, "", DT_CENTER},
+        {RESPONSE_TEXT, WC_MLE, 8, 28, 264, 142, "No result",
+         MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL},
+        {RESPONSE_OK, WC_BUTTON, 60, 6, 60, 14, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
+        {RESPONSE_COPY, WC_BUTTON, 150, 6, 80, 14, "Copy to Clipbrd", BS_PUSHBUTTON},
+    }};
 
 } // namespace
 
 void register_message_templates() { pm_register_dialog(DLG_RESPONSE, &response_tmpl); }
 
-void display_error(std::string_view message) {
+void display_error(std::string_view message)
+{
     three_tones();
     std::string text(message);
     shown.push_back({0, text});
-    WinMessageBox(HWND_DESKTOP, Clhwnd, text.c_str(), szClientClass, 0,
-                  MB_OK | MB_INFORMATION | MB_APPLMODAL);
+    WinMessageBox(HWND_DESKTOP, Clhwnd, text.c_str(), szClientClass, 0, MB_OK | MB_INFORMATION | MB_APPLMODAL);
 }
 
-void display_message(std::string_view buffer, HWND hwnd) {
+void display_message(std::string_view buffer, HWND hwnd)
+{
     TOVIN_ix += 20;
     TOVIN_iy += 20;
     if (TOVIN_iy > 200)
@@ -59,7 +69,8 @@ void display_message(std::string_view buffer, HWND hwnd) {
 const std::vector<HWND> &response_windows() { return opened; }
 const std::vector<ShownMessage> &shown_messages() { return shown; }
 
-MRESULT MsgDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT MsgDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG: {
         if (help_on) {

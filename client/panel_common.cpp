@@ -7,14 +7,16 @@
 #include <algorithm>
 #include <vector>
 
-void panel_keep_windata(HWND hwnd, MPARAM mp2) {
+void panel_keep_windata(HWND hwnd, MPARAM mp2)
+{
     auto *data = static_cast<_WINDATA *>(PVOIDFROMMP(mp2));
     WinSetWindowPtr(hwnd, QWL_USER, data);
     if (data)
         data->sPrevID = 0;
 }
 
-void panel_hover(HWND hwnd, USHORT id, USHORT help_line, const char *text) {
+void panel_hover(HWND hwnd, USHORT id, USHORT help_line, const char *text)
+{
     auto *data = static_cast<_WINDATA *>(WinQueryWindowPtr(hwnd, QWL_USER));
     if (!data || data->sPrevID == id)
         return;
@@ -23,12 +25,14 @@ void panel_hover(HWND hwnd, USHORT id, USHORT help_line, const char *text) {
         WinSetDlgItemText(hwnd, help_line, text);
 }
 
-void panel_help_color(HWND hwnd, USHORT help_line) {
+void panel_help_color(HWND hwnd, USHORT help_line)
+{
     ULONG color = help_color;
     WinSetPresParam(WinWindowFromID(hwnd, help_line), PP_FOREGROUNDCOLOR, sizeof color, &color);
 }
 
-void panel_place(HWND hwnd) {
+void panel_place(HWND hwnd)
+{
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     // The owner may be a client window: its frame gives the place.
     HWND parent = WinQueryWindow(owner, QW_PARENT);
@@ -43,7 +47,8 @@ void panel_place(HWND hwnd) {
     WinSetWindowPos(hwnd, 0, x, y, 0, 0, SWP_MOVE);
 }
 
-void panel_fill_persons(HWND hwnd, USHORT mle) {
+void panel_fill_persons(HWND hwnd, USHORT mle)
+{
     HWND persons = WinWindowFromID(hwnd, mle);
     WinSetWindowText(persons, "");
     std::string joined;
@@ -53,7 +58,8 @@ void panel_fill_persons(HWND hwnd, USHORT mle) {
         WinSendMsg(persons, MLM_INSERT, MPFROMP(joined.c_str()), 0);
 }
 
-void SetTime(HWND hwnd, USHORT idmonth, USHORT idday, USHORT idlistmonth, USHORT idlistday) {
+void SetTime(HWND hwnd, USHORT idmonth, USHORT idday, USHORT idlistmonth, USHORT idlistday)
+{
     time_t now = static_cast<time_t>(kernel_time());
     struct tm local {};
     localtime_r(&now, &local);
@@ -63,7 +69,8 @@ void SetTime(HWND hwnd, USHORT idmonth, USHORT idday, USHORT idlistmonth, USHORT
     WinSendDlgItemMsg(hwnd, idlistday, LM_SELECTITEM, MPFROMSHORT(local.tm_mday - 1), MPFROMSHORT(TRUE));
 }
 
-std::string item_text(HWND hwnd, USHORT id, LONG max) {
+std::string item_text(HWND hwnd, USHORT id, LONG max)
+{
     std::vector<char> buffer(static_cast<size_t>(max));
     WinQueryDlgItemText(hwnd, id, max, buffer.data());
     return buffer.data();

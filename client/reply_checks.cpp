@@ -17,16 +17,16 @@ const char RPCerrorMessage[] =
 
 namespace {
 
-std::string called_host() {
-    return curr_req >= 0 && curr_req < MAX_PERSONS ? szHosts[curr_req] : std::string();
-}
+std::string called_host() { return curr_req >= 0 && curr_req < MAX_PERSONS ? szHosts[curr_req] : std::string(); }
 
-bool same_name(const std::string &a, const std::string &b) {
+bool same_name(const std::string &a, const std::string &b)
+{
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 // Set and time query, status TIME_NOT_FREE: what is booked that day.
-void show_appointments(const res *reply, HWND hwnd) {
+void show_appointments(const res *reply, HWND hwnd)
+{
     auto text = reply_text(reply);
     if (!text) {
         display_error("Error: Null string obtained from server");
@@ -35,13 +35,15 @@ void show_appointments(const res *reply, HWND hwnd) {
     display_message("Appointments for specified day are:\r\n" + *text, hwnd);
 }
 
-void show_text(const res *reply, HWND hwnd) {
+void show_text(const res *reply, HWND hwnd)
+{
     process_found_string(reply_text(reply).value_or(""), hwnd, reply_server(reply));
 }
 
 } // namespace
 
-std::optional<std::string> reply_text(const res *reply) {
+std::optional<std::string> reply_text(const res *reply)
+{
     if (!reply || reply->res_data.dtype != O_PAQ)
         return std::nullopt;
     const auto &bytes = reply->res_data.data_u.opaqdata;
@@ -51,11 +53,10 @@ std::optional<std::string> reply_text(const res *reply) {
     return std::string(bytes.opaqdata_val, length);
 }
 
-std::string reply_server(const res *reply) {
-    return reply && reply->srv_host_name ? reply->srv_host_name : "";
-}
+std::string reply_server(const res *reply) { return reply && reply->srv_host_name ? reply->srv_host_name : ""; }
 
-int check_srv_auth(res *recv_data) {
+int check_srv_auth(res *recv_data)
+{
     std::string server = reply_server(recv_data);
     if (same_name(server_machine_name, server))
         return 1;
@@ -63,14 +64,16 @@ int check_srv_auth(res *recv_data) {
     return 0;
 }
 
-void process_found_string(const std::string &string, HWND hwnd, const std::string &hostname) {
+void process_found_string(const std::string &string, HWND hwnd, const std::string &hostname)
+{
     if (!string.empty() && string[0] == '\t')
         display_message(string, hwnd);
     else
         display_message("Entries for host:'" + hostname + "'\r\n" + string, hwnd);
 }
 
-void process_error(int error, const std::string &srv_host) {
+void process_error(int error, const std::string &srv_host)
+{
     const char *format;
     switch (error) {
     case INVALID_DATE_FOR_ADD:
@@ -119,7 +122,8 @@ void process_error(int error, const std::string &srv_host) {
     display_error(message);
 }
 
-void process_operation_error(const std::string &srv_host) {
+void process_operation_error(const std::string &srv_host)
+{
     display_error("Error: An invalid operation was performed on server " + srv_host);
 }
 
@@ -128,7 +132,8 @@ namespace {
 // The three checks of a text reply differ only in the request echoed, the
 // words of the type message and what a busy slot or a success shows.
 void check_text_reply(res *recv_data, requestype expected, const char *types_error,
-                      const std::function<void()> &time_not_free, const std::function<void()> &success) {
+                      const std::function<void()> &time_not_free, const std::function<void()> &success)
+{
     if (!recv_data)
         return display_error(RPCerrorMessage);
     if (!check_srv_auth(recv_data))
@@ -148,7 +153,8 @@ void check_text_reply(res *recv_data, requestype expected, const char *types_err
 
 // Cancel and access: the status is tested before the echo, and a reply of
 // the wrong type is only noted on standard output.
-void check_int_reply(res *recv_data, requestype expected, const std::function<void(int)> &success) {
+void check_int_reply(res *recv_data, requestype expected, const std::function<void(int)> &success)
+{
     if (!recv_data)
         return display_error(RPCerrorMessage);
     if (!check_srv_auth(recv_data))
@@ -167,32 +173,36 @@ void check_int_reply(res *recv_data, requestype expected, const std::function<vo
 
 } // namespace
 
-void check_date_results(res *recv_data, HWND hwnd) {
+void check_date_results(res *recv_data, HWND hwnd)
+{
     check_text_reply(
-        recv_data, QUERY_IF_FREE_DATE, "Error: Argument-Result types do not match",
-        [&] { show_text(recv_data, hwnd); }, [&] { show_text(recv_data, hwnd); });
+        recv_data, QUERY_IF_FREE_DATE, "Error: Argument-Result types do not match", [&] { show_text(recv_data, hwnd); },
+        [&] { show_text(recv_data, hwnd); });
 }
 
-void check_date_time_results(res *recv_data, HWND hwnd) {
+void check_date_time_results(res *recv_data, HWND hwnd)
+{
     check_text_reply(
         recv_data, QUERY_IF_FREE_DATE_TIME, "Error: Argument-Return types do not match",
         [&] { show_appointments(recv_data, hwnd); }, [&] { show_text(recv_data, hwnd); });
 }
 
-void check_set_results(res *recv_data, HWND hwnd) {
+void check_set_results(res *recv_data, HWND hwnd)
+{
     check_text_reply(
         recv_data, QUERY_AND_SET, "Error: Argument-Result types do not match",
         [&] { show_appointments(recv_data, hwnd); },
         [] { display_error("Entry added successfully to remote calendar on " + called_host()); });
 }
 
-void check_unset_results(res *recv_data) {
-    check_int_reply(recv_data, QUERY_AND_UNSET, [](int) {
-        display_error("Entry deleted successfully from remote Calendar on " + called_host());
-    });
+void check_unset_results(res *recv_data)
+{
+    check_int_reply(recv_data, QUERY_AND_UNSET,
+                    [](int) { display_error("Entry deleted successfully from remote Calendar on " + called_host()); });
 }
 
-void check_check_auth_results(res *recv_data) {
+void check_check_auth_results(res *recv_data)
+{
     check_int_reply(recv_data, CHECK_AUTH, [](int access) {
         if (access == 2)
             display_error("You have READ access on " + called_host());

@@ -39,28 +39,117 @@ struct RequestPanel {
     bool has_memo() const { return memo1 != 0; }
 };
 
-const RequestPanel set_panel{DLG_SET, "Set Appointments", 246, 208, SET_MONTH, SET_DAY, SET_YEAR,
-    SET_MONTH_LIST, SET_DAY_LIST, SET_YEAR_LIST, SET_BEGIN, SET_BEGIN_LIST, SET_END, SET_END_LIST,
-    SET_MEMO1, SET_MEMO2, SET_MEMO3, SET_CHANGE, SET_RUN, "~Set", SET_CANCEL, SET_HELP, SET_LABEL,
-    SET_HELP_LINE, SET_PERSONS, "Set the date and time for the appointment", QUERY_AND_SET,
-    "Help Message:", false, "Names currently selected for setting appointment"};
-const RequestPanel delete_panel{DLG_DELETE, "Delete Appointments", 246, 175, 345, 346, 347, 349, 350,
-    351, 352, 353, 354, 355, 0, 0, 0, 360, 362, "~Delete", 363, DELETE_HELP, 3035, 365, 366,
-    "Set the date and time for the appointment", QUERY_AND_UNSET, "Help Message :", false,
-    "Name(s) currently selected for setting appointment"};
-const RequestPanel time_panel{DLG_QUERY_TIME, "Check if particular time is free", 246, 176, 375, 376,
-    377, 379, 380, 381, 382, 383, 384, 385, 0, 0, 0, 386, 388, "~View", 389, QUERY_TIME_HELP, 4035, 391, 392,
-    "Set the date and time for the appointment", QUERY_IF_FREE_DATE_TIME, "Help Message:", false,
-    "Name(s) currently selected for setting appointment"};
-const RequestPanel date_panel{DLG_QUERY_DATE, "Check if particular day is free", 246, 123, 401, 402,
-    403, 405, 406, 407, 0, 0, 0, 0, 0, 0, 0, 412, 414, "~View", 415, QUERY_DATE_HELP, 5035, 417, 418,
-    "Set the date desired", QUERY_IF_FREE_DATE, "Help Message:", true,
-    "Name(s) currently selected for setting appointment"};
+const RequestPanel set_panel{DLG_SET,       "Set Appointments",
+                             246,           208,
+                             SET_MONTH,     SET_DAY,
+                             SET_YEAR,      SET_MONTH_LIST,
+                             SET_DAY_LIST,  SET_YEAR_LIST,
+                             SET_BEGIN,     SET_BEGIN_LIST,
+                             SET_END,       SET_END_LIST,
+                             SET_MEMO1,     SET_MEMO2,
+                             SET_MEMO3,     SET_CHANGE,
+                             SET_RUN,       "~Set",
+                             SET_CANCEL,    SET_HELP,
+                             SET_LABEL,     SET_HELP_LINE,
+                             SET_PERSONS,   "Set the date and time for the appointment",
+                             QUERY_AND_SET, "Help Message:",
+                             false,         "Names currently selected for setting appointment"};
+const RequestPanel delete_panel{DLG_DELETE,
+                                "Delete Appointments",
+                                246,
+                                175,
+                                345,
+                                346,
+                                347,
+                                349,
+                                350,
+                                351,
+                                352,
+                                353,
+                                354,
+                                355,
+                                0,
+                                0,
+                                0,
+                                360,
+                                362,
+                                "~Delete",
+                                363,
+                                DELETE_HELP,
+                                3035,
+                                365,
+                                366,
+                                "Set the date and time for the appointment",
+                                QUERY_AND_UNSET,
+                                "Help Message :",
+                                false,
+                                "Name(s) currently selected for setting appointment"};
+const RequestPanel time_panel{DLG_QUERY_TIME,
+                              "Check if particular time is free",
+                              246,
+                              176,
+                              375,
+                              376,
+                              377,
+                              379,
+                              380,
+                              381,
+                              382,
+                              383,
+                              384,
+                              385,
+                              0,
+                              0,
+                              0,
+                              386,
+                              388,
+                              "~View",
+                              389,
+                              QUERY_TIME_HELP,
+                              4035,
+                              391,
+                              392,
+                              "Set the date and time for the appointment",
+                              QUERY_IF_FREE_DATE_TIME,
+                              "Help Message:",
+                              false,
+                              "Name(s) currently selected for setting appointment"};
+const RequestPanel date_panel{DLG_QUERY_DATE,
+                              "Check if particular day is free",
+                              246,
+                              123,
+                              401,
+                              402,
+                              403,
+                              405,
+                              406,
+                              407,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              412,
+                              414,
+                              "~View",
+                              415,
+                              QUERY_DATE_HELP,
+                              5035,
+                              417,
+                              418,
+                              "Set the date desired",
+                              QUERY_IF_FREE_DATE,
+                              "Help Message:",
+                              true,
+                              "Name(s) currently selected for setting appointment"};
 
 // The templates, laid out from the top of each panel down.
 std::deque<DlgTemplate> templates;
 
-DlgTemplate make_template(const RequestPanel &p) {
+DlgTemplate make_template(const RequestPanel &p)
+{
     std::vector<DlgItemTemplate> items;
     LONG top = p.cy - 10;
     bool times = p.has_times();
@@ -92,8 +181,8 @@ DlgTemplate make_template(const RequestPanel &p) {
         items.push_back({p.begin_list, WC_LISTBOX, 146, top, 44, 44, ""});
         items.push_back({p.end_list, WC_LISTBOX, 194, top, 44, 44, ""});
     } else {
-        items.push_back({p.persons, WC_MLE, 150, top, 90, 35, "",
-                         MLS_READONLY | MLS_BORDER | MLS_VSCROLL | MLS_WORDWRAP});
+        items.push_back(
+            {p.persons, WC_MLE, 150, top, 90, 35, "", MLS_READONLY | MLS_BORDER | MLS_VSCROLL | MLS_WORDWRAP});
     }
     if (p.has_memo()) {
         top -= 11;
@@ -114,43 +203,61 @@ DlgTemplate make_template(const RequestPanel &p) {
         top -= 11;
         items.push_back({9008, WC_STATIC, 6, top, 234, 8, "You have selected the following persons", DT_CENTER});
         top -= 25;
-        items.push_back({p.persons, WC_MLE, 6, top, 234, 23, "",
-                         MLS_READONLY | MLS_BORDER | MLS_VSCROLL | MLS_WORDWRAP});
+        items.push_back(
+            {p.persons, WC_MLE, 6, top, 234, 23, "", MLS_READONLY | MLS_BORDER | MLS_VSCROLL | MLS_WORDWRAP});
     }
     items.push_back({p.label, WC_STATIC, 6, 4, 60, 9, "Help Message:"});
     items.push_back({p.help_line, WC_STATIC, 68, 4, 172, 9, "Place cursor over item for help"});
-    return DlgTemplate{p.dialog, p.title, 20, 20, p.cx, p.cy + TITLE_ROOM, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+    return DlgTemplate{p.dialog,   p.title, 20, 20, p.cx, p.cy + TITLE_ROOM, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
                        WS_VISIBLE, items};
 }
 
-const char *hover_text(const RequestPanel &p, USHORT id) {
-    if (id == p.month) return "Enter the month of appointment";
-    if (id == p.day) return "Enter the day of appointment";
-    if (id == p.year) return "Enter the year of appointment";
-    if (id == p.month_list) return "Click to select month of appointment";
-    if (id == p.day_list) return "Click to select day of appointment";
-    if (id == p.year_list) return "Click to select year of appointment";
+const char *hover_text(const RequestPanel &p, USHORT id)
+{
+    if (id == p.month)
+        return "Enter the month of appointment";
+    if (id == p.day)
+        return "Enter the day of appointment";
+    if (id == p.year)
+        return "Enter the year of appointment";
+    if (id == p.month_list)
+        return "Click to select month of appointment";
+    if (id == p.day_list)
+        return "Click to select day of appointment";
+    if (id == p.year_list)
+        return "Click to select year of appointment";
     if (p.has_times()) {
-        if (id == p.begin) return "Enter the begin time of appointment";
-        if (id == p.begin_list) return "Click to select begin time  of appointment";
-        if (id == p.end) return "Enter the end time of appointment";
-        if (id == p.end_list) return "Click to select end time of appointment";
+        if (id == p.begin)
+            return "Enter the begin time of appointment";
+        if (id == p.begin_list)
+            return "Click to select begin time  of appointment";
+        if (id == p.end)
+            return "Enter the end time of appointment";
+        if (id == p.end_list)
+            return "Click to select end time of appointment";
     }
     if (p.has_memo() && (id == p.memo1 || id == p.memo2 || id == p.memo3))
         return "Enter memo or agenda for appointment";
-    if (id == p.change) return "Select or change selected nicknames.";
-    if (id == p.run) return "Click OK or Press Enter when done";
-    if (id == p.cancel) return "Cancel and quit out of this template";
-    if (id == p.help) return "Press Help for additional Help";
-    if (id == p.persons) return p.persons_hover;
+    if (id == p.change)
+        return "Select or change selected nicknames.";
+    if (id == p.run)
+        return "Click OK or Press Enter when done";
+    if (id == p.cancel)
+        return "Cancel and quit out of this template";
+    if (id == p.help)
+        return "Press Help for additional Help";
+    if (id == p.persons)
+        return p.persons_hover;
     return "Place cursor over item for help";
 }
 
-void insert(HWND hwnd, USHORT list, const char *text) {
+void insert(HWND hwnd, USHORT list, const char *text)
+{
     WinSendDlgItemMsg(hwnd, list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(text));
 }
 
-void fill_time_list(HWND hwnd, USHORT list) {
+void fill_time_list(HWND hwnd, USHORT list)
+{
     for (int hour = 0; hour < 24; ++hour)
         for (int minute : {0, 30}) {
             char text[16];
@@ -162,7 +269,8 @@ void fill_time_list(HWND hwnd, USHORT list) {
         }
 }
 
-void fill_number_list(HWND hwnd, USHORT list, int first, int last, const char *format) {
+void fill_number_list(HWND hwnd, USHORT list, int first, int last, const char *format)
+{
     for (int n = first; n <= last; ++n) {
         char text[16];
         std::snprintf(text, sizeof text, format, n);
@@ -170,9 +278,9 @@ void fill_number_list(HWND hwnd, USHORT list, int first, int last, const char *f
     }
 }
 
-void apply_run_rule(const RequestPanel &p, HWND hwnd) {
-    bool ready = num_names != 0 && !item_empty(hwnd, p.month) && !item_empty(hwnd, p.day) &&
-                 !item_empty(hwnd, p.year);
+void apply_run_rule(const RequestPanel &p, HWND hwnd)
+{
+    bool ready = num_names != 0 && !item_empty(hwnd, p.month) && !item_empty(hwnd, p.day) && !item_empty(hwnd, p.year);
     if (p.has_times())
         ready = ready && !item_empty(hwnd, p.begin) && !item_empty(hwnd, p.end);
     if (p.has_memo())
@@ -180,7 +288,8 @@ void apply_run_rule(const RequestPanel &p, HWND hwnd) {
     WinEnableControl(hwnd, p.run, ready);
 }
 
-void open_panel(const RequestPanel &p, HWND hwnd, MPARAM mp2) {
+void open_panel(const RequestPanel &p, HWND hwnd, MPARAM mp2)
+{
     panel_place(hwnd);
     panel_keep_windata(hwnd, mp2);
     WinSendDlgItemMsg(hwnd, p.month, EM_SETTEXTLIMIT, MPFROMSHORT(2), 0);
@@ -210,16 +319,17 @@ void open_panel(const RequestPanel &p, HWND hwnd, MPARAM mp2) {
     SetTime(hwnd, p.month, p.day, p.month_list, p.day_list);
 }
 
-void control_event(const RequestPanel &p, HWND hwnd, USHORT id, USHORT code) {
+void control_event(const RequestPanel &p, HWND hwnd, USHORT id, USHORT code)
+{
     apply_run_rule(p, hwnd);
     if (code != LN_SELECT)
         return;
-    USHORT field = id == p.month_list ? p.month
-                   : id == p.day_list ? p.day
-                   : id == p.year_list ? p.year
+    USHORT field = id == p.month_list                      ? p.month
+                   : id == p.day_list                      ? p.day
+                   : id == p.year_list                     ? p.year
                    : (p.has_times() && id == p.begin_list) ? p.begin
-                   : (p.has_times() && id == p.end_list) ? p.end
-                                                         : 0;
+                   : (p.has_times() && id == p.end_list)   ? p.end
+                                                           : 0;
     if (!field)
         return;
     SHORT item = (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(hwnd, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
@@ -230,7 +340,8 @@ void control_event(const RequestPanel &p, HWND hwnd, USHORT id, USHORT code) {
     WinSetDlgItemText(hwnd, field, text);
 }
 
-void run(const RequestPanel &p, HWND hwnd) {
+void run(const RequestPanel &p, HWND hwnd)
+{
     if (p.restart_cascade) {
         TOVIN_ix = 150;
         TOVIN_iy = 0;
@@ -276,15 +387,20 @@ void run(const RequestPanel &p, HWND hwnd) {
     run_request_loop(hwnd, {p.label, p.help_line, "Connecting to ", p.idle_label}, p.request, &request,
                      [&](res *reply) {
                          switch (p.request) {
-                         case QUERY_AND_SET: return check_set_results(reply, hwnd);
-                         case QUERY_AND_UNSET: return check_unset_results(reply);
-                         case QUERY_IF_FREE_DATE_TIME: return check_date_time_results(reply, hwnd);
-                         default: return check_date_results(reply, hwnd);
+                         case QUERY_AND_SET:
+                             return check_set_results(reply, hwnd);
+                         case QUERY_AND_UNSET:
+                             return check_unset_results(reply);
+                         case QUERY_IF_FREE_DATE_TIME:
+                             return check_date_time_results(reply, hwnd);
+                         default:
+                             return check_date_results(reply, hwnd);
                          }
                      });
 }
 
-MRESULT panel_proc(const RequestPanel &p, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT panel_proc(const RequestPanel &p, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
         open_panel(p, hwnd, mp2);
@@ -322,22 +438,27 @@ MRESULT panel_proc(const RequestPanel &p, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
 
 } // namespace
 
-void register_request_templates() {
+void register_request_templates()
+{
     for (const RequestPanel *p : {&set_panel, &delete_panel, &time_panel, &date_panel}) {
         templates.push_back(make_template(*p));
         pm_register_dialog(p->dialog, &templates.back());
     }
 }
 
-MRESULT ActSetApptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ActSetApptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     return panel_proc(set_panel, hwnd, msg, mp1, mp2);
 }
-MRESULT ActCanApptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ActCanApptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     return panel_proc(delete_panel, hwnd, msg, mp1, mp2);
 }
-MRESULT ActQtimeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ActQtimeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     return panel_proc(time_panel, hwnd, msg, mp1, mp2);
 }
-MRESULT ActQdateDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ActQdateDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     return panel_proc(date_panel, hwnd, msg, mp1, mp2);
 }

@@ -12,7 +12,8 @@ namespace {
 
 // One "%d" (width < 0) or "%<width>d": false when no digits follow the
 // blanks and the sign within the width.
-bool scan_int(const char *&p, int width, long &value) {
+bool scan_int(const char *&p, int width, long &value)
+{
     decimal_number number;
     decimal_rules rules{.skip_blanks = true, .sign = true};
     if (width >= 0)
@@ -24,7 +25,8 @@ bool scan_int(const char *&p, int width, long &value) {
 }
 
 // "%d:%d%c": how many of the three items were read.
-int scan_time(const std::string &text, long &hour, long &minute, char &suffix) {
+int scan_time(const std::string &text, long &hour, long &minute, char &suffix)
+{
     const char *p = text.c_str();
     if (!scan_int(p, -1, hour))
         return 0;
@@ -44,8 +46,8 @@ struct Time {
 };
 
 // Steps of one time field: the form, then the a/p rule.
-std::optional<std::string> read_time(const std::string &text, const char *which, const char *form_error,
-                                     Time &time) {
+std::optional<std::string> read_time(const std::string &text, const char *which, const char *form_error, Time &time)
+{
     char suffix = 0;
     if (scan_time(text, time.hour, time.minute, suffix) < 3)
         return std::string(form_error);
@@ -64,16 +66,18 @@ int16_t short_of(long v) { return static_cast<int16_t>(std::clamp<long>(v, SHRT_
 
 } // namespace
 
-bool scan_width(const std::string &text, int width, long &value) {
+bool scan_width(const std::string &text, int width, long &value)
+{
     const char *p = text.c_str();
     return scan_int(p, width, value);
 }
 
-std::optional<std::string> validate_request_fields(const RequestFields &fields, bool with_times) {
+std::optional<std::string> validate_request_fields(const RequestFields &fields, bool with_times)
+{
     Time begin, end;
     if (with_times) {
-        if (auto error = read_time(fields.begin, "begin", "Error: In begin time specification. Use hh:mm a/p format",
-                                   begin))
+        if (auto error =
+                read_time(fields.begin, "begin", "Error: In begin time specification. Use hh:mm a/p format", begin))
             return error;
         begintime = calx::time_text(static_cast<int>(begin.hour), static_cast<int>(begin.minute));
         if (auto error = read_time(fields.end, "end", "Error: In end time specification. Use hh:mm a/p format", end))

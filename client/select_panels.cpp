@@ -15,10 +15,11 @@
 
 namespace {
 
-const char *const field_numbers[MAX_PERSONS] = {"1.", "2.", "3.", "4.", "5.", "6.", "7.",
-    "8.", "9.", "10.", "11.", "12.", "13.", "14.", "15.", "16.", "17.", "18.", "19.", "20."};
+const char *const field_numbers[MAX_PERSONS] = {"1.",  "2.",  "3.",  "4.",  "5.",  "6.",  "7.",  "8.",  "9.",  "10.",
+                                                "11.", "12.", "13.", "14.", "15.", "16.", "17.", "18.", "19.", "20."};
 
-DlgTemplate make_select_template() {
+DlgTemplate make_select_template()
+{
     std::vector<DlgItemTemplate> items = {
         {1004, WC_STATIC, 6, 187, 279, 9, "Click on item in list to select a person OR enter userid@machine",
          DT_CENTER},
@@ -38,38 +39,54 @@ DlgTemplate make_select_template() {
     items.push_back({SELECT_HELP, WC_BUTTON, 210, 18, 50, 14, "~Help", BS_PUSHBUTTON});
     items.push_back({1021, WC_STATIC, 6, 4, 56, 9, "Help message"});
     items.push_back({SELECT_HELP_LINE, WC_STATIC, 64, 4, 221, 9, "Place cursor over item for help"});
-    return DlgTemplate{DLG_SELECT, "Select Persons For Calendar Queries", 30, 20, 291, 199 + TITLE_ROOM,
-                       FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE, items};
+    return DlgTemplate{DLG_SELECT,       "Select Persons For Calendar Queries",      30,         20,   291,
+                       199 + TITLE_ROOM, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE, items};
 }
 
-const DlgTemplate logon_tmpl{DLG_LOGON, "Logon Panel", 60, 60, 202, 71 + TITLE_ROOM,
-    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE, {
-    {9018, WC_STATIC, 6, 56, 190, 9, "Type your userid  and press Enter", DT_CENTER},
-    {9019, WC_STATIC, 6, 36, 52, 9, "Your Userid"},
-    {LOGON_FIELD, WC_ENTRYFIELD, 62, 36, 130, 9, "", ES_MARGIN | ES_AUTOSCROLL},
-    {LOGON_OK, WC_BUTTON, 40, 8, 50, 14, "~Ok", BS_PUSHBUTTON | BS_DEFAULT},
-    {LOGON_CANCEL, WC_BUTTON, 112, 8, 50, 14, "~Cancel", BS_PUSHBUTTON},
-}};
+const DlgTemplate logon_tmpl{DLG_LOGON,
+                             "Logon Panel",
+                             60,
+                             60,
+                             202,
+                             71 + TITLE_ROOM,
+                             FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                             WS_VISIBLE,
+                             {
+                                 {9018, WC_STATIC, 6, 56, 190, 9, "Type your userid  and press Enter", DT_CENTER},
+                                 {9019, WC_STATIC, 6, 36, 52, 9, "Your Userid"},
+                                 {LOGON_FIELD, WC_ENTRYFIELD, 62, 36, 130, 9, "", ES_MARGIN | ES_AUTOSCROLL},
+                                 {LOGON_OK, WC_BUTTON, 40, 8, 50, 14, "~Ok", BS_PUSHBUTTON | BS_DEFAULT},
+                                 {LOGON_CANCEL, WC_BUTTON, 112, 8, 50, 14, "~Cancel", BS_PUSHBUTTON},
+                             }};
 
-const DlgTemplate access_tmpl{DLG_ACCESS, "View access permissions", 40, 40, 246, 96 + TITLE_ROOM,
-    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE, {
-    {7037, WC_STATIC, 6, 84, 234, 9, "You have selected the following persons", DT_CENTER},
-    {ACCESS_PERSONS, WC_MLE, 6, 56, 234, 26, "", MLS_READONLY | MLS_BORDER | MLS_VSCROLL | MLS_WORDWRAP},
-    {ACCESS_CHANGE, WC_BUTTON, 6, 36, 76, 14, "~Change Selections", BS_PUSHBUTTON},
-    {ACCESS_VIEW, WC_BUTTON, 88, 36, 46, 14, "~View", BS_PUSHBUTTON | BS_DEFAULT},
-    {ACCESS_CANCEL, WC_BUTTON, 140, 36, 46, 14, "~Cancel", BS_PUSHBUTTON},
-    {ACCESS_HELP, WC_BUTTON, 192, 36, 46, 14, "~Help", BS_PUSHBUTTON},
-    {7026, WC_STATIC, 4, 30, 238, 1, "", SS_FGNDRECT},
-    {ACCESS_LABEL, WC_STATIC, 6, 12, 58, 9, "Help Message:"},
-    {7036, WC_STATIC, 66, 8, 176, 16, "", SS_FGNDFRAME},
-    {ACCESS_HELP_LINE, WC_STATIC, 69, 11, 170, 9, "Place cursor over item for help"},
-}};
+const DlgTemplate access_tmpl{
+    DLG_ACCESS,
+    "View access permissions",
+    40,
+    40,
+    246,
+    96 + TITLE_ROOM,
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+    WS_VISIBLE,
+    {
+        {7037, WC_STATIC, 6, 84, 234, 9, "You have selected the following persons", DT_CENTER},
+        {ACCESS_PERSONS, WC_MLE, 6, 56, 234, 26, "", MLS_READONLY | MLS_BORDER | MLS_VSCROLL | MLS_WORDWRAP},
+        {ACCESS_CHANGE, WC_BUTTON, 6, 36, 76, 14, "~Change Selections", BS_PUSHBUTTON},
+        {ACCESS_VIEW, WC_BUTTON, 88, 36, 46, 14, "~View", BS_PUSHBUTTON | BS_DEFAULT},
+        {ACCESS_CANCEL, WC_BUTTON, 140, 36, 46, 14, "~Cancel", BS_PUSHBUTTON},
+        {ACCESS_HELP, WC_BUTTON, 192, 36, 46, 14, "~Help", BS_PUSHBUTTON},
+        {7026, WC_STATIC, 4, 30, 238, 1, "", SS_FGNDRECT},
+        {ACCESS_LABEL, WC_STATIC, 6, 12, 58, 9, "Help Message:"},
+        {7036, WC_STATIC, 66, 8, 176, 16, "", SS_FGNDFRAME},
+        {ACCESS_HELP_LINE, WC_STATIC, 69, 11, 170, 9, "Place cursor over item for help"},
+    }};
 
 std::deque<DlgTemplate> made;
 
 bool is_address_field(USHORT id) { return id >= SELECT_FIRST_FIELD && id < SELECT_FIRST_FIELD + MAX_PERSONS; }
 
-void select_ok(HWND hwnd) {
+void select_ok(HWND hwnd)
+{
     mybzero(szCurrentName);
     num_names = 0;
     for (int i = 0; i < MAX_PERSONS; ++i) {
@@ -82,7 +99,8 @@ void select_ok(HWND hwnd) {
     WinDismissDlg(hwnd, 1);
 }
 
-void select_cancel(HWND hwnd) {
+void select_cancel(HWND hwnd)
+{
     num_names = temp_num_names;
     szCurrentName = szNewCurrentName;
     select_names = 0;
@@ -91,7 +109,8 @@ void select_cancel(HWND hwnd) {
 
 // The user edits a field: its address leaves the selection while the
 // field has the focus, and comes back (changed or not) when it loses it.
-void address_field_event(HWND hwnd, USHORT id, USHORT code) {
+void address_field_event(HWND hwnd, USHORT id, USHORT code)
+{
     if (ignore_control != 0 || item_empty(hwnd, id))
         return;
     std::string text = item_text(hwnd, id, 111);
@@ -113,36 +132,50 @@ void address_field_event(HWND hwnd, USHORT id, USHORT code) {
     }
 }
 
-const char *select_hover(USHORT id) {
-    if (id == SELECT_LIST) return "Click to select a nickname. Click again to deselect.";
-    if (is_address_field(id)) return "Enter or change a person's address directly into these boxes.";
-    if (id == SELECT_OK) return "Finish selecting persons for queries/appointments";
-    if (id == SELECT_CANCEL) return "Cancel and quit out of this template";
-    if (id == SELECT_HELP) return "Press Help for more help";
+const char *select_hover(USHORT id)
+{
+    if (id == SELECT_LIST)
+        return "Click to select a nickname. Click again to deselect.";
+    if (is_address_field(id))
+        return "Enter or change a person's address directly into these boxes.";
+    if (id == SELECT_OK)
+        return "Finish selecting persons for queries/appointments";
+    if (id == SELECT_CANCEL)
+        return "Cancel and quit out of this template";
+    if (id == SELECT_HELP)
+        return "Press Help for more help";
     return "Place cursor over item for help";
 }
 
-const char *access_hover(USHORT id) {
+const char *access_hover(USHORT id)
+{
     switch (id) {
-    case ACCESS_PERSONS: return "Name(s) currently selected for setting appointment";
-    case ACCESS_CHANGE: return "Select or change selected nicknames.";
-    case ACCESS_VIEW: return "Click OK or Press Enter when done";
-    case ACCESS_CANCEL: return "Cancel and quit out of this template";
-    case ACCESS_HELP: return "Press Help for additional Help";
+    case ACCESS_PERSONS:
+        return "Name(s) currently selected for setting appointment";
+    case ACCESS_CHANGE:
+        return "Select or change selected nicknames.";
+    case ACCESS_VIEW:
+        return "Click OK or Press Enter when done";
+    case ACCESS_CANCEL:
+        return "Cancel and quit out of this template";
+    case ACCESS_HELP:
+        return "Press Help for additional Help";
     }
     return "Place cursor over item for help";
 }
 
 } // namespace
 
-void register_select_templates() {
+void register_select_templates()
+{
     made.push_back(make_select_template());
     pm_register_dialog(DLG_SELECT, &made.back());
     pm_register_dialog(DLG_LOGON, &logon_tmpl);
     pm_register_dialog(DLG_ACCESS, &access_tmpl);
 }
 
-MRESULT NConnDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT NConnDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
         panel_place(hwnd);
@@ -213,7 +246,8 @@ MRESULT NConnDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT ManYrUidDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ManYrUidDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
         panel_place(hwnd);
@@ -256,7 +290,8 @@ MRESULT ManYrUidDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT ActQauthDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ActQauthDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
         panel_place(hwnd);

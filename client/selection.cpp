@@ -16,18 +16,21 @@
 namespace {
 
 // Compares without regard to case; the empty marker matches nothing.
-bool same_name(const std::string &a, const std::string &b) {
+bool same_name(const std::string &a, const std::string &b)
+{
     return !is_empty_mark(a) && !is_empty_mark(b) && same_user(a, b);
 }
 
-bool among(const std::string &name, const Slots &names, int count) {
+bool among(const std::string &name, const Slots &names, int count)
+{
     for (int i = 0; i < count && i < MAX_PERSONS; ++i)
         if (same_name(name, names[i]))
             return true;
     return false;
 }
 
-void set_field(HWND hwnd, int slot, const char *text) {
+void set_field(HWND hwnd, int slot, const char *text)
+{
     ignore_control = 1;
     WinSetDlgItemText(hwnd, SELECT_FIRST_FIELD + slot, text);
     ignore_control = 0;
@@ -35,7 +38,8 @@ void set_field(HWND hwnd, int slot, const char *text) {
 
 } // namespace
 
-void read_nconn_dlg_input(HWND hwnd, int) {
+void read_nconn_dlg_input(HWND hwnd, int)
+{
     Slots current;
     new_nconn_lbox_num = 0;
     SHORT item = LIT_FIRST;
@@ -93,7 +97,8 @@ void read_nconn_dlg_input(HWND hwnd, int) {
     old_nconn_lbox_num = new_nconn_lbox_num;
 }
 
-int strip_names() {
+int strip_names()
+{
     total_conn = 0;
     std::string path = names_cal_path();
     FILE *f = kernel_fopen(path, "r");
@@ -114,14 +119,16 @@ int strip_names() {
     return 0;
 }
 
-void fill_caller(args &request) {
+void fill_caller(args &request)
+{
     request.clnt_username = szYrUid.data();
     request.clnt_passwd = szYrUid.data();
     request.clnt_host_name = clnt_host.data();
 }
 
 void run_request_loop(HWND hwnd, const RunStatus &status, int request, args *request_args,
-                      const std::function<void(res *)> &check) {
+                      const std::function<void(res *)> &check)
+{
     for (curr_req = 0; curr_req < total_conn; ++curr_req) {
         std::string host = szHosts[curr_req];
         WinSetDlgItemText(hwnd, status.label, "Status :");
@@ -140,12 +147,13 @@ void run_request_loop(HWND hwnd, const RunStatus &status, int request, args *req
     }
 }
 
-void check_auth(HWND hwnd) {
+void check_auth(HWND hwnd)
+{
     args request{};
     fill_caller(request);
     request.request_sent_to_srv = CHECK_AUTH;
     request.arg_data.dtype = I_NT;
     request.arg_data.data_u.intdata = 0;
-    run_request_loop(hwnd, {ACCESS_LABEL, ACCESS_HELP_LINE, "Connecting with ", "Help Message:"}, CHECK_AUTH,
-                     &request, [](res *reply) { check_check_auth_results(reply); });
+    run_request_loop(hwnd, {ACCESS_LABEL, ACCESS_HELP_LINE, "Connecting with ", "Help Message:"}, CHECK_AUTH, &request,
+                     [](res *reply) { check_check_auth_results(reply); });
 }

@@ -13,7 +13,7 @@ void check_auth(HWND hwnd);
 
 // The panels' status line during a run.
 struct RunStatus {
-    USHORT label;           // "Status :" while a server is called
+    USHORT label; // "Status :" while a server is called
     USHORT help_line;
     const char *connecting; // "Connecting to " or "Connecting with "
     const char *idle_label; // "Help Message:" (or the Delete panel's)

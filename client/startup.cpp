@@ -18,7 +18,8 @@ namespace {
 
 std::unique_ptr<PublicSemaphore> single_instance;
 
-int take_single_instance() {
+int take_single_instance()
+{
     single_instance = std::make_unique<PublicSemaphore>("\\SEM\\REMCALSEM");
     if (single_instance->held_elsewhere()) {
         std::fputs("A remote calendar program is already running. \n", stderr);
@@ -33,7 +34,8 @@ int take_single_instance() {
 
 } // namespace
 
-int read_client_options(int argc, char **argv) {
+int read_client_options(int argc, char **argv)
+{
     for (int i = 1; i < argc; ++i) {
         const char *word = argv[i];
         if (word[0] != '-' && word[0] != '/')
@@ -60,7 +62,8 @@ int read_client_options(int argc, char **argv) {
     return 0;
 }
 
-int find_identity() {
+int find_identity()
+{
     std::string host;
     if (getmyhostname(host) == -1) {
         display_error("Error : No environment variable \"HOSTNAME\" found");
@@ -81,7 +84,8 @@ int find_identity() {
     return 0;
 }
 
-void find_user_id() {
+void find_user_id()
+{
     if (USEENV == 1) {
         std::string user;
         if (userinfoenv(user) == 0)
@@ -99,7 +103,8 @@ void find_user_id() {
     }
 }
 
-int tovinas_main(int argc, char **argv) {
+int tovinas_main(int argc, char **argv)
+{
     time_t now = static_cast<time_t>(kernel_time());
     struct tm local {};
     localtime_r(&now, &local);
@@ -126,8 +131,8 @@ int tovinas_main(int argc, char **argv) {
     WinRegisterClass(hab, szClientClass, NewCalWndProc, CS_SIZEREDRAW, 0);
     ULONG flags = 0x403F;
     HWND client = 0;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, szClientClass, heading.c_str(), 0, 0,
-                                    ID_MAIN_RESOURCES, &client);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, szClientClass, heading.c_str(), 0, 0, ID_MAIN_RESOURCES, &client);
 
     SWCNTRL entry{};
     entry.hwnd = frame;

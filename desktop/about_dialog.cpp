@@ -9,7 +9,10 @@ namespace {
 const DlgTemplate about_template{
     ABOUT_FRAME,
     "About",
-    77, 26, 320, 150,
+    77,
+    26,
+    320,
+    150,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {

@@ -13,7 +13,10 @@ namespace {
 const DlgTemplate alarm_view_template{
     ALARM_VIEW_TEMPLATE,
     "Alarm view",
-    77, 26, 220, 80,
+    77,
+    26,
+    220,
+    80,
     FCF_TITLEBAR | FCF_DLGBORDER,
     FS_DLGBORDER,
     {

@@ -63,7 +63,10 @@ const DlgTemplate gallery_template{
     "Art Gallery",
     // Twelve units above the table's height keep the Day row clear of the
     // title bar, which this layer draws inside the frame's height.
-    9, 44, 196, 148,
+    9,
+    44,
+    196,
+    148,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
@@ -168,13 +171,12 @@ void icon_pattern(int32_t key)
 // The icon number of the selected list item, -1 when none is selected.
 int selected_icon(HWND dialog)
 {
-    SHORT selected = SHORT1FROMMR(WinSendDlgItemMsg(dialog, ART_ICON_LIST, LM_QUERYSELECTION,
-                                                     MPFROMSHORT(LIT_FIRST), 0));
+    SHORT selected =
+        SHORT1FROMMR(WinSendDlgItemMsg(dialog, ART_ICON_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     if (selected == LIT_NONE)
         return -1;
     char item[160] = "";
-    WinSendDlgItemMsg(dialog, ART_ICON_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof item),
-                      MPFROMP(item));
+    WinSendDlgItemMsg(dialog, ART_ICON_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof item), MPFROMP(item));
     int icon = std::atoi(item);
     return icon >= 0 && icon < ICON_IMAGES ? icon : -1;
 }
@@ -223,8 +225,7 @@ void add_command(HWND dialog)
         }
         entries.push_back(e);
     }
-    std::string text = std::string(1, art_mark) +
-                       field_text(dialog, ART_TEXT_FIELD, 99).substr(0, GALLERY_TEXT_LIMIT);
+    std::string text = std::string(1, art_mark) + field_text(dialog, ART_TEXT_FIELD, 99).substr(0, GALLERY_TEXT_LIMIT);
 
     HWND owner = WinQueryWindow(dialog, QW_OWNER);
     int32_t first_key = icon_key(date.month, run.first, full_year_of(date.year_1900));

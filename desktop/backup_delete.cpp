@@ -27,7 +27,10 @@ constexpr ULONG label_style = SS_TEXT | DT_LEFT | DT_VCENTER;
 const DlgTemplate backup_template{
     BACKUP_DELETE_TEMPLATE,
     "Backup and Delete Function",
-    31, 64, 345, 118,
+    31,
+    64,
+    345,
+    118,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
@@ -196,8 +199,9 @@ void run_backup_and_delete(HWND dialog)
     auto run_tool = [&](const CommandLine &tool) {
         if (kernel_system(tool) == 0)
             return true;
-        message(dialog, "'" + shown(tool) + "' did not succeed: the calendar may be in use by another program. "
-                        "Nothing more has been deleted; the backup is kept.");
+        message(dialog, "'" + shown(tool) +
+                            "' did not succeed: the calendar may be in use by another program. "
+                            "Nothing more has been deleted; the backup is kept.");
         return false;
     };
     CommandLine skelborn = command_from(load_string(SKELBORN_STRING), {begin, end});

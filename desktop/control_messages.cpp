@@ -17,10 +17,7 @@ constexpr USHORT clear_targets[] = {BEGIN_FIELD, END_FIELD, LEAD_FIELD, LINE1_FI
 static_assert(sizeof focus_targets / sizeof *focus_targets == WM_FOCUS_NOTES - WM_FOCUS_BEGIN + 1);
 static_assert(sizeof clear_targets / sizeof *clear_targets == WM_CLEAR_LINE3 - WM_CLEAR_BEGIN + 1);
 
-HWND open_daily_view_window()
-{
-    return WinIsWindow(0, latest_daily_view) ? latest_daily_view : 0;
-}
+HWND open_daily_view_window() { return WinIsWindow(0, latest_daily_view) ? latest_daily_view : 0; }
 
 void show_month_of(int month, int year)
 {
@@ -31,10 +28,7 @@ void show_month_of(int month, int year)
 
 } // namespace
 
-bool is_control_message(ULONG msg)
-{
-    return msg >= WM_OPEN_DAY && msg <= WM_ONE_DAY_OFF && msg != WM_NOT_CONTROL;
-}
+bool is_control_message(ULONG msg) { return msg >= WM_OPEN_DAY && msg <= WM_ONE_DAY_OFF && msg != WM_NOT_CONTROL; }
 
 MRESULT control_message(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

@@ -19,7 +19,10 @@ constexpr LONG SIZE_LIMIT = 143;
 const DlgTemplate daily_size_template{
     SMALL_DIALOG_FRAME,
     "Daily View Configuration",
-    77, 26, 220, 80,
+    77,
+    26,
+    220,
+    80,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {

@@ -33,8 +33,13 @@ constexpr ULONG entry_style = ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP;
 constexpr ULONG label_style = SS_TEXT | DT_LEFT | DT_VCENTER;
 
 const MenuTemplate daily_view_menu = {
-    {MENU_EDIT, "~Edit", MIS_SUBMENU, 0,
-     {{CMD_COPY, "~Copy\tCtrl+Ins"}, {CMD_PASTE, "~Paste\tShift+Ins"}, {CMD_DELETE_ALL_ENTRIES, "~Delete All Entries"}}},
+    {MENU_EDIT,
+     "~Edit",
+     MIS_SUBMENU,
+     0,
+     {{CMD_COPY, "~Copy\tCtrl+Ins"},
+      {CMD_PASTE, "~Paste\tShift+Ins"},
+      {CMD_DELETE_ALL_ENTRIES, "~Delete All Entries"}}},
     {MENU_EXPORT, "E~xport", MIS_SUBMENU, 0, {{CMD_EXPORT_ASCII, "~Ascii"}}},
     {MENU_ICONS, "~Icons", MIS_SUBMENU, 0, {{CMD_ART_GALLERY, "~Art Gallery"}}},
     {MENU_FILE, "~File", MIS_SUBMENU, 0, {{CMD_PRINT, "~Print..."}}},
@@ -45,7 +50,10 @@ const MenuTemplate daily_view_menu = {
 const DlgTemplate daily_view_template = {
     DAILY_VIEW_FRAME,
     "Daily View",
-    210, 140, 160, 160,
+    210,
+    140,
+    160,
+    160,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SIZEBORDER | FCF_MENU,
     FS_SIZEBORDER,
     {
@@ -89,7 +97,6 @@ std::string item_text(HWND list, int index, int max)
     return buf;
 }
 
-
 void set_field(HWND view, USHORT id, const std::string &text) { WinSetDlgItemText(view, id, text.c_str()); }
 
 // A list line that starts an entry (its second character is a digit of
@@ -111,7 +118,10 @@ SWP position_of(HWND window)
     return swp;
 }
 
-void place(HWND view, USHORT id, LONG x, LONG y) { WinSetWindowPos(WinWindowFromID(view, id), 0, x, y, 0, 0, SWP_MOVE); }
+void place(HWND view, USHORT id, LONG x, LONG y)
+{
+    WinSetWindowPos(WinWindowFromID(view, id), 0, x, y, 0, 0, SWP_MOVE);
+}
 
 void place_sized(HWND view, USHORT id, LONG x, LONG y, LONG cx, LONG cy)
 {
@@ -219,8 +229,8 @@ void lay_out(HWND view)
         return;
     std::copy(now, now + 4, last_title_bar_position);
 
-    const USHORT moved[] = {ENTRY_LIST, TIME_LIST, NOTES_BUTTON, BEGIN_FIELD, END_FIELD, LINE1_FIELD, LINE2_FIELD,
-                            LINE3_FIELD, LEAD_FIELD, BEGIN_LABEL, END_LABEL, LEAD_LABEL};
+    const USHORT moved[] = {ENTRY_LIST,  TIME_LIST,   NOTES_BUTTON, BEGIN_FIELD, END_FIELD, LINE1_FIELD,
+                            LINE2_FIELD, LINE3_FIELD, LEAD_FIELD,   BEGIN_LABEL, END_LABEL, LEAD_LABEL};
     WinEnableWindowUpdate(view, FALSE);
     for (USHORT id : moved)
         WinShowWindow(WinWindowFromID(view, id), FALSE);
@@ -314,12 +324,10 @@ void register_daily_view_resources()
 {
     pm_register_dialog(DAILY_VIEW_TEMPLATE, &daily_view_template);
     pm_register_string(UNSAVED_TEXT_STRING, unsaved_text);
-    set_time_warning([] {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, time_warning_text, "Warning", 0, MB_OKCANCEL | MB_WARNING);
-    });
+    set_time_warning(
+        [] { WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, time_warning_text, "Warning", 0, MB_OKCANCEL | MB_WARNING); });
     set_data_file_error([](const char *text) {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, data_file_error_caption, 0,
-                      MB_OK | MB_MOVEABLE);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, data_file_error_caption, 0, MB_OK | MB_MOVEABLE);
     });
 }
 

@@ -17,9 +17,9 @@ constexpr ULONG UNSAVED_TEXT_STRING = 3001;
 extern HWND latest_daily_view;
 extern int16_t daily_view_x, daily_view_y; // lower left corner of the next view
 extern int16_t daily_view_location;
-extern bool one_day_mode;           // a new view replaces the latest one
-extern bool daily_view_coloring;    // marked lines in red
-extern char daily_view_font[200];   // the "FONT" setting: a font list line
+extern bool one_day_mode;         // a new view replaces the latest one
+extern bool daily_view_coloring;  // marked lines in red
+extern char daily_view_font[200]; // the "FONT" setting: a font list line
 extern char daily_view_env_font[40];
 extern int16_t last_title_bar_position[4];
 

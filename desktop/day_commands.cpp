@@ -7,8 +7,8 @@
 #include "desktop/key_records.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
-#include "store/dates.h"
 #include "store/date_key.h"
+#include "store/dates.h"
 
 #include <string>
 #include <strings.h>
@@ -31,8 +31,7 @@ command_outcome add_record(std::string_view view_title)
     return added == 1 ? command_outcome::done : command_outcome::save_failed;
 }
 
-void fill_entry(int32_t key, int32_t begin, int32_t end, std::string_view line1, const day_fields &fields,
-                int lead)
+void fill_entry(int32_t key, int32_t begin, int32_t end, std::string_view line1, const day_fields &fields, int lead)
 {
     person = calendar_record{};
     person.date = key;
@@ -84,8 +83,7 @@ bool locate_under_key(const line_entry &wanted, int32_t key, bool weekly, calend
             calendar_record shown = rec;
             apply_line_end_rule(shown);
             located = entry_clock_times(rec, weekly, c) && c.begin_hour == w.begin_hour &&
-                      c.begin_minute == w.begin_minute && c.end_hour == w.end_hour &&
-                      c.end_minute == w.end_minute &&
+                      c.begin_minute == w.begin_minute && c.end_hour == w.end_hour && c.end_minute == w.end_minute &&
                       strcasecmp(std::string(record_text(shown.address1)).c_str(), wanted.text.c_str()) == 0;
             if (located)
                 found = rec;

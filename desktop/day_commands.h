@@ -17,14 +17,14 @@ struct day_fields {
 };
 
 enum class command_outcome {
-    done,           // the store was changed
-    nothing,        // ends without a word (no local form for the day)
-    lead_too_long,  // Lead longer than 3 characters
-    bad_time,       // a time did not parse (its warning has been shown)
-    missing_memo,   // Lead not a number, or line 1 empty
-    save_failed,    // the store did not take the record
-    no_entry,       // no record of the day is that line's entry
-    file_refused,   // the view's file could not be made current, or its index is damaged
+    done,          // the store was changed
+    nothing,       // ends without a word (no local form for the day)
+    lead_too_long, // Lead longer than 3 characters
+    bad_time,      // a time did not parse (its warning has been shown)
+    missing_memo,  // Lead not a number, or line 1 empty
+    save_failed,   // the store did not take the record
+    no_entry,      // no record of the day is that line's entry
+    file_refused,  // the view's file could not be made current, or its index is damaged
 };
 
 // The local-time value of the view's midnight (-1 without one).

@@ -25,8 +25,8 @@ std::string formatted(const char *format, auto... values)
 
 } // namespace
 
-std::string format_day_line(int begin_hour, int begin_minute, int end_hour, int end_minute,
-                            const char *text, int lead, int alarm)
+std::string format_day_line(int begin_hour, int begin_minute, int end_hour, int end_minute, const char *text, int lead,
+                            int alarm)
 {
     if (text == nullptr)
         text = "";
@@ -39,8 +39,8 @@ std::string format_day_line(int begin_hour, int begin_minute, int end_hour, int 
     char bs, es;
     twelve_hour(begin_hour, bh, bs);
     twelve_hour(end_hour, eh, es);
-    return formatted("%2d:%02d%c-%c%2d:%02d%c-%-3d%s", bh, begin_minute, bs, alarm > 0 ? ' ' : 'N', eh, end_minute,
-                     es, lead, text);
+    return formatted("%2d:%02d%c-%c%2d:%02d%c-%-3d%s", bh, begin_minute, bs, alarm > 0 ? ' ' : 'N', eh, end_minute, es,
+                     lead, text);
 }
 
 int parse_day_line_begin(std::string_view line, int &hour, int &minute, bool warn)

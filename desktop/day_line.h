@@ -23,8 +23,8 @@ constexpr size_t DAY_LINE_LEAD_WIDTH = 3;
 // One display line, in 12- or 24-hour form after `twelve_hour_times`.
 // Hours are 0-23; `alarm` above 0 shows a blank marker, else "N", in
 // both forms.
-std::string format_day_line(int begin_hour, int begin_minute, int end_hour, int end_minute,
-                            const char *text, int lead, int alarm);
+std::string format_day_line(int begin_hour, int begin_minute, int end_hour, int end_minute, const char *text, int lead,
+                            int alarm);
 
 // Reading a line back. The times parse as parse_time reads a typed field:
 // the begin from column 0, the end from column 8 (an empty text for a

@@ -9,8 +9,8 @@
 #include "platform/peltrusk/peltrusk.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
-#include "store/dates.h"
 #include "store/date_key.h"
+#include "store/dates.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -25,10 +25,7 @@ struct collected_entry {
     std::string text, second, third;
 };
 
-bool only_blanks(std::string_view s)
-{
-    return s.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool only_blanks(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 // Collects the entries of one key; false when a record cannot be read or
 // holds times without a local form.

@@ -24,8 +24,7 @@ constexpr size_t FIELD_LIMIT = FILE_DIALOG_NAME_SIZE - 1;
 constexpr size_t WORK_LIMIT = 255;
 constexpr size_t PATTERN_LIMIT = 13;
 
-const char missing_text[] =
-    "The selected file does not exist. Please ensure that you have typed the name correctly.";
+const char missing_text[] = "The selected file does not exist. Please ensure that you have typed the name correctly.";
 const char too_long_text[] = "The file name is too long. Please choose a file with a shorter name.";
 
 // A little taller than the top line needs, so the title bar of this
@@ -33,7 +32,10 @@ const char too_long_text[] = "The file name is too long. Please choose a file wi
 const DlgTemplate file_dialog_template{
     FILE_DIALOG_FRAME,
     "",
-    77, 26, 220, 161,
+    77,
+    26,
+    220,
+    161,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
@@ -261,7 +263,8 @@ int fill_dir_lists(HWND dialog, USHORT directory_list, USHORT file_list, USHORT 
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
     size_t n = work.size();
-    if (work == "." || (n >= 2 && work[n - 1] == '.' && (work[n - 2] == '.' || is_separator(work[n - 2]) || work[n - 2] == ':')))
+    if (work == "." ||
+        (n >= 2 && work[n - 1] == '.' && (work[n - 2] == '.' || is_separator(work[n - 2]) || work[n - 2] == ':')))
         work += "/" + pat;
     else if (work.find_first_of("?*") != std::string::npos)
         ;

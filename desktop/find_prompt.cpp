@@ -12,7 +12,10 @@ DlgTemplate prompt_template(USHORT id, PCSZ title, PCSZ label, PCSZ text)
 {
     return {id,
             title,
-            77, 26, 220, 80,
+            77,
+            26,
+            220,
+            80,
             frame_flags,
             FS_DLGBORDER,
             {

@@ -24,7 +24,10 @@ FONTMETRICS *font_metrics = nullptr;
 const DlgTemplate font_template{
     FONT_FRAME,
     "Available Fonts",
-    80, 57, 150, 116,
+    80,
+    57,
+    150,
+    116,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {

@@ -10,8 +10,8 @@
 namespace {
 
 // Panels of the help library.
-constexpr USHORT MAIN_PANEL = 1502, MONTHLY_PANEL = 1503, WEEKLY_PANEL = 1504, DAILY_PANEL = 1505,
-                 FILE_PANEL = 1506, SEARCH_PANEL = 1507, KEYS_PANEL = 1508;
+constexpr USHORT MAIN_PANEL = 1502, MONTHLY_PANEL = 1503, WEEKLY_PANEL = 1504, DAILY_PANEL = 1505, FILE_PANEL = 1506,
+                 SEARCH_PANEL = 1507, KEYS_PANEL = 1508;
 
 const HelpTableTemplate help_table = {
     {MAIN_FRAME_ID,

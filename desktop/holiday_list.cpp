@@ -103,8 +103,8 @@ int16_t read_holiday_list()
         // A field that does not fit its byte would spill into its
         // neighbours (or the wildcard flags): such an entry matches no day.
         auto fits = [](long v) { return v >= 0 && v <= 255; };
-        bool valid = fits(month) && ((flags & HOLIDAY_ANY_DAY) || fits(day)) &&
-                     ((flags & HOLIDAY_ANY_YEAR) || fits(year));
+        bool valid =
+            fits(month) && ((flags & HOLIDAY_ANY_DAY) || fits(day)) && ((flags & HOLIDAY_ANY_YEAR) || fits(year));
         int32_t date = valid ? (int32_t)(((year & 0xFF) << 16) | ((month & 0xFF) << 8) | (day & 0xFF)) : 0;
 
         std::string text = line.substr(line.find(' ') + 1);

@@ -13,7 +13,10 @@ constexpr LONG NAME_LIMIT = 143;
 const DlgTemplate import_template{
     SMALL_DIALOG_FRAME,
     "Import",
-    77, 26, 220, 80,
+    77,
+    26,
+    220,
+    80,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {

@@ -1,8 +1,8 @@
 #include "desktop/key_records.h"
 
+#include "platform/kernel/localtime.h"
 #include "store/calendob.h"
 #include "store/index_walk.h"
-#include "platform/kernel/localtime.h"
 
 #include <ctime>
 

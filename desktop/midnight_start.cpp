@@ -11,8 +11,7 @@ std::thread start_midnight_thread(midnight_hooks hooks)
 {
     if (!hooks.send_rewrite)
         hooks.send_rewrite = [] {
-            WinSendMsg(main_frame, WM_COMMAND, MPFROMSHORT(CMD_REWRITE_REMINDERS),
-                       MPFROM2SHORT(CMDSRC_MENU, TRUE));
+            WinSendMsg(main_frame, WM_COMMAND, MPFROMSHORT(CMD_REWRITE_REMINDERS), MPFROM2SHORT(CMDSRC_MENU, TRUE));
         };
     return std::thread([hooks = std::move(hooks)] {
         HAB hab = WinInitialize(0);

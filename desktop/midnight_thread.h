@@ -25,4 +25,3 @@ int64_t next_midnight_rewrite(int64_t now);
 // again. Re-reads the clock after every wait, so a clock change or a
 // suspended machine still brings the rewrite on the right day.
 void midnight_thread(midnight_hooks hooks);
-

@@ -5,9 +5,9 @@
 #include "platform/kernel/localtime.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
+#include "store/date_key.h"
 #include "store/dates.h"
 #include "store/index_walk.h"
-#include "store/date_key.h"
 
 #include <cstdio>
 #include <cstring>

@@ -26,7 +26,7 @@ calendar_date local_date_now();
 struct cell_face {
     int day = 0;
     bool today = false;
-    int icon = -1;          // icon image 0-25, -1 for none
+    int icon = -1; // icon image 0-25, -1 for none
     bool has_entries = false;
     int entry_count = 0;
     bool weekly = false;

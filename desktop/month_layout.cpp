@@ -10,10 +10,7 @@ int16_t view_year = 1980;
 int16_t view_day = 1;
 int16_t first_cell = 0;
 
-month_layout layout_month(int month, int year)
-{
-    return {day_of_week(month, 1, year), days_in_month(month, year)};
-}
+month_layout layout_month(int month, int year) { return {day_of_week(month, 1, year), days_in_month(month, year)}; }
 
 int cell_day(const month_layout &layout, int id)
 {

@@ -22,8 +22,8 @@ constexpr int MONTH_CELLS = 42;
 
 // The cells of one month.
 struct month_layout {
-    int first_cell;  // cell of day 1
-    int days;        // days of the month
+    int first_cell; // cell of day 1
+    int days;       // days of the month
 };
 
 // Layout of a month that view_month_valid accepts.

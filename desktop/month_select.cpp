@@ -49,8 +49,8 @@ day_pick select_day_field(const char *text, int &day)
     return view_date_valid(view_month, day, view_year) ? day_pick::open : day_pick::ignore;
 }
 
-std::string check_select_day(const char *month_text, const char *day_text, const char *year_text, int &month,
-                             int &day, int &year)
+std::string check_select_day(const char *month_text, const char *day_text, const char *year_text, int &month, int &day,
+                             int &year)
 {
     int m = field_value(month_text);
     int d = field_value(day_text);

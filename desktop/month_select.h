@@ -17,10 +17,10 @@ constexpr uint32_t REPEAT_WARNING_QUIET_MS = 15000;
 extern const char already_displayed_text[];
 
 enum class day_pick {
-    ignore,     // no such day in the shown month: nothing happens
-    open,       // open the daily view of the day
-    beep,       // the day is already open: beep only
-    beep_warn,  // beep and show the "already displayed" warning
+    ignore,    // no such day in the shown month: nothing happens
+    open,      // open the daily view of the day
+    beep,      // the day is already open: beep only
+    beep_warn, // beep and show the "already displayed" warning
 };
 
 // A click on cell `id` at millisecond counter `now`, for the shown month.
@@ -34,7 +34,7 @@ day_pick select_day_field(const char *text, int &day);
 // The Select Day dialog's fields. Empty when they name a day the
 // programs can file (month, day and year are then set), else the message
 // for the first field that fails.
-std::string check_select_day(const char *month_text, const char *day_text, const char *year_text, int &month,
-                             int &day, int &year);
+std::string check_select_day(const char *month_text, const char *day_text, const char *year_text, int &month, int &day,
+                             int &year);
 
 extern const char date_entry_error_caption[];

@@ -1,8 +1,10 @@
 #include "desktop/month_view.h"
 
+#include "desktop/about_dialog.h"
 #include "desktop/art_gallery.h"
 #include "desktop/cell_painter.h"
 #include "desktop/clock_line.h"
+#include "desktop/daily_view.h"
 #include "desktop/data_file_rule.h"
 #include "desktop/key_records.h"
 #include "desktop/month_cells.h"
@@ -10,8 +12,6 @@
 #include "desktop/month_select.h"
 #include "desktop/today.h"
 #include "desktop/view_links.h"
-#include "desktop/about_dialog.h"
-#include "desktop/daily_view.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/resources.h"
@@ -68,8 +68,8 @@ DlgTemplate make_month_template()
     t.items.push_back({NEXT_YEAR_BUTTON, WC_BUTTON, 126, 2, 6, 6, "year2", BS_USERBUTTON});
     t.items.push_back({SELECT_DAY_BUTTON, WC_BUTTON, 16, 122, 60, 10, "~Select Day->", BS_PUSHBUTTON});
     t.items.push_back({SELECT_DAY_FIELD, WC_ENTRYFIELD, 80, 124, 30, 7, "", ES_MARGIN | ES_AUTOSCROLL});
-    t.items.push_back({WEEKDAY_HEADER, WC_STATIC, 4, 112, 128, 8, "S    M    T    W    T    F    S",
-                       SS_TEXT | DT_CENTER});
+    t.items.push_back(
+        {WEEKDAY_HEADER, WC_STATIC, 4, 112, 128, 8, "S    M    T    W    T    F    S", SS_TEXT | DT_CENTER});
     t.items.push_back({CLOCK_LINE, WC_STATIC, 16, 2, 105, 8, "", SS_TEXT | DT_CENTER});
     return t;
 }
@@ -191,7 +191,7 @@ MRESULT month_key(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
     if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
         return WinDefDlgProc(window, msg, mp1, mp2);
     switch (SHORT2FROMMP(mp2)) {
-    case VK_PAGEUP:  // as the previous-month arrow
+    case VK_PAGEUP: // as the previous-month arrow
         month_arrow(window, PREVIOUS_MONTH_BUTTON);
         return TRUE;
     case VK_PAGEDOWN:
@@ -216,8 +216,8 @@ MRESULT paint(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     }
     WinDefDlgProc(window, msg, mp1, mp2);
-    for (USHORT id : {PREVIOUS_MONTH_BUTTON, NEXT_MONTH_BUTTON, PREVIOUS_YEAR_BUTTON, NEXT_YEAR_BUTTON, WEEKDAY_HEADER,
-                      CLOCK_LINE})
+    for (USHORT id :
+         {PREVIOUS_MONTH_BUTTON, NEXT_MONTH_BUTTON, PREVIOUS_YEAR_BUTTON, NEXT_YEAR_BUTTON, WEEKDAY_HEADER, CLOCK_LINE})
         WinInvalidateRect(WinWindowFromID(window, id), nullptr, FALSE);
     paint_cells(window);
     return 0;
@@ -233,7 +233,7 @@ MRESULT button_paint(HWND window, MPARAM mp1, MPARAM mp2)
     }
     USHORT id = SHORT1FROMMP(mp1);
     if (id < MONTH_CELLS)
-        return TRUE;  // cells are drawn by the view's paint and on request
+        return TRUE; // cells are drawn by the view's paint and on request
     auto *button = static_cast<USERBUTTON *>(PVOIDFROMMP(mp2));
     if (!button)
         return FALSE;

@@ -24,7 +24,10 @@ const MenuTemplate note_menu = {
 const DlgTemplate note_template{
     SMALL_DIALOG_FRAME,
     "Remember",
-    0, 0, 110, 60,
+    0,
+    0,
+    110,
+    60,
     FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MENU,
     FS_SIZEBORDER,
     {
@@ -127,13 +130,13 @@ int16_t create_note_window(const char *line1, const char *line2, const char *lin
         // A note is read from its start.
         WinSendDlgItemMsg(frame, note_fields[i], EM_SETSEL, MPFROM2SHORT(0, 0), 0);
     }
-    struct tm local{};
+    struct tm local {};
     if (os2_localtime(moment, &local)) {
         int year = full_year_of(local.tm_year);
         char title[80];
         snprintf(title, sizeof title, "%s, %s %d , %d",
-                 weekday_names[day_of_week(local.tm_mon + 1, local.tm_mday, year)],
-                 month_table[local.tm_mon + 1].name, local.tm_mday, year);
+                 weekday_names[day_of_week(local.tm_mon + 1, local.tm_mday, year)], month_table[local.tm_mon + 1].name,
+                 local.tm_mday, year);
         WinSetWindowText(frame, title);
     }
     make_room_for_the_lines(frame, client);

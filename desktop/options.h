@@ -6,9 +6,9 @@
 
 // Flags that only the options (and later the Preferences dialog) set;
 // the other option flags live with the views that read them.
-extern bool roaming_windows;       // the monthly and weekly view roam the desktop
-extern bool no_monthly_view;       // the monthly view is not created
-extern bool minimize_main_window;  // option m: minimize at the end of start-up
+extern bool roaming_windows;      // the monthly and weekly view roam the desktop
+extern bool no_monthly_view;      // the monthly view is not created
+extern bool minimize_main_window; // option m: minimize at the end of start-up
 
 // Parses the option words of argv[1..]; the words behind the options go
 // to `remaining`. 0 on success; 1 after writing the unrecognized-option

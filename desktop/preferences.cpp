@@ -21,7 +21,10 @@ constexpr LONG EDITOR_LIMIT = sizeof editor_name - 1;
 const DlgTemplate preferences_template{
     PREFERENCES_FRAME,
     "Preferences-Windows",
-    5, 53, 361, 136,
+    5,
+    53,
+    361,
+    136,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {
@@ -53,11 +56,16 @@ bool is_check_box(USHORT id)
 bool flag_of(USHORT id)
 {
     switch (id) {
-    case SAVE_EACH_ADDITION_CHECK: return CALENDOB_close_file_at_write != 0;
-    case MONTHLY_PAINT_CHECK: return monthly_paint;
-    case ROAMING_WINDOWS_CHECK: return roaming_windows;
-    case ONE_DAY_CHECK: return one_day_mode;
-    case DAILY_VIEW_COLORING_CHECK: return daily_view_coloring;
+    case SAVE_EACH_ADDITION_CHECK:
+        return CALENDOB_close_file_at_write != 0;
+    case MONTHLY_PAINT_CHECK:
+        return monthly_paint;
+    case ROAMING_WINDOWS_CHECK:
+        return roaming_windows;
+    case ONE_DAY_CHECK:
+        return one_day_mode;
+    case DAILY_VIEW_COLORING_CHECK:
+        return daily_view_coloring;
     }
     return false;
 }
@@ -98,7 +106,8 @@ MRESULT initialise(HWND dialog)
     WinSendDlgItemMsg(dialog, EDITOR_FIELD, EM_SETTEXTLIMIT, MPFROMSHORT(EDITOR_LIMIT), 0);
     WinSetDlgItemText(dialog, EDITOR_FIELD, editor_name);
     WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
-    for (USHORT id : {SAVE_EACH_ADDITION_CHECK, MONTHLY_PAINT_CHECK, ROAMING_WINDOWS_CHECK, ONE_DAY_CHECK, DAILY_VIEW_COLORING_CHECK})
+    for (USHORT id : {SAVE_EACH_ADDITION_CHECK, MONTHLY_PAINT_CHECK, ROAMING_WINDOWS_CHECK, ONE_DAY_CHECK,
+                      DAILY_VIEW_COLORING_CHECK})
         WinSendDlgItemMsg(dialog, id, BM_SETCHECK, MPFROMSHORT(flag_of(id) ? 1 : 0), 0);
     return TRUE;
 }

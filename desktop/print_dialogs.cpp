@@ -19,7 +19,8 @@ const char *const default_print_host = "localhost";
 namespace {
 
 const char *const title = "Postscript Printing Facility";
-const char *const options_label = "Print options for \"Brodex\" (the Brodex button prints to the host printer with them):";
+const char *const options_label =
+    "Print options for \"Brodex\" (the Brodex button prints to the host printer with them):";
 
 using control_list = std::vector<DlgItemTemplate>;
 
@@ -55,8 +56,8 @@ DlgTemplate print_template(USHORT frame_id, bool day_dialog)
     if (day_dialog)
         items.insert(items.end(), day_controls.begin(), day_controls.end());
     items.insert(items.end(), year_buttons_and_options.begin(), year_buttons_and_options.end());
-    return {frame_id, title, 49, 28, 400, 131, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
-            WS_VISIBLE | FS_DLGBORDER, items};
+    return {frame_id, title, 49, 28, 400, 131, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, WS_VISIBLE | FS_DLGBORDER,
+            items};
 }
 
 const DlgTemplate month_print_template = print_template(SMALL_DIALOG_FRAME, false);
@@ -153,8 +154,7 @@ void print(HWND dialog, bool day_dialog, bool brodex)
                 options = field_text(dialog, BRODEX_OPTIONS_FIELD),
                 day = day_dialog ? field_text(dialog, BEGIN_DAY_FIELD) : "";
     if (values_refused(dialog, check_print_values(begin.c_str(), end.c_str(), year.c_str(),
-                                                  day_dialog ? day.c_str() : nullptr,
-                                                  brodex ? nullptr : port.c_str())))
+                                                  day_dialog ? day.c_str() : nullptr, brodex ? nullptr : port.c_str())))
         return;
     // The values as numbers, so blanks typed around them go no further.
     begin = std::to_string(number_in(begin.c_str(), 1, 12));
@@ -208,8 +208,9 @@ void print(HWND dialog, bool day_dialog, bool brodex)
         plain.detached = false;
         std::string shown = (command.detached ? "detach " : "") + plain.text();
         if (!day_dialog || status == 0)
-            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "The process to create the Postscript calendar has been initiated. ",
-                          shown.c_str(), 0, MB_CANCEL);
+            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP,
+                          "The process to create the Postscript calendar has been initiated. ", shown.c_str(), 0,
+                          MB_CANCEL);
         else
             WinMessageBox(HWND_DESKTOP, HWND_DESKTOP,
                           ("The Postscript calendar could not be created: the command ended with status " +
@@ -288,6 +289,12 @@ MRESULT WIMSELDAYWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     return print_dialog_proc(dialog, msg, mp1, mp2, true);
 }
 
-void open_month_print_dialog(HWND owner) { WinDlgBox(HWND_DESKTOP, owner, WIMSELWNDPROC, 0, MONTHLY_PRINT_TEMPLATE, nullptr); }
+void open_month_print_dialog(HWND owner)
+{
+    WinDlgBox(HWND_DESKTOP, owner, WIMSELWNDPROC, 0, MONTHLY_PRINT_TEMPLATE, nullptr);
+}
 
-void open_day_print_dialog(HWND owner) { WinDlgBox(HWND_DESKTOP, owner, WIMSELDAYWNDPROC, 0, DAILY_PRINT_TEMPLATE, nullptr); }
+void open_day_print_dialog(HWND owner)
+{
+    WinDlgBox(HWND_DESKTOP, owner, WIMSELDAYWNDPROC, 0, DAILY_PRINT_TEMPLATE, nullptr);
+}

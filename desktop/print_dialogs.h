@@ -20,8 +20,8 @@ std::string brodex_options_default();
 // What is wrong with the typed values, or "" when they will do: months
 // 1-12, the year in full from 1980 to 2037, the day (when `day` is given)
 // a day of the begin month, the port (when given) a printer device.
-std::string check_print_values(const char *begin_month, const char *end_month, const char *year,
-                               const char *day, const char *port);
+std::string check_print_values(const char *begin_month, const char *end_month, const char *year, const char *day,
+                               const char *port);
 
 void register_print_dialogs();
 MRESULT WIMSELWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

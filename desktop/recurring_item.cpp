@@ -11,15 +11,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
 const DlgTemplate recurring_item_template{
     RECURRING_ITEM_FRAME,
     "Recurring Item",
-    77, 26, 220, 160,
+    77,
+    26,
+    220,
+    160,
     FCF_TITLEBAR | FCF_DLGBORDER,
     FS_DLGBORDER | WS_VISIBLE,
     {
@@ -151,8 +154,7 @@ void delete_item(HWND dialog)
         return;
     }
     char buffer[160] = "";
-    WinSendDlgItemMsg(dialog, RECURRING_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof buffer),
-                      MPFROMP(buffer));
+    WinSendDlgItemMsg(dialog, RECURRING_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof buffer), MPFROMP(buffer));
     int32_t key = state_of(dialog).viewed_key;
     if (key == 0)
         return;
@@ -213,9 +215,9 @@ int16_t list_weekly_items(HWND dialog, USHORT list_id, const char *key_text)
     int16_t status = openfiles1();
     std::vector<std::string> lines;
     bool readable = status != 2 && walk_key_records(key, [&](const calendar_record &rec) {
-        lines.push_back(recurring_line(rec.time, rec.end_time, rec.TOVIN_leadtime, rec.address1));
-        return true;
-    });
+                        lines.push_back(recurring_line(rec.time, rec.end_time, rec.TOVIN_leadtime, rec.address1));
+                        return true;
+                    });
     // A damaged index lists nothing: what the walk gave is not the day.
     bool damaged = index_damaged(status);
     if (!damaged)

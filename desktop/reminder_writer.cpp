@@ -7,8 +7,8 @@
 #include "desktop/user_file.h"
 #include "platform/kernel/sound.h"
 #include "store/calendob.h"
-#include "store/dates.h"
 #include "store/date_key.h"
+#include "store/dates.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,7 +14,10 @@ namespace {
 const DlgTemplate select_day_template{
     static_cast<USHORT>(SELECT_DAY_TEMPLATE),
     "Select Day",
-    0, 0, 142, 162,
+    0,
+    0,
+    142,
+    162,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     WS_VISIBLE,
     {
@@ -57,7 +60,7 @@ MRESULT SELECTWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
             select_typed_day(dialog);
             return TRUE;
         case DID_CANCEL:
-            return TRUE;  // the dialog stays
+            return TRUE; // the dialog stays
         }
         return main_command(dialog, msg, mp1, mp2);
     case WM_INITDLG:

@@ -4,7 +4,6 @@
 #include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
-
 void register_select_day_resources();
 
 MRESULT SELECTWNDPROC(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -26,8 +26,8 @@
 #include "desktop/timer_center.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
-#include "desktop/viewer.h"
 #include "desktop/view_links.h"
+#include "desktop/viewer.h"
 #include "desktop/week_view.h"
 #include "platform/kernel/semaphore.h"
 #include "platform/kernel/sound.h"
@@ -168,7 +168,7 @@ void answer_create_prompt()
 {
     store_set_create_prompt([](const char *text) {
         return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "", 0, MB_OKCANCEL) == MBID_OK ? CREATE_PROMPT_OK
-                                                                                             : CREATE_PROMPT_CANCEL;
+                                                                                              : CREATE_PROMPT_CANCEL;
     });
 }
 
@@ -254,8 +254,7 @@ int start_tovin(int argc, char **argv)
         std::string found = pair_problem_line(TOVIN_data_file_name, store_last_problem);
         if (!found.empty())
             text += "\n" + found.substr(0, found.size() - 1);
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Error", 0,
-                      MB_CANCEL | MB_CRITICAL | MB_MOVEABLE);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Error", 0, MB_CANCEL | MB_CRITICAL | MB_MOVEABLE);
         return end_before_windows(1);
     }
     // The calendar file dialog moves the current directory: from here on

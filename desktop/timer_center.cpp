@@ -23,7 +23,10 @@ const char *const admin_fallback = "C:\\VESPROT.ADM";
 const DlgTemplate timer_center_template{
     TIMER_CONTROL_CENTER_FRAME,
     "Timer Control Center",
-    5, 53, 361, 136,
+    5,
+    53,
+    361,
+    136,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     WS_VISIBLE | FS_DLGBORDER,
     {
@@ -66,12 +69,12 @@ const char *const mode_names[9] = {"one-time",    "minutely",     "hourly",     
                                    "monthly/day", "monthly/week", "yearly/day", "yearly/week"};
 const char *const month_picks[13] = {"*",    "january", "february",  "march",   "april",    "may",     "june",
                                      "july", "august",  "september", "october", "november", "december"};
-const char *const weekday_picks[8] = {"*", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday",
-                                      "sunday"};
+const char *const weekday_picks[8] = {"*",        "monday", "tuesday",  "wednesday",
+                                      "thursday", "friday", "saturday", "sunday"};
 const char *const week_picks[6] = {"*", "first", "second", "third", "fourth", "fifth"};
 
 // The pick lists in the mode table's column order.
-constexpr USHORT mode_columns[7] = {MINUTE_PICK,  HOUR_PICK, DAY_PICK, MONTH_PICK,
+constexpr USHORT mode_columns[7] = {MINUTE_PICK,  HOUR_PICK,          DAY_PICK, MONTH_PICK,
                                     WEEKDAY_PICK, WEEK_OF_MONTH_PICK, YEAR_PICK};
 // Which of those columns each mode hides (and fixes to "*").
 constexpr bool mode_hides[9][7] = {
@@ -88,7 +91,7 @@ constexpr bool mode_hides[9][7] = {
 
 // The fields of a line in line order.
 constexpr USHORT line_fields[8] = {HOUR_FIELD,  MINUTE_FIELD, WEEK_OF_MONTH_FIELD, WEEKDAY_FIELD,
-                                   MONTH_FIELD, DAY_FIELD,    YEAR_FIELD, COMMAND_FIELD};
+                                   MONTH_FIELD, DAY_FIELD,    YEAR_FIELD,          COMMAND_FIELD};
 
 // Whether the list was loaded from an existing file that could not be
 // read: writing then would replace lines the user never saw.

@@ -30,10 +30,7 @@ int16_t missing(const std::string &shown)
 
 } // namespace
 
-int16_t exists_exe(const char *name, const char *mode)
-{
-    return exists(std::string(name ? name : "") + ".exe", mode);
-}
+int16_t exists_exe(const char *name, const char *mode) { return exists(std::string(name ? name : "") + ".exe", mode); }
 
 int16_t exists_file(const char *name, const char *mode) { return exists(name ? name : "", mode); }
 

@@ -1,6 +1,8 @@
 #include "desktop/view_links.h"
 
+#include "desktop/alarm_loader.h"
 #include "desktop/alarm_view.h"
+#include "desktop/daily_view.h"
 #include "desktop/find_prompt.h"
 #include "desktop/find_text.h"
 #include "desktop/month_cells.h"
@@ -9,8 +11,6 @@
 #include "desktop/settings_dialogs.h"
 #include "desktop/today.h"
 #include "desktop/tovin.h"
-#include "desktop/alarm_loader.h"
-#include "desktop/daily_view.h"
 #include "platform/kernel/sound.h"
 #include "store/date_key.h"
 #include "store/dates.h"

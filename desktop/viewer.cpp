@@ -12,7 +12,10 @@ namespace {
 const DlgTemplate viewer_template{
     VIEWER_TEMPLATE,
     "Viewer",
-    77, 26, 220, 80,
+    77,
+    26,
+    220,
+    80,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
     FS_DLGBORDER,
     {

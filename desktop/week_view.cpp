@@ -1,10 +1,10 @@
 #include "desktop/week_view.h"
 
 #include "desktop/data_file_rule.h"
+#include "desktop/main_window.h"
 #include "desktop/month_layout.h"
 #include "desktop/view_links.h"
 #include "desktop/weekly_fill.h"
-#include "desktop/main_window.h"
 #include "platform/pm/resources.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
@@ -14,7 +14,10 @@ namespace {
 const DlgTemplate week_template{
     static_cast<USHORT>(WEEKLY_VIEW_TEMPLATE),
     "Weekly View",
-    0, 0, 142, 162,
+    0,
+    0,
+    142,
+    162,
     FCF_SIZEBORDER | FCF_TITLEBAR | FCF_MINMAX | FCF_ICON,
     0,
     {
@@ -50,7 +53,7 @@ void place_lists(HWND client, LONG cx, LONG cy)
         USHORT id;
         LONG x, y;
     } places[] = {{WEDNESDAY_LIST, 0, 0}, {TUESDAY_LIST, 0, h}, {FIRST_WEEK_LIST, 0, 2 * h},
-                  {LAST_WEEK_LIST, w, 0},   {FRIDAY_LIST, w, h},  {THURSDAY_LIST, w, 2 * h}};
+                  {LAST_WEEK_LIST, w, 0}, {FRIDAY_LIST, w, h},  {THURSDAY_LIST, w, 2 * h}};
     for (const auto &p : places)
         WinSetWindowPos(WinWindowFromID(client, p.id), 0, p.x, p.y, w, h, SWP_MOVE | SWP_SIZE | SWP_SHOW);
 }

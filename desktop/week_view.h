@@ -5,7 +5,6 @@
 #include "desktop/tovin.h"
 #include "platform/pm/pm.h"
 
-
 void register_week_view_resources();
 
 MRESULT WEEKWNDPROC(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2);

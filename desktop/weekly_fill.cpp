@@ -5,8 +5,8 @@
 #include "platform/kernel/localtime.h"
 #include "store/calendar_arith.h"
 #include "store/calendob.h"
-#include "store/dates.h"
 #include "store/date_key.h"
+#include "store/dates.h"
 
 #include <cstdio>
 #include <string>
@@ -79,7 +79,7 @@ week_fill collect_week(int month, int day, int year, int16_t open_result)
 
         int32_t midnight = midnight_key(date.month, date.day, year_1900_of(date.year));
         if (midnight < FIRST_DATED_KEY)
-            continue;  // a day the local time cannot file holds no entries
+            continue; // a day the local time cannot file holds no entries
         bool readable = walk_key_records(midnight, [&](const calendar_record &rec) {
             std::string line;
             if (entry_line(rec, line))

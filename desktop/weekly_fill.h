@@ -9,16 +9,15 @@
 #include <string>
 #include <vector>
 
-
 struct week_day_fill {
-    int clear_list;   // the list emptied before the day (108, which does not exist, for Sunday)
-    int insert_list;  // the list the day's lines go into
-    bool sorted;      // insert in ascending order, else append
-    std::vector<std::string> lines;  // the heading, then one line per entry
+    int clear_list;                 // the list emptied before the day (108, which does not exist, for Sunday)
+    int insert_list;                // the list the day's lines go into
+    bool sorted;                    // insert in ascending order, else append
+    std::vector<std::string> lines; // the heading, then one line per entry
 };
 
 struct week_fill {
-    std::vector<week_day_fill> days;  // in fill order, Monday first
+    std::vector<week_day_fill> days; // in fill order, Monday first
     // A record could not be read: the fill stopped inside the last day
     // listed, and the lists of the days after it keep their lines.
     bool read_failed = false;

@@ -4,8 +4,8 @@
 #include "platform/tcpip/rpc_clients.h"
 #include "platform/tcpip/tcpip.h"
 
-#include <rpc/rpc.h>
 #include <rpc/pmap_prot.h>
+#include <rpc/rpc.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -29,21 +29,24 @@ using clock_type = std::chrono::steady_clock;
 
 bool_t xdr_vendor_string(XDR *xdrs, char **text) { return xdr_string(xdrs, text, VENDOR_STRING_MAX); }
 
-timeval time_left(clock_type::time_point deadline) {
+timeval time_left(clock_type::time_point deadline)
+{
     auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock_type::now());
     if (left.count() < 0)
         left = std::chrono::microseconds(0);
     return {time_t(left.count() / 1000000), suseconds_t(left.count() % 1000000)};
 }
 
-int ms_left(clock_type::time_point deadline) {
+int ms_left(clock_type::time_point deadline)
+{
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
 // The port of the vendor program over TCP from the host's port mapper,
 // within the time left; 0 when it has none.
-uint16_t vendor_port(sockaddr_in address, clock_type::time_point deadline) {
+uint16_t vendor_port(sockaddr_in address, clock_type::time_point deadline)
+{
     address.sin_port = htons(PMAPPORT);
     int sock = RPC_ANYSOCK;
     CLIENT *pm = tcpip_clntudp_create(&address, PMAPPROG, PMAPVERS, timeval{1, 0}, &sock);
@@ -51,16 +54,16 @@ uint16_t vendor_port(sockaddr_in address, clock_type::time_point deadline) {
         return 0;
     pmap query{VENDOR_PROG, VENDOR_VERS, IPPROTO_TCP, 0};
     u_long port = 0;
-    enum clnt_stat st = clnt_call(pm, PMAPPROC_GETPORT, reinterpret_cast<xdrproc_t>(xdr_pmap),
-                                  reinterpret_cast<char *>(&query),
-                                  reinterpret_cast<xdrproc_t>(xdr_u_long),
-                                  reinterpret_cast<char *>(&port), time_left(deadline));
+    enum clnt_stat st =
+        clnt_call(pm, PMAPPROC_GETPORT, reinterpret_cast<xdrproc_t>(xdr_pmap), reinterpret_cast<char *>(&query),
+                  reinterpret_cast<xdrproc_t>(xdr_u_long), reinterpret_cast<char *>(&port), time_left(deadline));
     clnt_destroy(pm); // the client made this socket and closes it
     return st == RPC_SUCCESS && port > 0 && port < 65536 ? uint16_t(port) : 0;
 }
 
 // A TCP connection to `address` within the time left, or -1.
-int connect_within(const sockaddr_in &address, clock_type::time_point deadline) {
+int connect_within(const sockaddr_in &address, clock_type::time_point deadline)
+{
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
@@ -90,7 +93,8 @@ int connect_within(const sockaddr_in &address, clock_type::time_point deadline) 
 // the call raised is taken before the old mask returns.
 class sigpipe_guard {
 public:
-    sigpipe_guard() {
+    sigpipe_guard()
+    {
         sigemptyset(&pipe_);
         sigaddset(&pipe_, SIGPIPE);
         sigset_t pending;
@@ -98,7 +102,8 @@ public:
         was_pending_ = sigismember(&pending, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
     }
-    ~sigpipe_guard() {
+    ~sigpipe_guard()
+    {
         sigset_t pending;
         sigpending(&pending);
         if (!was_pending_ && sigismember(&pending, SIGPIPE)) {
@@ -114,20 +119,21 @@ private:
     bool was_pending_ = false;
 };
 
-void set_error(char *answer) {
+void set_error(char *answer)
+{
     if (answer)
         std::memcpy(answer, "ERROR", 6);
 }
 
 } // namespace
 
-int make_server_address(const char *host, sockaddr_in &address) {
+int make_server_address(const char *host, sockaddr_in &address)
+{
     if (!tcpip_available())
         return 2;
     host_entry entry;
     uint32_t dotted = tcpip_inet_addr(host);
-    bool found = dotted != INADDR_NONE ? tcpip_gethostbyaddr(dotted, entry)
-                                       : tcpip_gethostbyname(host, entry);
+    bool found = dotted != INADDR_NONE ? tcpip_gethostbyaddr(dotted, entry) : tcpip_gethostbyname(host, entry);
     if (!found || entry.h_addr_list.empty())
         return 3;
     address = sockaddr_in{};
@@ -137,8 +143,8 @@ int make_server_address(const char *host, sockaddr_in &address) {
     return 0;
 }
 
-int call_vendor_server(const sockaddr_in &address, const char *request, char *answer,
-                       int hundredths) {
+int call_vendor_server(const sockaddr_in &address, const char *request, char *answer, int hundredths)
+{
     auto deadline = clock_type::now() + std::chrono::milliseconds(hundredths * 10);
     sockaddr_in server = address;
     if (server.sin_port == 0) {
@@ -160,8 +166,7 @@ int call_vendor_server(const sockaddr_in &address, const char *request, char *an
         char *argument = const_cast<char *>(request);
         char *result = answer;
         st = clnt_call(client, VENDOR_QUERY, reinterpret_cast<xdrproc_t>(xdr_vendor_string),
-                       reinterpret_cast<char *>(&argument),
-                       reinterpret_cast<xdrproc_t>(xdr_vendor_string),
+                       reinterpret_cast<char *>(&argument), reinterpret_cast<xdrproc_t>(xdr_vendor_string),
                        reinterpret_cast<char *>(&result), time_left(deadline));
     }
     clnt_destroy(client); // leaves the socket it was given open
@@ -169,8 +174,9 @@ int call_vendor_server(const sockaddr_in &address, const char *request, char *an
     return int(st);
 }
 
-extern "C" __attribute__((visibility("default"))) int16_t
-VNDQUERYDBSRVR(const char *host, const char *request, char *answer) {
+extern "C" __attribute__((visibility("default"))) int16_t VNDQUERYDBSRVR(const char *host, const char *request,
+                                                                         char *answer)
+{
     // Texts that do not fit are refused whole: a cut request would be
     // another query.
     if (!host || !request || std::strlen(host) > 255 || std::strlen(request) > 1023) {

@@ -28,14 +28,16 @@ constexpr timeval CALL_TIMEOUT{25, 0};
 
 // The part of a name after its last "\", else after its last "/";
 // nullptr when it holds neither.
-const char *last_component(const char *name) {
+const char *last_component(const char *name)
+{
     const char *cut = std::strrchr(name, '\\');
     if (!cut)
         cut = std::strrchr(name, '/');
     return cut ? cut + 1 : nullptr;
 }
 
-bool first_address(const char *host, sockaddr_in &address) {
+bool first_address(const char *host, sockaddr_in &address)
+{
     host_entry entry;
     if (!host || !tcpip_gethostbyname(host, entry))
         return false;
@@ -45,17 +47,19 @@ bool first_address(const char *host, sockaddr_in &address) {
     return true;
 }
 
-int32_t env_id(const char *name) {
+int32_t env_id(const char *name)
+{
     auto value = kernel_getenv(name);
     return value ? parse_unix_id(value->c_str()) : -2;
 }
 
-bool valid_drive(const char *drive) {
-    return drive && std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':' &&
-           drive[2] == '\0';
+bool valid_drive(const char *drive)
+{
+    return drive && std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':' && drive[2] == '\0';
 }
 
-void put_int32(unsigned char *at, int32_t value) {
+void put_int32(unsigned char *at, int32_t value)
+{
     auto v = uint32_t(value);
     for (int i = 0; i < 4; ++i)
         at[i] = uint8_t(v >> (8 * i));
@@ -63,7 +67,8 @@ void put_int32(unsigned char *at, int32_t value) {
 
 } // namespace
 
-int32_t parse_unix_id(const char *text) {
+int32_t parse_unix_id(const char *text)
+{
     if (!text || !*text)
         return -2;
     const char *digits = text[0] == '-' ? text + 1 : text;
@@ -79,14 +84,16 @@ int32_t parse_unix_id(const char *text) {
     return int32_t(value);
 }
 
-int host_reachable(const char *host) {
+int host_reachable(const char *host)
+{
     sockaddr_in address;
     if (!first_address(host, address))
         return -1;
     return tcpip_echo(address.sin_addr.s_addr, REACHABILITY_DATA_BYTES);
 }
 
-int mountd_registered(const char *host) {
+int mountd_registered(const char *host)
+{
     sockaddr_in address;
     if (!first_address(host, address))
         return 0;
@@ -101,7 +108,8 @@ int mountd_registered(const char *host) {
     return found;
 }
 
-int find_export(const char *host, const char *name, char *out) {
+int find_export(const char *host, const char *name, char *out)
+{
     out[0] = '\0';
     if (host_reachable(host) < 0)
         return -2;
@@ -115,9 +123,9 @@ int find_export(const char *host, const char *name, char *out) {
     if (!client)
         return -1;
     exports list = nullptr;
-    enum clnt_stat st = clnt_call(client, MOUNTPROC_EXPORT, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)),
-                                  nullptr, reinterpret_cast<xdrproc_t>(xdr_exports),
-                                  reinterpret_cast<char *>(&list), CALL_TIMEOUT);
+    enum clnt_stat st =
+        clnt_call(client, MOUNTPROC_EXPORT, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)),
+                  nullptr, reinterpret_cast<xdrproc_t>(xdr_exports), reinterpret_cast<char *>(&list), CALL_TIMEOUT);
     int result = -1;
     if (st == RPC_SUCCESS) {
         result = -4;
@@ -140,8 +148,9 @@ int find_export(const char *host, const char *name, char *out) {
     return result;
 }
 
-size_t build_attach_data(int stack_code, const char *host, const char *path, int32_t uid,
-                         int32_t gid, unsigned char *data) {
+size_t build_attach_data(int stack_code, const char *host, const char *path, int32_t uid, int32_t gid,
+                         unsigned char *data)
+{
     std::memset(data, 0, 266);
     size_t host_length = std::strlen(host), path_length = std::strlen(path);
     if (path_length > 127)
@@ -170,7 +179,8 @@ size_t build_attach_data(int stack_code, const char *host, const char *path, int
     return 0;
 }
 
-int attach_nfs_drive(const char *host, const char *path, const char *drive) {
+int attach_nfs_drive(const char *host, const char *path, const char *drive)
+{
     int32_t uid = env_id("UNIX.UID"), gid = env_id("UNIX.GID");
     int stack = wait_for_tcpip(5, true);
     if (stack == 2)
@@ -188,7 +198,8 @@ int attach_nfs_drive(const char *host, const char *path, const char *drive) {
     return DosFSAttach(drive, "nfs", data, length, FS_ATTACH);
 }
 
-int unmount_export(const char *host, const char *path) {
+int unmount_export(const char *host, const char *path)
+{
     if (!host || !path)
         return 1;
     sockaddr_in address;
@@ -206,16 +217,17 @@ int unmount_export(const char *host, const char *path) {
     auth_destroy(client->cl_auth);
     client->cl_auth = credential;
     char *directory = const_cast<char *>(path);
-    enum clnt_stat st = clnt_call(client, MOUNTPROC_UMNT, reinterpret_cast<xdrproc_t>(xdr_dirpath),
-                                  reinterpret_cast<char *>(&directory),
-                                  reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr, CALL_TIMEOUT);
+    enum clnt_stat st = clnt_call(
+        client, MOUNTPROC_UMNT, reinterpret_cast<xdrproc_t>(xdr_dirpath), reinterpret_cast<char *>(&directory),
+        reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr, CALL_TIMEOUT);
     auth_destroy(client->cl_auth);
     client->cl_auth = nullptr;
     clnt_destroy(client); // closes the socket it made
     return st == RPC_SUCCESS ? 0 : int(st);
 }
 
-int detach_nfs_drive(const char *drive) {
+int detach_nfs_drive(const char *drive)
+{
     fs_attachment attached;
     int rc = DosQFSAttach(drive ? drive : "", attached);
     if (rc == FS_ERROR_INVALID_DRIVE)
@@ -235,8 +247,8 @@ int detach_nfs_drive(const char *drive) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) int16_t VNDUSERESOURCE(const char *host, const char *resource,
-                                                              const char *drive) {
+__attribute__((visibility("default"))) int16_t VNDUSERESOURCE(const char *host, const char *resource, const char *drive)
+{
     if (resource && host) {
         const char *component = last_component(resource);
         char found[EXPORT_PATH_SIZE];
@@ -246,7 +258,8 @@ __attribute__((visibility("default"))) int16_t VNDUSERESOURCE(const char *host, 
     return int16_t(attach_nfs_drive(host, resource, drive));
 }
 
-__attribute__((visibility("default"))) int16_t VNDDROPRESOURCE(const char *drive) {
+__attribute__((visibility("default"))) int16_t VNDDROPRESOURCE(const char *drive)
+{
     return int16_t(detach_nfs_drive(drive));
 }
 

@@ -29,10 +29,9 @@ int detach_nfs_drive(const char *drive);
 int unmount_export(const char *host, const char *path);
 // The attach data of stack code 3 (258 bytes) or 5 (266 bytes) into
 // `data`; its length, or 0 when host or path do not fit.
-size_t build_attach_data(int stack_code, const char *host, const char *path, int32_t uid,
-                         int32_t gid, unsigned char *data /* 266 */);
+size_t build_attach_data(int stack_code, const char *host, const char *path, int32_t uid, int32_t gid,
+                         unsigned char *data /* 266 */);
 
 // Database query.
 int make_server_address(const char *host, sockaddr_in &address);
-int call_vendor_server(const sockaddr_in &address, const char *request, char *answer /* 1025 */,
-                       int hundredths);
+int call_vendor_server(const sockaddr_in &address, const char *request, char *answer /* 1025 */, int hundredths);

@@ -18,12 +18,14 @@ namespace {
 std::mutex slots_mutex;
 std::set<int> slots;
 
-bool is_slot(int fd) {
+bool is_slot(int fd)
+{
     std::lock_guard lock(slots_mutex);
     return slots.count(fd) != 0;
 }
 
-int port_of(int16_t type) {
+int port_of(int16_t type)
+{
     switch (type) {
     case ROSKEL_MAILSLOT_3001:
         return 3001;
@@ -38,7 +40,8 @@ int port_of(int16_t type) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) int16_t VNDMAILSLOTCREATE(int16_t type, int16_t *handle) {
+__attribute__((visibility("default"))) int16_t VNDMAILSLOTCREATE(int16_t type, int16_t *handle)
+{
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return 2;
@@ -75,7 +78,8 @@ __attribute__((visibility("default"))) int16_t VNDMAILSLOTCREATE(int16_t type, i
     return 0;
 }
 
-__attribute__((visibility("default"))) int16_t VNDMAILSLOTREAD(int16_t *handle, char *text) {
+__attribute__((visibility("default"))) int16_t VNDMAILSLOTREAD(int16_t *handle, char *text)
+{
     if (!handle || !text || !is_slot(*handle))
         return 1;
     char datagram[ROSKEL_MAILSLOT_SIZE];
@@ -91,8 +95,8 @@ __attribute__((visibility("default"))) int16_t VNDMAILSLOTREAD(int16_t *handle, 
     return 0;
 }
 
-__attribute__((visibility("default"))) int16_t VNDMAILSLOTWRITE(int16_t type, const char *host,
-                                                                const char *text) {
+__attribute__((visibility("default"))) int16_t VNDMAILSLOTWRITE(int16_t type, const char *host, const char *text)
+{
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return 2;
@@ -107,8 +111,7 @@ __attribute__((visibility("default"))) int16_t VNDMAILSLOTWRITE(int16_t type, co
     if (!host)
         return done(3);
     uint32_t dotted = tcpip_inet_addr(host);
-    bool found = dotted != INADDR_NONE ? tcpip_gethostbyaddr(dotted, entry)
-                                       : tcpip_gethostbyname(host, entry);
+    bool found = dotted != INADDR_NONE ? tcpip_gethostbyaddr(dotted, entry) : tcpip_gethostbyname(host, entry);
     if (!found || entry.h_addr_list.empty())
         return done(3);
     if (!text)
@@ -124,7 +127,8 @@ __attribute__((visibility("default"))) int16_t VNDMAILSLOTWRITE(int16_t type, co
     return done(sent == ssize_t(length + 1) ? 0 : 4);
 }
 
-__attribute__((visibility("default"))) int16_t VNDMAILSLOTDELETE(int16_t *handle) {
+__attribute__((visibility("default"))) int16_t VNDMAILSLOTDELETE(int16_t *handle)
+{
     if (!handle)
         return 0;
     std::lock_guard lock(slots_mutex);

@@ -14,7 +14,8 @@ namespace {
 
 // The kernel's IPv4 stack stands for the running stack; an older stack
 // beside it cannot exist on Linux.
-bool stack_runs() {
+bool stack_runs()
+{
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
@@ -24,13 +25,15 @@ bool stack_runs() {
 
 bool older_stack_runs() { return false; }
 
-const char *library_name(const char *variable, const char *fallback) {
+const char *library_name(const char *variable, const char *fallback)
+{
     const char *name = std::getenv(variable);
     return name && *name ? name : fallback;
 }
 
 // The socket and RPC libraries by name; they stay loaded.
-bool libraries_load() {
+bool libraries_load()
+{
     void *sockets = dlopen(library_name("ROSKEL_TEST_SOCKET_LIBRARY", "libc.so.6"), RTLD_LAZY);
     void *rpc = dlopen(library_name("ROSKEL_TEST_RPC_LIBRARY", "libtirpc.so.3"), RTLD_LAZY);
     return sockets && rpc;
@@ -38,7 +41,8 @@ bool libraries_load() {
 
 } // namespace
 
-int classify_stack_version(const char *text) {
+int classify_stack_version(const char *text)
+{
     if (!text)
         return 6;
     if (std::strncmp(text, "2.", 2) == 0)
@@ -50,7 +54,8 @@ int classify_stack_version(const char *text) {
     return 6;
 }
 
-std::string stack_version_text() {
+std::string stack_version_text()
+{
     if (const char *text = std::getenv("ROSKEL_TEST_STACK_VERSION"))
         return text;
     utsname u{};
@@ -58,7 +63,8 @@ std::string stack_version_text() {
     return std::string("2.0 Linux ") + u.release;
 }
 
-int tcpip_available() {
+int tcpip_available()
+{
     // Once a socket could be made, the kernel's stack runs for the rest of
     // the process: later calls need not make one again.
     static std::atomic<bool> ran{false};
@@ -67,7 +73,8 @@ int tcpip_available() {
     return ran.load(std::memory_order_relaxed) && !older_stack_runs() && libraries_load() ? 1 : 0;
 }
 
-int wait_for_tcpip(unsigned wait, bool quiet) {
+int wait_for_tcpip(unsigned wait, bool quiet)
+{
     if (wait == 0)
         wait = 1;
     if (!quiet)

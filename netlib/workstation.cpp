@@ -12,7 +12,8 @@ extern "C" {
 
 // The short name comes from the host name through the resolver: the
 // host's address alone (gethostid) is no address on Linux.
-__attribute__((visibility("default"))) int16_t VNDWKSTAGETINFO(char *name, char *second_name) {
+__attribute__((visibility("default"))) int16_t VNDWKSTAGETINFO(char *name, char *second_name)
+{
     char own[256] = {};
     if (gethostname(own, sizeof own - 1) != 0)
         return 1;
@@ -28,8 +29,8 @@ __attribute__((visibility("default"))) int16_t VNDWKSTAGETINFO(char *name, char 
     return 0;
 }
 
-__attribute__((visibility("default"))) int16_t VNDENUMSERVERS(char *buffer, int16_t *count,
-                                                              uint16_t size) {
+__attribute__((visibility("default"))) int16_t VNDENUMSERVERS(char *buffer, int16_t *count, uint16_t size)
+{
     if (buffer)
         std::memset(buffer, 0, size);
     if (count)

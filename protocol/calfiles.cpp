@@ -4,7 +4,8 @@
 
 namespace {
 
-int skip_space(FILE *file) {
+int skip_space(FILE *file)
+{
     int c;
     do
         c = std::fgetc(file);
@@ -13,7 +14,8 @@ int skip_space(FILE *file) {
 }
 
 // A white-space delimited word ("%s"); false at the end of the file.
-bool read_word(FILE *file, std::string &word) {
+bool read_word(FILE *file, std::string &word)
+{
     word.clear();
     int c = skip_space(file);
     if (c == EOF)
@@ -29,7 +31,8 @@ bool read_word(FILE *file, std::string &word) {
 
 } // namespace
 
-std::vector<std::string> read_names_cal(FILE *file) {
+std::vector<std::string> read_names_cal(FILE *file)
+{
     std::vector<std::string> addresses;
     std::string word;
     while (read_word(file, word))
@@ -37,18 +40,21 @@ std::vector<std::string> read_names_cal(FILE *file) {
     return addresses;
 }
 
-bool write_names_line(FILE *file, std::string_view address) {
+bool write_names_line(FILE *file, std::string_view address)
+{
     return std::fprintf(file, "%.*s\n", static_cast<int>(address.size()), address.data()) > 0;
 }
 
-std::string own_address(std::string_view user_id, std::string_view host_name) {
+std::string own_address(std::string_view user_id, std::string_view host_name)
+{
     std::string address(user_id);
     address += '@';
     address += host_name;
     return address;
 }
 
-bool read_auth_line(FILE *file, auth_line &line) {
+bool read_auth_line(FILE *file, auth_line &line)
+{
     if (!read_word(file, line.userid))
         return false;
     int c = skip_space(file);
@@ -60,17 +66,17 @@ bool read_auth_line(FILE *file, auth_line &line) {
     return true;
 }
 
-bool write_auth_line(FILE *file, std::string_view userid, char access) {
-    return std::fprintf(file, "%.*s %c\n", static_cast<int>(userid.size()), userid.data(),
-                        access) > 0;
+bool write_auth_line(FILE *file, std::string_view userid, char access)
+{
+    return std::fprintf(file, "%.*s %c\n", static_cast<int>(userid.size()), userid.data(), access) > 0;
 }
 
-bool same_user(std::string_view a, std::string_view b) {
+bool same_user(std::string_view a, std::string_view b)
+{
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-int getmyhostname(std::string &name) {
+int getmyhostname(std::string &name)
+{
     if (auto value = kernel_getenv("HOSTNAME")) {
         name = *value;
         return 0;
@@ -14,7 +15,8 @@ int getmyhostname(std::string &name) {
     return h_ostname(name) == 0 ? 0 : -1;
 }
 
-int h_ostname(std::string &h_name) {
+int h_ostname(std::string &h_name)
+{
     uint32_t own = tcpip_gethostid();
     host_entry entry;
     if (own == 0 || !tcpip_gethostbyaddr(own, entry))
@@ -23,7 +25,8 @@ int h_ostname(std::string &h_name) {
     return 0;
 }
 
-int userinfo(std::string &user_id) {
+int userinfo(std::string &user_id)
+{
     // Ask for the size first, then fetch into a buffer of that size.
     uint16_t needed = 0;
     uint16_t rc = NetWkstaGetInfo(nullptr, 1, nullptr, 0, &needed);
@@ -31,15 +34,15 @@ int userinfo(std::string &user_id) {
         return 1;
     // A buffer of pointers' alignment, as the structure sits at its start.
     std::vector<wksta_info_1> buffer(needed / sizeof(wksta_info_1) + 1);
-    rc = NetWkstaGetInfo(nullptr, 1, reinterpret_cast<char *>(buffer.data()),
-                         needed, &needed);
+    rc = NetWkstaGetInfo(nullptr, 1, reinterpret_cast<char *>(buffer.data()), needed, &needed);
     if (rc != NERR_Success)
         return 1;
     user_id = buffer.front().wki1_username;
     return 0;
 }
 
-int userinfoenv(std::string &user_id) {
+int userinfoenv(std::string &user_id)
+{
     auto value = kernel_getenv("USER");
     if (!value)
         return 1;

@@ -17,8 +17,8 @@ int year_since_1900(long year);
 // year as the wire gives it (see year_since_1900), hour, minute. The local
 // time value of that moment with seconds 0; fields beyond their range carry
 // over. -1 for a negative field, a moment before 1980 or after January 2038.
-int32_t sundry_dates_to_time_t(int16_t begin_month, int16_t begin_month_day, int16_t begin_year,
-                               int16_t begin_hour, int16_t begin_min);
+int32_t sundry_dates_to_time_t(int16_t begin_month, int16_t begin_month_day, int16_t begin_year, int16_t begin_hour,
+                               int16_t begin_min);
 
 // "12/9/00" for 9 December 2000 (the full year is given).
 std::string date_text(int month, int day, int full_year);

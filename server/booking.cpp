@@ -2,10 +2,10 @@
 // first dated entry that collides with a slot.
 #include "server/server.h"
 
-#include "store/tools_edition.h"
 #include "store/calendar_record.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
+#include "store/tools_edition.h"
 
 #include <cstring>
 
@@ -16,7 +16,8 @@ namespace {
 // A caller's text line as the record holds it: cut to 80 characters, and
 // control characters blanked, as they would become command syntax in the
 // owner's reminder file.
-void set_caller_text(char (&field)[CALENDAR_TEXT_SIZE], const char *text) {
+void set_caller_text(char (&field)[CALENDAR_TEXT_SIZE], const char *text)
+{
     std::string clean = text ? text : "";
     if (clean.size() > CALENDAR_TEXT_SIZE - 1)
         clean.resize(CALENDAR_TEXT_SIZE - 1);
@@ -59,9 +60,8 @@ int16_t add_entry(request_pair &pair, const cal_structtype *request)
     {
         // Gone before the append writes through the stream.
         record_reader records(namefile, record_reader::lookup);
-        walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
-            return !(taken = times_overlap(records, entry, begin, end) == 1);
-        });
+        walk_key(&nameindex, day_key_of(date).c_str(),
+                 [&](index_entry &entry) { return !(taken = times_overlap(records, entry, begin, end) == 1); });
     }
     if (pair_index_failed(nameindex)) {
         server_log("Unsuccessful.  Entry not added\n");

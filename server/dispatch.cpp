@@ -23,7 +23,8 @@ namespace {
 // The request record, decoded from what arrived only: the receive buffer
 // still holds an earlier request's bytes after a datagram cut short, and
 // no field may take them.
-bool_t xdr_args_arrived(XDR *xdrs, args *request) {
+bool_t xdr_args_arrived(XDR *xdrs, args *request)
+{
     if (!xdr_args(xdrs, request))
         return FALSE;
     return xdrs->x_op != XDR_DECODE || xdr_getpos(xdrs) <= arrived_bytes;
@@ -41,8 +42,8 @@ struct handler_spec {
 // The frame every handler shares. `body` runs only when the caller passed
 // and the request's types are the handler's; the checks' status stands
 // otherwise. Returns check_client's result.
-template <typename Body>
-int16_t run_frame(const handler_spec &spec, const args *request, res &reply, Body body) {
+template <typename Body> int16_t run_frame(const handler_spec &spec, const args *request, res &reply, Body body)
+{
     server_log("%s", spec.request_line);
     int16_t allowed = check_client(request);
     bool failed = true;
@@ -63,8 +64,7 @@ int16_t run_frame(const handler_spec &spec, const args *request, res &reply, Bod
     if (!failed)
         reply.error = body();
     if (spec.reply_type == O_PAQ) {
-        reply.res_data.data_u.opaqdata.opaqdata_len =
-            static_cast<u_int>(std::strlen(send_buffer) + 1);
+        reply.res_data.data_u.opaqdata.opaqdata_len = static_cast<u_int>(std::strlen(send_buffer) + 1);
         reply.res_data.data_u.opaqdata.opaqdata_val = send_buffer;
     }
     return allowed;
@@ -73,8 +73,7 @@ int16_t run_frame(const handler_spec &spec, const args *request, res &reply, Bod
 // The bodies that read or write the calendar run only on an open pair
 // whose index was not found damaged, and an answer read from a damaged
 // index is no answer.
-template <typename Body>
-int16_t with_store(request_pair &pair, Body body)
+template <typename Body> int16_t with_store(request_pair &pair, Body body)
 {
     if (pair.open_result == 2) {
         server_log("Calendar files not available\n");
@@ -90,13 +89,10 @@ int16_t with_store(request_pair &pair, Body body)
     return status;
 }
 
-const handler_spec query_date_spec{"\nQUERY_IF_FREE_DATE request \n", QUERY_IF_FREE_DATE,
-                                   S_TRING, O_PAQ};
-const handler_spec query_time_spec{"\nQUERY_IF_FREE_DATE_TIME request\n",
-                                   QUERY_IF_FREE_DATE_TIME, CAL_S_TRUCT, O_PAQ};
+const handler_spec query_date_spec{"\nQUERY_IF_FREE_DATE request \n", QUERY_IF_FREE_DATE, S_TRING, O_PAQ};
+const handler_spec query_time_spec{"\nQUERY_IF_FREE_DATE_TIME request\n", QUERY_IF_FREE_DATE_TIME, CAL_S_TRUCT, O_PAQ};
 const handler_spec set_spec{"\nQUERY_AND_SET request \n", QUERY_AND_SET, CAL_S_TRUCT, O_PAQ};
-const handler_spec unset_spec{"\nQUERY_AND_UNSET request \n", QUERY_AND_UNSET, CAL_S_TRUCT,
-                              I_NT};
+const handler_spec unset_spec{"\nQUERY_AND_UNSET request \n", QUERY_AND_UNSET, CAL_S_TRUCT, I_NT};
 const handler_spec fresh_spec{"\nFILE_FRESH request\n", FILE_FRESH, FILE_S_TRUCT, FILE_S_TRUCT};
 const handler_spec auth_spec{"\nCHECK_AUTH request\n", CHECK_AUTH, I_NT, I_NT};
 
@@ -195,20 +191,16 @@ void cal_dispatch(svc_req *call, SVCXPRT *transport, request_pair &pair)
 
     args request;
     std::memset(&request, 0, sizeof request);
-    if (!svc_getargs(transport, reinterpret_cast<xdrproc_t>(xdr_args_arrived),
-                     reinterpret_cast<caddr_t>(&request))) {
+    if (!svc_getargs(transport, reinterpret_cast<xdrproc_t>(xdr_args_arrived), reinterpret_cast<caddr_t>(&request))) {
         svcerr_decode(transport);
         // Whatever was decoded before the failure is released too.
-        svc_freeargs(transport, reinterpret_cast<xdrproc_t>(xdr_args),
-                     reinterpret_cast<caddr_t>(&request));
+        svc_freeargs(transport, reinterpret_cast<xdrproc_t>(xdr_args), reinterpret_cast<caddr_t>(&request));
         return;
     }
     res *reply = handler(&request, pair);
-    if (!svc_sendreply(transport, reinterpret_cast<xdrproc_t>(xdr_res),
-                       reinterpret_cast<caddr_t>(reply)))
+    if (!svc_sendreply(transport, reinterpret_cast<xdrproc_t>(xdr_res), reinterpret_cast<caddr_t>(reply)))
         svcerr_systemerr(transport);
-    if (!svc_freeargs(transport, reinterpret_cast<xdrproc_t>(xdr_args),
-                      reinterpret_cast<caddr_t>(&request))) {
+    if (!svc_freeargs(transport, reinterpret_cast<xdrproc_t>(xdr_args), reinterpret_cast<caddr_t>(&request))) {
         std::fputs("unable to free arguments\n", stderr);
         std::exit(1);
     }
@@ -222,7 +214,8 @@ int16_t open_calendar()
     return result;
 }
 
-void cal_prog_4(svc_req *call, SVCXPRT *transport) {
+void cal_prog_4(svc_req *call, SVCXPRT *transport)
+{
     TOVIN_set_data_file("tovin.cal");
     request_pair pair;
     pair.open_result = open_calendar();

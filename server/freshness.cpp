@@ -24,7 +24,8 @@ constexpr off_t FILE_FRESH_SIZE_LIMIT = 65534;
 
 char x_payload[] = "x";
 
-std::string requested_path(const char *bytes, u_int length) {
+std::string requested_path(const char *bytes, u_int length)
+{
     if (!bytes)
         return {};
     std::string path(bytes, strnlen(bytes, length));
@@ -33,7 +34,8 @@ std::string requested_path(const char *bytes, u_int length) {
     return path;
 }
 
-bool same_file(const std::string &path, const struct stat &own) {
+bool same_file(const std::string &path, const struct stat &own)
+{
     struct stat named;
     if (path.empty() || stat(kernel_resolve_path(path).c_str(), &named) != 0)
         return false;
@@ -41,17 +43,18 @@ bool same_file(const std::string &path, const struct stat &own) {
 }
 
 // The last-write time in the packed form: time word high, date word low.
-uint32_t file_stamp(time_t modified) {
+uint32_t file_stamp(time_t modified)
+{
     struct tm t;
     if (modified < 0 || modified > INT32_MAX || !os2_localtime(static_cast<int32_t>(modified), &t))
         return 0;
-    uint32_t date = static_cast<uint32_t>((t.tm_year + 1900 - 1980) * 512 + (t.tm_mon + 1) * 32 +
-                                          t.tm_mday);
+    uint32_t date = static_cast<uint32_t>((t.tm_year + 1900 - 1980) * 512 + (t.tm_mon + 1) * 32 + t.tm_mday);
     uint32_t time = static_cast<uint32_t>(t.tm_hour * 2048 + t.tm_min * 32 + t.tm_sec / 2);
     return (time << 16) | (date & 0xFFFF);
 }
 
-bool read_whole(int fd, char *buffer, off_t size) {
+bool read_whole(int fd, char *buffer, off_t size)
+{
     off_t done = 0;
     while (done < size) {
         ssize_t n = pread(fd, buffer + done, static_cast<size_t>(size - done), done);
@@ -64,7 +67,8 @@ bool read_whole(int fd, char *buffer, off_t size) {
     return true;
 }
 
-int16_t answer(int16_t status, int index_fd) {
+int16_t answer(int16_t status, int index_fd)
+{
     if (index_fd >= 0)
         close(index_fd);
     return status;
@@ -101,8 +105,7 @@ int16_t read_calendar_files(const request_pair &pair, const file_structtype *req
     ind_file_buffer = static_cast<char *>(std::malloc(static_cast<size_t>(index_info.st_size) + 2));
     server_log("cal_file_buffer:%p\n", static_cast<void *>(cal_file_buffer));
     server_log("ind_file_buffer:%p\n", static_cast<void *>(ind_file_buffer));
-    if (!cal_file_buffer || !ind_file_buffer ||
-        !read_whole(fileno(namefile), cal_file_buffer, data_info.st_size) ||
+    if (!cal_file_buffer || !ind_file_buffer || !read_whole(fileno(namefile), cal_file_buffer, data_info.st_size) ||
         !read_whole(index_fd, ind_file_buffer, index_info.st_size))
         return answer(FILE_NOT_FOUND, index_fd);
 

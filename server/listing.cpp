@@ -4,10 +4,10 @@
 
 #include "platform/kernel/localtime.h"
 #include "protocol/wire_date.h"
-#include "store/tools_edition.h"
 #include "store/calendar_arith.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
+#include "store/tools_edition.h"
 
 #include <climits>
 #include <cstdio>
@@ -21,7 +21,8 @@ namespace {
 bool fits_16_bits(long value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
 // `value` (0 to 99) with at least `digits` digits.
-void append_small_number(std::string &text, int value, int digits) {
+void append_small_number(std::string &text, int value, int digits)
+{
     if (value >= 10 || digits >= 2)
         text += static_cast<char>('0' + value / 10 % 10);
     text += static_cast<char>('0' + value % 10);
@@ -29,7 +30,8 @@ void append_small_number(std::string &text, int value, int digits) {
 
 // The first ten characters of the run time's asctime text: weekday, month
 // and the day of the month as two digits.
-void append_weekday_month_day(std::string &text, const struct tm &t) {
+void append_weekday_month_day(std::string &text, const struct tm &t)
+{
     static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -41,7 +43,8 @@ void append_weekday_month_day(std::string &text, const struct tm &t) {
 }
 
 // "9:30am " / "1:05pm ": the 12-hour clock with its suffix and blank.
-void append_twelve_hour(std::string &text, const struct tm &t) {
+void append_twelve_hour(std::string &text, const struct tm &t)
+{
     int hour = t.tm_hour;
     const char *suffix = hour >= 12 ? "pm " : "am ";
     if (hour > 12)
@@ -54,7 +57,8 @@ void append_twelve_hour(std::string &text, const struct tm &t) {
     text += suffix;
 }
 
-void log_send_buffer() {
+void log_send_buffer()
+{
     server_log("send_buffer:'");
     log_listing(send_buffer);
     server_log("'\n");
@@ -62,8 +66,8 @@ void log_send_buffer() {
 
 // One entry of the listing. False when it does not fit send_buffer: the
 // listing stops at the last whole entry.
-bool format_entry(record_reader &records, const index_entry &entry, bool move,
-                  const asked_date &date) {
+bool format_entry(record_reader &records, const index_entry &entry, bool move, const asked_date &date)
+{
     calendar_record record;
     if (!records.read(entry.recptr, record)) {
         send_buffer_set("A seek error occured on remote calendar database file");
@@ -80,8 +84,7 @@ bool format_entry(record_reader &records, const index_entry &entry, bool move,
             return false;
         known = true;
         if (move) {
-            value = calx::sundry_dates_to_time_t(date.month, date.day, date.year,
-                                                 static_cast<int16_t>(t.tm_hour),
+            value = calx::sundry_dates_to_time_t(date.month, date.day, date.year, static_cast<int16_t>(t.tm_hour),
                                                  static_cast<int16_t>(t.tm_min));
             known = os2_localtime(value, &t);
         }
@@ -131,7 +134,8 @@ bool format_entry(record_reader &records, const index_entry &entry, bool move,
 
 } // namespace
 
-bool parse_asked_date(const char *text, asked_date &date) {
+bool parse_asked_date(const char *text, asked_date &date)
+{
     long v[3];
     if (!text || calx::scan_numbers(text, '/', v, 3) < 3)
         return false;
@@ -145,19 +149,21 @@ bool parse_asked_date(const char *text, asked_date &date) {
     return date.midnight != -1;
 }
 
-bool parse_asked_time(const char *text, const asked_date &date, int32_t &value) {
+bool parse_asked_time(const char *text, const asked_date &date, int32_t &value)
+{
     long v[2];
     if (!text || calx::scan_numbers(text, ':', v, 2) < 2)
         return false;
     if (!fits_16_bits(v[0]) || !fits_16_bits(v[1]))
         return false;
-    value = calx::sundry_dates_to_time_t(date.month, date.day, date.year,
-                                         static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]));
+    value = calx::sundry_dates_to_time_t(date.month, date.day, date.year, static_cast<int16_t>(v[0]),
+                                         static_cast<int16_t>(v[1]));
     return value != -1;
 }
 
-int16_t parse_slot(const cal_structtype *request, const char *begin_label, const char *end_label,
-                   asked_date &date, int32_t &begin, int32_t &end) {
+int16_t parse_slot(const cal_structtype *request, const char *begin_label, const char *end_label, asked_date &date,
+                   int32_t &begin, int32_t &end)
+{
     if (!parse_asked_date(request->date_str, date)) {
         server_log("\aError in date specification\n");
         return INVALID_DATE_FOR_ADD;
@@ -178,7 +184,8 @@ int16_t parse_slot(const cal_structtype *request, const char *begin_label, const
 
 std::string day_key_of(const asked_date &date) { return date_key(date.midnight); }
 
-std::string weekday_key_of(const asked_date &date) {
+std::string weekday_key_of(const asked_date &date)
+{
     // The weekday of the day the fields carried over to (13/1/91 is
     // 1 January 1992), the same day the day key and the listing name.
     struct tm t;
@@ -187,18 +194,21 @@ std::string weekday_key_of(const asked_date &date) {
     return date_key(weekday_key(t.tm_mon + 1, t.tm_mday, t.tm_year + 1900));
 }
 
-int32_t minutes_of_day(int32_t value) {
+int32_t minutes_of_day(int32_t value)
+{
     struct tm t;
     if (!os2_localtime(value, &t))
         return -1;
     return t.tm_hour * 60 + t.tm_min;
 }
 
-bool slot_collides(int32_t start, int32_t finish, int32_t begin, int32_t end) {
+bool slot_collides(int32_t start, int32_t finish, int32_t begin, int32_t end)
+{
     return (start >= begin && start < end) || (start < begin && finish > begin);
 }
 
-int16_t times_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end) {
+int16_t times_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end)
+{
     if (!records.read(entry.recptr, person)) {
         server_log("Seek error - data file");
         return 1;
@@ -206,7 +216,8 @@ int16_t times_overlap(record_reader &records, const index_entry &entry, int32_t 
     return slot_collides(person.time, person.end_time, begin, end) ? 1 : 0;
 }
 
-int16_t daytimes_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end) {
+int16_t daytimes_overlap(record_reader &records, const index_entry &entry, int32_t begin, int32_t end)
+{
     if (!records.read(entry.recptr, person)) {
         server_log("Seek error - data file");
         return 1;
@@ -216,13 +227,11 @@ int16_t daytimes_overlap(record_reader &records, const index_entry &entry, int32
     // A weekly item without a local time of day cannot be placed.
     if (person.time < 0 || person.end_time < 0)
         return 0;
-    return slot_collides(person.time, person.end_time, minutes_of_day(begin),
-                         minutes_of_day(end))
-               ? 1
-               : 0;
+    return slot_collides(person.time, person.end_time, minutes_of_day(begin), minutes_of_day(end)) ? 1 : 0;
 }
 
-int16_t list_day_entries(const char *text) {
+int16_t list_day_entries(const char *text)
+{
     asked_date date;
     if (!parse_asked_date(text, date)) {
         server_log("\aError in date specification\n");
@@ -235,9 +244,8 @@ int16_t list_day_entries(const char *text) {
     bool room = true;
     record_reader records(namefile, record_reader::lookup);
     std::string weekday_key = weekday_key_of(date);
-    int weekly = walk_key(&nameindex, weekday_key.c_str(), [&](index_entry &entry) {
-        return room = format_entry(records, entry, true, date);
-    });
+    int weekly = walk_key(&nameindex, weekday_key.c_str(),
+                          [&](index_entry &entry) { return room = format_entry(records, entry, true, date); });
     if (weekly == 0) {
         server_log("No recurring entries found\n");
         send_buffer_set("\tNo recurring entries found for specified date\n");
@@ -248,9 +256,8 @@ int16_t list_day_entries(const char *text) {
         return NO_ERROR;
 
     std::string day_key = day_key_of(date);
-    int dated = walk_key(&nameindex, day_key.c_str(), [&](index_entry &entry) {
-        return room = format_entry(records, entry, false, date);
-    });
+    int dated = walk_key(&nameindex, day_key.c_str(),
+                         [&](index_entry &entry) { return room = format_entry(records, entry, false, date); });
     if (dated == 0) {
         server_log("No entries found\n");
         if (weekly == 0)
@@ -281,14 +288,12 @@ int16_t check_time_slot(request_pair &pair, const cal_structtype *request)
     hold_reads(&nameindex);
     {
         record_reader records(namefile, record_reader::lookup);
-        walk_key(&nameindex, weekday_key_of(date).c_str(), [&](index_entry &entry) {
-            return !(taken = daytimes_overlap(records, entry, begin, end) == 1);
-        });
+        walk_key(&nameindex, weekday_key_of(date).c_str(),
+                 [&](index_entry &entry) { return !(taken = daytimes_overlap(records, entry, begin, end) == 1); });
         if (!taken) {
             send_buffer_set("\tThe specified time slot is free\n");
-            walk_key(&nameindex, day_key_of(date).c_str(), [&](index_entry &entry) {
-                return !(taken = times_overlap(records, entry, begin, end) == 1);
-            });
+            walk_key(&nameindex, day_key_of(date).c_str(),
+                     [&](index_entry &entry) { return !(taken = times_overlap(records, entry, begin, end) == 1); });
         }
     }
     if (taken) {

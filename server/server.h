@@ -93,7 +93,7 @@ void send_buffer_set(std::string_view text);
 struct asked_date {
     int16_t month = 0;
     int16_t day = 0;
-    int16_t year = 0;    // as the wire gave it
+    int16_t year = 0; // as the wire gave it
     int full_year = 0;
     int32_t midnight = -1;
 };
@@ -106,8 +106,8 @@ bool parse_asked_time(const char *text, const asked_date &date, int32_t &value);
 // Date, begin and end of a slot request, each logged under its label
 // once read; the status of the first field that does not parse, else
 // NO_ERROR.
-int16_t parse_slot(const cal_structtype *request, const char *begin_label, const char *end_label,
-                   asked_date &date, int32_t &begin, int32_t &end);
+int16_t parse_slot(const cal_structtype *request, const char *begin_label, const char *end_label, asked_date &date,
+                   int32_t &begin, int32_t &end);
 
 // The key texts of a day's entries and of its weekday's weekly items.
 std::string day_key_of(const asked_date &date);

@@ -14,7 +14,8 @@ std::string pending;
 
 } // namespace
 
-void server_log(const char *format, ...) {
+void server_log(const char *format, ...)
+{
     // Most lines are a text of their own, or one text: nothing to format.
     if (!std::strchr(format, '%')) {
         pending += format;
@@ -45,7 +46,8 @@ void server_log(const char *format, ...) {
     va_end(again);
 }
 
-void server_log_flush() {
+void server_log_flush()
+{
     // Whatever went to standard output before goes first.
     std::fflush(stdout);
     const char *p = pending.data();
@@ -62,7 +64,8 @@ void server_log_flush() {
     pending.clear();
 }
 
-std::string text_printf(const char *format, ...) {
+std::string text_printf(const char *format, ...)
+{
     va_list list;
     va_start(list, format);
     va_list again;
@@ -82,7 +85,8 @@ namespace {
 // terminal sequence as ESC [ does) and the code page's letters alike.
 bool escaped_in_log(unsigned char c) { return c < 0x20 || c >= 0x7F; }
 
-std::string escape(std::string_view text) {
+std::string escape(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
@@ -101,7 +105,8 @@ std::string escape(std::string_view text) {
 
 std::string shown(std::string_view text) { return escape(text); }
 
-void log_listing(const char *text) {
+void log_listing(const char *text)
+{
     // The listing is logged after every entry, each time the whole of it
     // so far: the text logged last (and its escaped form) is kept, and
     // only what was added since is escaped.
@@ -125,7 +130,8 @@ void log_listing(const char *text) {
     pending += escaped;
 }
 
-bool send_buffer_append(std::string_view text) {
+bool send_buffer_append(std::string_view text)
+{
     size_t used = std::strlen(send_buffer);
     if (used + text.size() + 1 > SEND_BUFFER_SIZE)
         return false;
@@ -134,7 +140,8 @@ bool send_buffer_append(std::string_view text) {
     return true;
 }
 
-void send_buffer_set(std::string_view text) {
+void send_buffer_set(std::string_view text)
+{
     send_buffer[0] = '\0';
     send_buffer_append(text);
 }

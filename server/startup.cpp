@@ -13,10 +13,10 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -36,7 +36,8 @@ namespace {
 // Held for the life of the process; the lock goes with it.
 std::unique_ptr<PublicSemaphore> single_instance;
 
-bool take_single_instance() {
+bool take_single_instance()
+{
     single_instance = std::make_unique<PublicSemaphore>("\\SEM\\REMSRVSEM");
     if (single_instance->held_elsewhere()) {
         std::fputs("A remote calendar program is already running. \n", stderr);
@@ -50,7 +51,8 @@ bool take_single_instance() {
     return true;
 }
 
-bool parse_options(int argc, char **argv) {
+bool parse_options(int argc, char **argv)
+{
     for (int i = 1; i < argc; ++i) {
         const char *word = argv[i];
         if (word[0] != '-' && word[0] != '/')
@@ -79,7 +81,8 @@ bool parse_options(int argc, char **argv) {
 
 // The owner's id from the console: one blank-delimited word; the rest of
 // the line is dropped.
-bool prompt_for_userid() {
+bool prompt_for_userid()
+{
     std::fputs("Type in your Userid : ", stdout);
     std::fflush(stdout);
     std::string word;
@@ -98,15 +101,16 @@ bool prompt_for_userid() {
         return false;
     }
     if (word.size() >= OWNER_USERID_SIZE) {
-        std::fprintf(stdout, "Error: The userid %s is longer than %zu characters\n",
-                     shown(word).c_str(), OWNER_USERID_SIZE - 1);
+        std::fprintf(stdout, "Error: The userid %s is longer than %zu characters\n", shown(word).c_str(),
+                     OWNER_USERID_SIZE - 1);
         return false;
     }
     owner_userid = word;
     return true;
 }
 
-bool establish_owner() {
+bool establish_owner()
+{
     if (use_lan_requester) {
         std::string user;
         // An id that does not fit the owner's field is not taken: the
@@ -119,7 +123,8 @@ bool establish_owner() {
     return prompt_for_userid();
 }
 
-bool get_server_identity() {
+bool get_server_identity()
+{
     std::string name;
     if (getmyhostname(name) != 0) {
         std::fputs("Error: No environment variable \"HOSTNAME\" found", stdout);
@@ -131,8 +136,8 @@ bool get_server_identity() {
         return false;
     }
     if (entry.h_name.size() >= SERVER_HOST_NAME_SIZE) {
-        std::fprintf(stdout, "Error: The host name %s is longer than %zu characters",
-                     shown(entry.h_name).c_str(), SERVER_HOST_NAME_SIZE - 1);
+        std::fprintf(stdout, "Error: The host name %s is longer than %zu characters", shown(entry.h_name).c_str(),
+                     SERVER_HOST_NAME_SIZE - 1);
         return false;
     }
     server_host_name = entry.h_name;
@@ -145,7 +150,8 @@ bool get_server_identity() {
     return true;
 }
 
-void print_banner() {
+void print_banner()
+{
     std::fputs("The Distributed Calendar System Server\n of TOVIN is up for service.\n"
                " Press Ctrl. C to stop this service\n",
                stderr);
@@ -153,7 +159,8 @@ void print_banner() {
 
 // auth.cal must list the owner (with option p, any line will do); a
 // missing file is created with the owner's line.
-bool check_owner() {
+bool check_owner()
+{
     std::string path = auth_cal_path();
     if (FILE *file = kernel_fopen(path, "r")) {
         bool satisfied = false;
@@ -196,7 +203,8 @@ volatile sig_atomic_t stop_signal = 0;
 
 void note_stop(int signal) { stop_signal = signal; }
 
-bool register_service() {
+bool register_service()
+{
     pmap_unset(CAL_PROG, CAL_VERS);
     SVCXPRT *transport = svcudp_create(RPC_ANYSOCK);
     service_transport = transport;
@@ -214,17 +222,19 @@ bool register_service() {
 
 } // namespace
 
-int server_start(int argc, char **argv) {
+int server_start(int argc, char **argv)
+{
     if (!take_single_instance())
         return 1;
     use_lan_requester = 1;
-    if (!parse_options(argc, argv) || !establish_owner() || !get_server_identity() ||
-        !check_owner() || !register_service())
+    if (!parse_options(argc, argv) || !establish_owner() || !get_server_identity() || !check_owner() ||
+        !register_service())
         return 1;
     return 0;
 }
 
-static void serve() {
+static void serve()
+{
     // Ctrl+C and a stop from outside end the service with its registration
     // taken out of the port mapper: a stale one sends clients into their
     // time-out. The signals come in only while waiting for a request.
@@ -269,7 +279,8 @@ static void serve() {
     }
 }
 
-int server_main(int argc, char **argv) {
+int server_main(int argc, char **argv)
+{
     // The start-up text goes out whole when start-up ends, also through
     // a pipe; each request's log goes out whole after it (cal_prog_4).
     setvbuf(stdout, nullptr, _IOFBF, 1 << 16);

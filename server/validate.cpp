@@ -15,7 +15,8 @@ namespace {
 
 const char *text_or_empty(const char *text) { return text ? text : ""; }
 
-int16_t refuse(const std::string &reason) {
+int16_t refuse(const std::string &reason)
+{
     server_log("failed\n");
     server_log("%s", reason.c_str());
     return 0;
@@ -23,7 +24,8 @@ int16_t refuse(const std::string &reason) {
 
 } // namespace
 
-int16_t check_user_auth(const std::string &host_name, const args *request) {
+int16_t check_user_auth(const std::string &host_name, const args *request)
+{
     std::string path = auth_cal_path();
     FILE *file = kernel_fopen(path, "r");
     if (!file) {
@@ -51,8 +53,7 @@ int16_t check_user_auth(const std::string &host_name, const args *request) {
     if (!found) {
         if (!everyone_readable) {
             server_log("failed\n");
-            server_log("\nNo user entry for %s found in authentication file auth.cal\n",
-                       shown(caller).c_str());
+            server_log("\nNo user entry for %s found in authentication file auth.cal\n", shown(caller).c_str());
             server_log("Query from %s disallowed\n", host.c_str());
             return 0;
         }
@@ -65,8 +66,8 @@ int16_t check_user_auth(const std::string &host_name, const args *request) {
     if (line.access != AUTH_READ_ONLY && line.access != AUTH_READ_WRITE) {
         server_log("failed\n");
         std::string letter = shown(std::string(1, line.access));
-        server_log("Unknown accesstype %s found in file %s,\nfor user %s\n", letter.c_str(),
-                   shown(path).c_str(), user.c_str());
+        server_log("Unknown accesstype %s found in file %s,\nfor user %s\n", letter.c_str(), shown(path).c_str(),
+                   user.c_str());
         return 0;
     }
     bool write = line.access == AUTH_READ_WRITE;
@@ -101,13 +102,14 @@ int16_t check_user_auth(const std::string &host_name, const args *request) {
     }
 }
 
-int16_t check_client(const args *request) {
+int16_t check_client(const args *request)
+{
     std::string claimed_host = text_or_empty(request->clnt_host_name);
     std::string user = shown(text_or_empty(request->clnt_username));
     host_entry claimed;
     if (!tcpip_gethostbyname(claimed_host, claimed))
-        return refuse(text_printf("Cannot resolve client's hostname %s.  gethostbyname failed\n",
-                                  shown(claimed_host).c_str()));
+        return refuse(
+            text_printf("Cannot resolve client's hostname %s.  gethostbyname failed\n", shown(claimed_host).c_str()));
 
     sockaddr_in from{};
     const netbuf *caller = caller_transport ? svc_getrpccaller(caller_transport) : nullptr;
@@ -115,13 +117,13 @@ int16_t check_client(const args *request) {
         std::memcpy(&from, caller->buf, sizeof from);
     const sockaddr_in *source = &from;
     if (source->sin_family != AF_INET || claimed.h_addr_list.front() != source->sin_addr.s_addr)
-        return refuse(text_printf("IP address mismatch for user %s at host %s \n", user.c_str(),
-                                  shown(claimed_host).c_str()));
+        return refuse(
+            text_printf("IP address mismatch for user %s at host %s \n", user.c_str(), shown(claimed_host).c_str()));
 
     host_entry reverse;
     if (!tcpip_gethostbyaddr(source->sin_addr.s_addr, reverse))
-        return refuse(text_printf("Cannot resolve client's hostname %s.  gethostbyaddr failed\n",
-                                  shown(claimed_host).c_str()));
+        return refuse(
+            text_printf("Cannot resolve client's hostname %s.  gethostbyaddr failed\n", shown(claimed_host).c_str()));
 
     if (strcasecmp(claimed.h_name.c_str(), reverse.h_name.c_str()) != 0)
         return refuse(text_printf("Host name mismatch %s and %s \n", shown(claimed.h_name).c_str(),
@@ -129,8 +131,7 @@ int16_t check_client(const args *request) {
 
     int16_t result = check_user_auth(reverse.h_name, request);
     if (result == 0)
-        return refuse(text_printf("Invalid userid %s from host %s\n", user.c_str(),
-                                  shown(reverse.h_name).c_str()));
+        return refuse(text_printf("Invalid userid %s from host %s\n", user.c_str(), shown(reverse.h_name).c_str()));
     if (request->request_sent_to_srv == CHECK_AUTH && (result == 2 || result == 3))
         return result;
     return 1;

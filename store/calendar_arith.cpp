@@ -1,10 +1,8 @@
 #include "store/calendar_arith.h"
 
 const month_entry month_table[13] = {
-    {0, ""},
-    {31, "January"}, {28, "February"}, {31, "March"}, {30, "April"},
-    {31, "May"}, {30, "June"}, {31, "July"}, {31, "August"},
-    {30, "September"}, {31, "October"}, {30, "November"}, {31, "December"},
+    {0, ""},      {31, "January"}, {28, "February"},  {31, "March"},   {30, "April"},    {31, "May"},      {30, "June"},
+    {31, "July"}, {31, "August"},  {30, "September"}, {31, "October"}, {30, "November"}, {31, "December"},
 };
 
 const char *const weekday_names[7] = {

@@ -27,10 +27,7 @@ int32_t get32(const unsigned char *p)
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
-int16_t get16(const unsigned char *p)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
+int16_t get16(const unsigned char *p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
 
 // CR LF inside one text field becomes LF and a blank; a CR at the field's
 // end has no LF after it within the field and stays.

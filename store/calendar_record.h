@@ -7,18 +7,18 @@
 #include <string_view>
 
 constexpr size_t CALENDAR_RECORD_SIZE = 259;
-constexpr size_t CALENDAR_TEXT_SIZE = 81;  // 80 characters and the NUL
+constexpr size_t CALENDAR_TEXT_SIZE = 81; // 80 characters and the NUL
 
 #pragma pack(push, 1)
 struct calendar_record {
-    int32_t date;      // the day, source of the index key
-    int32_t time;      // begin time
-    int32_t end_time;  // end time
+    int32_t date;     // the day, source of the index key
+    int32_t time;     // begin time
+    int32_t end_time; // end time
     char address1[CALENDAR_TEXT_SIZE];
     char address2[CALENDAR_TEXT_SIZE];
     char address3[CALENDAR_TEXT_SIZE];
-    int16_t TOVIN_alarm;     // 0 off, 1 on; in icon records the icon number
-    int16_t TOVIN_leadtime;  // minutes
+    int16_t TOVIN_alarm;    // 0 off, 1 on; in icon records the icon number
+    int16_t TOVIN_leadtime; // minutes
 };
 #pragma pack(pop)
 

@@ -25,12 +25,11 @@ int16_t save_CALENDOB_close_file_at_wri = 0;
 
 const char TOVIN_any_text[] = "\xE0\xE1\xE2\xE3";
 
-const char TOVIN_create_prompt_text[] =
-    "The TOVIN database files will be created."
-    "If you are a new user to TOVIN, then you should press 'Ok'."
-    "If you are NOT a new user, then you should press 'Cancel'."
-    "If you press 'Ok', then a backup file  called TOVINBK.CAL and TOVINBK.IND "
-    "will be created in the current directory (if possible)";
+const char TOVIN_create_prompt_text[] = "The TOVIN database files will be created."
+                                        "If you are a new user to TOVIN, then you should press 'Ok'."
+                                        "If you are NOT a new user, then you should press 'Cancel'."
+                                        "If you press 'Ok', then a backup file  called TOVINBK.CAL and TOVINBK.IND "
+                                        "will be created in the current directory (if possible)";
 
 namespace {
 
@@ -40,10 +39,7 @@ int16_t first = 1;
 // The DPATH search result must fit the buffer it was read into.
 constexpr size_t search_buffer_size = 144;
 
-void beep()
-{
-    DosBeep(10000, 100);
-}
+void beep() { DosBeep(10000, 100); }
 
 bool is_relative(const char *name)
 {
@@ -58,10 +54,7 @@ void forget_record_file()
     namefile = nullptr;
 }
 
-bool close_pair()
-{
-    return pair_close(namefile, nameindex);
-}
+bool close_pair() { return pair_close(namefile, nameindex); }
 
 // The open result of a finished open, with what it found noted.
 int16_t opened(int16_t result, pair_problem problem)
@@ -167,8 +160,8 @@ bool same_text_ignoring_case(std::string_view a, std::string_view b)
 
 bool matches_person(const calendar_record &rec)
 {
-    bool times = (rec.time == person.time && rec.end_time == person.end_time) ||
-                 (person.time == 0 && person.end_time == 0);
+    bool times =
+        (rec.time == person.time && rec.end_time == person.end_time) || (person.time == 0 && person.end_time == 0);
     std::string_view pattern = record_text(person.address1);
     return times && (pattern == TOVIN_any_text || same_text_ignoring_case(record_text(rec.address1), pattern));
 }
@@ -203,10 +196,7 @@ bool close_after_write()
 
 } // namespace
 
-void store_set_create_prompt(create_prompt_fn prompt)
-{
-    create_prompt = std::move(prompt);
-}
+void store_set_create_prompt(create_prompt_fn prompt) { create_prompt = std::move(prompt); }
 
 void TOVIN_set_data_file(const char *file)
 {

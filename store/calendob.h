@@ -23,10 +23,10 @@ constexpr size_t TOVIN_FILE_NAME_SIZE = 260;
 // The one record buffer through which every store operation passes: the
 // record to add, or the pattern of the record to delete or update.
 extern calendar_record person;
-extern FILE *namefile;             // the open record file, null while closed
-extern index_descriptor nameindex; // the open index
-extern char TOVIN_data_file_name[TOVIN_FILE_NAME_SIZE];   // "tovin.cal"
-extern char TOVIN_index_file_name[TOVIN_FILE_NAME_SIZE];  // "tovin.ind"
+extern FILE *namefile;                                   // the open record file, null while closed
+extern index_descriptor nameindex;                       // the open index
+extern char TOVIN_data_file_name[TOVIN_FILE_NAME_SIZE];  // "tovin.cal"
+extern char TOVIN_index_file_name[TOVIN_FILE_NAME_SIZE]; // "tovin.ind"
 // The parked first file name while the desktop serves a view of a second
 // calendar; empty when nothing is parked.
 extern char TOVIN_data_file_name_temp[TOVIN_FILE_NAME_SIZE];

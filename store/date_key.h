@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr size_t DATE_KEY_SIZE = 9;  // eight digits and the NUL
+constexpr size_t DATE_KEY_SIZE = 9; // eight digits and the NUL
 
 // Writes the key text of `date` into `key` (at least DATE_KEY_SIZE bytes).
 void make_date_key(int32_t date, char *key);
@@ -14,10 +14,10 @@ std::string date_key(int32_t date);
 
 // The special keys below 3000; a `date` at or above it is a dated entry.
 constexpr int32_t HEADER_KEY = 0;
-constexpr int32_t FIRST_WEEKLY_KEY = 1;  // Sunday; Saturday is 7
+constexpr int32_t FIRST_WEEKLY_KEY = 1; // Sunday; Saturday is 7
 constexpr int32_t LAST_WEEKLY_KEY = 7;
 constexpr int32_t REMEMBER_KEY = 100;
-constexpr int32_t ICON_KEY_BASE = 200;  // plus the day number
+constexpr int32_t ICON_KEY_BASE = 200; // plus the day number
 constexpr int32_t FIRST_DATED_KEY = 3000;
 
 // The key of a date's dated entries: the local-time value of its midnight

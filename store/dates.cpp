@@ -14,8 +14,8 @@ namespace {
 constexpr int32_t last_julian_day = 2361221;
 } // namespace
 
-int32_t sundry_dates_to_time_t(int16_t begin_month, int16_t begin_month_day, int16_t begin_year,
-                               int16_t begin_hour, int16_t begin_min)
+int32_t sundry_dates_to_time_t(int16_t begin_month, int16_t begin_month_day, int16_t begin_year, int16_t begin_hour,
+                               int16_t begin_min)
 {
     struct tm tm {};
     tm.tm_sec = 0;

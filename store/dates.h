@@ -5,9 +5,9 @@
 #include <cstdint>
 
 struct date_t {
-    int16_t year;   // the full year, such as 1989
-    int16_t month;  // 1 to 12
-    int16_t day;    // 1 to 31
+    int16_t year;  // the full year, such as 1989
+    int16_t month; // 1 to 12
+    int16_t day;   // 1 to 31
 };
 
 // Days before each month, common year (row 0) and leap year (row 1).
@@ -17,8 +17,8 @@ extern const int16_t month_to_days[2][12];
 // process's TZ. -1 for a negative field (month 0 included), a year before
 // 1980, or a moment a 32-bit value cannot hold; other fields run on (day
 // 0 is the last day of the month before, minute 60 the next hour).
-int32_t sundry_dates_to_time_t(int16_t begin_month, int16_t begin_month_day, int16_t begin_year,
-                               int16_t begin_hour, int16_t begin_min);
+int32_t sundry_dates_to_time_t(int16_t begin_month, int16_t begin_month_day, int16_t begin_year, int16_t begin_hour,
+                               int16_t begin_min);
 
 // The Julian Day Number of a date: dates up to 2 September 1752 in the
 // Julian calendar, later ones in the Gregorian; 1 January 4713 BC (year

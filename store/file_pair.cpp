@@ -24,10 +24,7 @@ void build_header_record(calendar_record &rec)
     set_record_text(rec.address3, header_line3);
 }
 
-bool is_header_record(const calendar_record &rec)
-{
-    return record_text(rec.address1) == copyright0;
-}
+bool is_header_record(const calendar_record &rec) { return record_text(rec.address1) == copyright0; }
 
 bool record_file_is_calendar(FILE *fp)
 {

@@ -66,8 +66,7 @@ bool is_temporary_of(const std::string &name, const std::string &base)
     return rest.empty() || (rest.size() == 10 && rest.compare(0, 4, ".tmp") == 0);
 }
 
-void remove_stale_temporaries(const std::string &directory, const std::string &data_base,
-                              const std::string &index_base)
+void remove_stale_temporaries(const std::string &directory, const std::string &data_base, const std::string &index_base)
 {
     DIR *dir = ::opendir(directory.c_str());
     if (!dir)
@@ -224,8 +223,8 @@ pair_problem pair_open_read_only(const char *data_file_name, const char *index_f
     return pair_open_index(fp, index_file_name, ix, true);
 }
 
-pair_problem pair_create(const char *data_file_name, const char *index_file_name, FILE *&fp,
-                         index_descriptor &ix, bool replace_existing)
+pair_problem pair_create(const char *data_file_name, const char *index_file_name, FILE *&fp, index_descriptor &ix,
+                         bool replace_existing)
 {
     // A name without a file name in it ("" or "dir/") names no pair: an
     // index ".ind" made for it would be no calendar's.
@@ -291,10 +290,7 @@ pair_problem pair_create(const char *data_file_name, const char *index_file_name
     return pair_problem::none;
 }
 
-void pair_set_creation_hook(std::function<void(const char *step)> hook)
-{
-    creation_hook = std::move(hook);
-}
+void pair_set_creation_hook(std::function<void(const char *step)> hook) { creation_hook = std::move(hook); }
 
 append_outcome pair_append(FILE *fp, index_descriptor &ix, const calendar_record &rec)
 {

@@ -24,13 +24,13 @@
 // What an open of the pair found, for the message beside a failed open.
 enum class pair_problem {
     none,
-    missing,        // no record file of that name
-    held,           // held by another program (after the bounded wait)
-    no_access,      // the record file cannot be opened
-    no_index,       // the record file has no index file
-    not_calendar,   // the record file's first record is no header
-    damaged_index,  // the index file is not an index, or is damaged
-    cannot_create,  // a new pair could not be made
+    missing,       // no record file of that name
+    held,          // held by another program (after the bounded wait)
+    no_access,     // the record file cannot be opened
+    no_index,      // the record file has no index file
+    not_calendar,  // the record file's first record is no header
+    damaged_index, // the index file is not an index, or is damaged
+    cannot_create, // a new pair could not be made
 };
 
 // The problem of the last open (or walk) of any edition in this process.
@@ -75,8 +75,8 @@ pair_problem pair_open_read_only(const char *data_file_name, const char *index_f
 // created meanwhile is never replaced: it is opened as pair_open_record
 // and pair_open_index would. A name with no file name in it ("", "dir/")
 // makes nothing and is missing.
-pair_problem pair_create(const char *data_file_name, const char *index_file_name, FILE *&fp,
-                         index_descriptor &ix, bool replace_existing);
+pair_problem pair_create(const char *data_file_name, const char *index_file_name, FILE *&fp, index_descriptor &ix,
+                         bool replace_existing);
 
 // Test seam: called between the creation's steps with the step's name
 // ("temporary record file", "temporary index", "index in place", "record

@@ -78,8 +78,8 @@ FILE *fopen_shared_update(const char *name, pair_problem &why)
 int16_t open_creating(bool deny_write)
 {
     pair_problem why;
-    namefile = deny_write ? pair_open_record(TOVIN_data_file_name, why)
-                          : fopen_shared_update(TOVIN_data_file_name, why);
+    namefile =
+        deny_write ? pair_open_record(TOVIN_data_file_name, why) : fopen_shared_update(TOVIN_data_file_name, why);
     if (namefile)
         return check_opened_pair();
     // Only a missing record file is created; one that exists and is held

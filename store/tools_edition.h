@@ -18,9 +18,9 @@ namespace tools {
 
 constexpr size_t TOOLS_FILE_NAME_SIZE = 144;
 
-extern calendar_record person;     // the record read last
-extern FILE *namefile;             // the open record file, null while closed
-extern index_descriptor nameindex; // the open index
+extern calendar_record person;                           // the record read last
+extern FILE *namefile;                                   // the open record file, null while closed
+extern index_descriptor nameindex;                       // the open index
 extern char TOVIN_data_file_name[TOOLS_FILE_NAME_SIZE];  // "tovin.cal"
 extern char TOVIN_index_file_name[TOOLS_FILE_NAME_SIZE]; // "tovin.ind"
 extern int16_t TOVIN_readonly_status;                    // stays 0

@@ -1,6 +1,6 @@
 // bivrant [calendar file]: lists every index entry with its record.
-#include "tools/entry_lines.h"
 #include "store/tools_edition.h"
+#include "tools/entry_lines.h"
 
 #include <cstdio>
 
@@ -13,7 +13,8 @@ void put_entry(entry_lines &lines)
 {
     if (!lines.begin_line(person.date)) {
         char hex[24];
-        std::snprintf(hex, sizeof hex, "\nHEX DATE:%lx", static_cast<unsigned long>(static_cast<uint32_t>(person.date)));
+        std::snprintf(hex, sizeof hex, "\nHEX DATE:%lx",
+                      static_cast<unsigned long>(static_cast<uint32_t>(person.date)));
         lines.add(hex);
     }
     if (!lines.begin_line(person.time) || !lines.end_line(person.end_time))

@@ -27,10 +27,7 @@ void use_block_output()
         std::setvbuf(stdout, block, _IOFBF, sizeof block);
 }
 
-void entry_lines::add(const char *text)
-{
-    add(text, std::strlen(text));
-}
+void entry_lines::add(const char *text) { add(text, std::strlen(text)); }
 
 void entry_lines::date_text(const struct tm &local)
 {

@@ -1,8 +1,8 @@
 // foldrane search-text [calendar file]: deletes the index entries of the
 // entries whose text lines hold the search text, showing each.
+#include "store/tools_edition.h"
 #include "tools/entry_lines.h"
 #include "tools/text_search.h"
-#include "store/tools_edition.h"
 
 #include <cstdio>
 

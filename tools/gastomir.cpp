@@ -6,9 +6,9 @@
 #include "platform/kernel/env.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
-#include "tools/schedule_syntax.h"
 #include "store/dates.h"
 #include "store/decimal.h"
+#include "tools/schedule_syntax.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // lindorat search-text [calendar file]: lists the entries whose text lines
 // hold the search text. The desktop redirects this into its find-results
 // file.
+#include "store/tools_edition.h"
 #include "tools/entry_lines.h"
 #include "tools/text_search.h"
-#include "store/tools_edition.h"
 
 #include <cstdio>
 

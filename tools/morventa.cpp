@@ -229,10 +229,7 @@ void QUELM_event(const char *line)
 
 // Option words begin with "-" or "/"; a word that begins with "/" and
 // holds another "/" is an absolute path (the input file), not options.
-bool is_option_word(const char *word)
-{
-    return word[0] == '-' || (word[0] == '/' && !std::strchr(word + 1, '/'));
-}
+bool is_option_word(const char *word) { return word[0] == '-' || (word[0] == '/' && !std::strchr(word + 1, '/')); }
 
 } // namespace
 

@@ -1,9 +1,9 @@
 // quenot [year [begin month [end month [calendar file]]]]: writes the
 // dated entries of a year and a range of months as a PostScript array for
 // a print procedure.
+#include "store/tools_edition.h"
 #include "tools/entry_lines.h"
 #include "tools/tool_text.h"
-#include "store/tools_edition.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "tools/range_delete.h"
-#include "tools/tool_text.h"
 #include "store/tools_edition.h"
+#include "tools/tool_text.h"
 
-#include "store/index_walk.h"
-#include "store/date_key.h"
 #include "store/calendar_arith.h"
+#include "store/date_key.h"
+#include "store/index_walk.h"
 
 #include <cstdio>
 #include <cstdlib>

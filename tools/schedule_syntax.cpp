@@ -13,10 +13,7 @@ namespace {
 constexpr int16_t multiplier[3] = {23281, 16827, 9961};
 
 // Keeps the low 16 bits, as the 16-bit arithmetic of the original hash.
-constexpr int16_t low16(int32_t x)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(x));
-}
+constexpr int16_t low16(int32_t x) { return static_cast<int16_t>(static_cast<uint16_t>(x)); }
 
 constexpr int hash_key(const unsigned char key[3])
 {
@@ -39,10 +36,9 @@ struct schedule_name {
 };
 
 constexpr schedule_name names[] = {
-    {"jan", 1}, {"feb", 2}, {"mar", 3}, {"apr", 4}, {"may", 5}, {"jun", 6},
-    {"jul", 7}, {"aug", 8}, {"sep", 9}, {"oct", 10}, {"nov", 11}, {"dec", 12},
-    {"mon", 1}, {"tue", 2}, {"wed", 3}, {"thu", 4}, {"fri", 5}, {"sat", 6}, {"sun", 7},
-    {"fir", 1}, {"sec", 2}, {"thi", 3}, {"fou", 4}, {"fif", 5},
+    {"jan", 1}, {"feb", 2},  {"mar", 3},  {"apr", 4},  {"may", 5}, {"jun", 6}, {"jul", 7}, {"aug", 8},
+    {"sep", 9}, {"oct", 10}, {"nov", 11}, {"dec", 12}, {"mon", 1}, {"tue", 2}, {"wed", 3}, {"thu", 4},
+    {"fri", 5}, {"sat", 6},  {"sun", 7},  {"fir", 1},  {"sec", 2}, {"thi", 3}, {"fou", 4}, {"fif", 5},
 };
 
 constexpr int name_slot(const char *text)
@@ -74,20 +70,11 @@ constexpr bool names_fill_distinct_slots()
 static_assert(names_fill_distinct_slots(), "every name needs a slot of its own");
 static_assert(name_slot("jan") == 182 && name_slot("mon") == 61 && name_slot("fir") == 20);
 
-bool is_blank(int c)
-{
-    return c == ' ' || c == '\t';
-}
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
-bool is_letter(int c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool is_digit(int c)
-{
-    return c >= '0' && c <= '9';
-}
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // Reads a schedule text a character at a time with one character of push
 // back; a CR LF pair reads as one line feed.
@@ -205,7 +192,7 @@ int number(schedule_reader &in, int first, bool in_year)
     }
     in.unget();
     const char *p = digits.c_str();
-    decimal_number number;  // no digits: 0
+    decimal_number number; // no digits: 0
     scan_decimal(p, {.hold_at = number_max + 1}, number);
     if (number.magnitude > static_cast<uint64_t>(number_max))
         return -1;
@@ -324,15 +311,9 @@ bool reserve(schedule_list &s, size_t need)
 
 const std::array<int16_t, HASH_SLOTS> hash_table = build_hash_table();
 
-int hash(const unsigned char key[3])
-{
-    return hash_key(key);
-}
+int hash(const unsigned char key[3]) { return hash_key(key); }
 
-schedule_list::~schedule_list()
-{
-    std::free(list);
-}
+schedule_list::~schedule_list() { std::free(list); }
 
 bool init(schedule_list &s)
 {
@@ -402,8 +383,7 @@ const unsigned char *cmp(const unsigned char *pos, int v, int &flag)
     }
 }
 
-const unsigned char *match_entry(const unsigned char *pos, const schedule_day &day, int &flag,
-                                 const char *&command)
+const unsigned char *match_entry(const unsigned char *pos, const schedule_day &day, int &flag, const char *&command)
 {
     int unused = 0;
     pos = cmp(pos, 0, unused); // hour

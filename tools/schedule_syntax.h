@@ -80,5 +80,4 @@ struct schedule_day {
 // Matches the entry at `pos` (not CODE_END) against `day`: `flag` counts
 // the date fields that do not match (hour and minute are not compared),
 // `command` points at the entry's command text. Returns the next entry.
-const unsigned char *match_entry(const unsigned char *pos, const schedule_day &day, int &flag,
-                                 const char *&command);
+const unsigned char *match_entry(const unsigned char *pos, const schedule_day &day, int &flag, const char *&command);

@@ -1,6 +1,6 @@
 #include "tools/text_search.h"
-#include "tools/tool_text.h"
 #include "store/tools_edition.h"
+#include "tools/tool_text.h"
 
 #include <cstdio>
 

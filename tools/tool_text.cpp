@@ -95,10 +95,7 @@ bool scan_date_text(const char *text, int &month, int &day, int &year)
     return scan_int16(p, year);
 }
 
-int tool_year_since_1900(int year)
-{
-    return static_cast<int>(two_digit_year(year));
-}
+int tool_year_since_1900(int year) { return static_cast<int>(two_digit_year(year)); }
 
 int32_t read_decimal(const char *text)
 {

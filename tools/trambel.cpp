@@ -3,7 +3,4 @@
 // tovin.cal and tovin.ind of the current directory.
 #include "tools/range_delete.h"
 
-int main(int argc, char **argv)
-{
-    return range_delete_main(argc, argv, range_tool::trambel);
-}
+int main(int argc, char **argv) { return range_delete_main(argc, argv, range_tool::trambel); }

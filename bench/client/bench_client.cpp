@@ -10,10 +10,10 @@
 #include "platform/kernel/sound.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/pm_testing.h"
-#include "protocol/calstubs.h"
 #include "platform/tcpip/echo.h"
 #include "platform/tcpip/rpc_clients.h"
 #include "platform/tcpip/tcpip.h"
+#include "protocol/calstubs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,13 +27,15 @@ namespace {
 CLIENT *bare = nullptr;
 args request{};
 
-void BM_BareCall(benchmark::State &state) {
+void BM_BareCall(benchmark::State &state)
+{
     for (auto _ : state)
         if (!calproc_check_auth_4(&request, bare))
             state.SkipWithError("the call failed");
 }
 
-void BM_OneRequest(benchmark::State &state) {
+void BM_OneRequest(benchmark::State &state)
+{
     for (auto _ : state) {
         if (!establish_connection("localhost")) {
             state.SkipWithError("no connection");
@@ -48,16 +50,19 @@ void BM_OneRequest(benchmark::State &state) {
 
 // The steps of a connection that the bare call does not take, to show
 // where the cost lies.
-void BM_Lookup(benchmark::State &state) {
+void BM_Lookup(benchmark::State &state)
+{
     host_entry e;
     for (auto _ : state)
         tcpip_gethostbyname("localhost", e);
 }
-void BM_Echo(benchmark::State &state) {
+void BM_Echo(benchmark::State &state)
+{
     for (auto _ : state)
         tcpip_echo(htonl(INADDR_LOOPBACK), 200);
 }
-void BM_Portmap(benchmark::State &state) {
+void BM_Portmap(benchmark::State &state)
+{
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -73,7 +78,8 @@ BENCHMARK(BM_OneRequest)->MinTime(1.0)->UseRealTime();
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override {
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
         for (const Run &run : runs)
             if (run.iterations > 0)
                 seconds[run.benchmark_name()] =
@@ -84,7 +90,8 @@ public:
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (!std::getenv("BENCH_IN_NAMESPACE")) {
         std::fprintf(stderr, "bench_client: run by bench/client.sh\n");
         return 1;

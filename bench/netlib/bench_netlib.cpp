@@ -39,7 +39,8 @@ const std::string text(100, 'm');
 const std::string request(200, 'q');
 constexpr unsigned long VENDOR_PROG = 170000, VENDOR_VERS = 1;
 
-sockaddr_in loopback(int port) {
+sockaddr_in loopback(int port)
+{
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
@@ -47,7 +48,8 @@ sockaddr_in loopback(int port) {
     return a;
 }
 
-void BM_BareUdpSendReceive(benchmark::State &state) {
+void BM_BareUdpSendReceive(benchmark::State &state)
+{
     int receiver = socket(AF_INET, SOCK_DGRAM, 0), sender = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to = loopback(3000);
     bind(receiver, reinterpret_cast<sockaddr *>(&to), sizeof to);
@@ -61,7 +63,8 @@ void BM_BareUdpSendReceive(benchmark::State &state) {
     close(sender);
 }
 
-void BM_MailslotRoundTrip(benchmark::State &state) {
+void BM_MailslotRoundTrip(benchmark::State &state)
+{
     int16_t slot = -1;
     if (mailslot_create(1, &slot) != 0) {
         state.SkipWithError("no mailslot");
@@ -79,7 +82,8 @@ void BM_MailslotRoundTrip(benchmark::State &state) {
 
 // What a mailslot write must do beyond the bare send: its own socket and
 // the reverse look-up of the dotted address.
-void BM_MailslotSteps(benchmark::State &state) {
+void BM_MailslotSteps(benchmark::State &state)
+{
     int receiver = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to = loopback(3001);
     bind(receiver, reinterpret_cast<sockaddr *>(&to), sizeof to);
@@ -101,8 +105,9 @@ bool_t xdr_text(XDR *x, char **s) { return xdr_string(x, s, 1024); }
 
 // An RPC call message with null credentials; with a TCP record mark in
 // front when `record`.
-size_t encode_call(char *buffer, size_t size, rpcprog_t prog, rpcvers_t vers, rpcproc_t proc,
-                   xdrproc_t encode, void *argument, bool record) {
+size_t encode_call(char *buffer, size_t size, rpcprog_t prog, rpcvers_t vers, rpcproc_t proc, xdrproc_t encode,
+                   void *argument, bool record)
+{
     size_t mark = record ? 4 : 0;
     XDR x;
     xdrmem_create(&x, buffer + mark, u_int(size - mark), XDR_ENCODE);
@@ -126,7 +131,8 @@ size_t encode_call(char *buffer, size_t size, rpcprog_t prog, rpcvers_t vers, rp
 
 // What a query must do beyond a call on an open client: one datagram to
 // the port mapper and its answer, a new connection, one record each way.
-void BM_QuerySteps(benchmark::State &state) {
+void BM_QuerySteps(benchmark::State &state)
+{
     char getport[400], call[2048], reply[2048];
     pmap question{VENDOR_PROG, VENDOR_VERS, IPPROTO_TCP, 0};
     size_t getport_size = encode_call(getport, sizeof getport, PMAPPROG, PMAPVERS, PMAPPROC_GETPORT,
@@ -152,16 +158,17 @@ void BM_QuerySteps(benchmark::State &state) {
     }
 }
 
-bool call_once(CLIENT *c) {
+bool call_once(CLIENT *c)
+{
     char answer[1025];
     char *argument = const_cast<char *>(request.c_str()), *result = answer;
     timeval timeout{20, 0};
     return clnt_call(c, 0, reinterpret_cast<xdrproc_t>(xdr_text), reinterpret_cast<char *>(&argument),
-                     reinterpret_cast<xdrproc_t>(xdr_text), reinterpret_cast<char *>(&result),
-                     timeout) == RPC_SUCCESS;
+                     reinterpret_cast<xdrproc_t>(xdr_text), reinterpret_cast<char *>(&result), timeout) == RPC_SUCCESS;
 }
 
-void BM_BareRpcCallOpenClient(benchmark::State &state) {
+void BM_BareRpcCallOpenClient(benchmark::State &state)
+{
     sockaddr_in a = loopback(0);
     int sock = RPC_ANYSOCK;
     CLIENT *c = clnttcp_create(&a, VENDOR_PROG, VENDOR_VERS, &sock, 0, 0);
@@ -175,7 +182,8 @@ void BM_BareRpcCallOpenClient(benchmark::State &state) {
     clnt_destroy(c);
 }
 
-void BM_BareRpcCallNewClient(benchmark::State &state) {
+void BM_BareRpcCallNewClient(benchmark::State &state)
+{
     for (auto _ : state) {
         sockaddr_in a = loopback(0);
         int sock = RPC_ANYSOCK;
@@ -187,7 +195,8 @@ void BM_BareRpcCallNewClient(benchmark::State &state) {
     }
 }
 
-void BM_DatabaseQuery(benchmark::State &state) {
+void BM_DatabaseQuery(benchmark::State &state)
+{
     char answer[ROSKEL_ANSWER_SIZE];
     for (auto _ : state)
         if (query_db_server("127.0.0.1", request.c_str(), answer) != 0)
@@ -205,7 +214,8 @@ BENCHMARK(BM_DatabaseQuery)->MinTime(0.5)->UseRealTime();
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> time;
-    void ReportRuns(const std::vector<Run> &runs) override {
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
         for (const Run &run : runs)
             time[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
@@ -214,7 +224,8 @@ public:
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     // The fixed mailslot ports and the port mapper are the run's own.
     if (const std::string &why = enter_workstation(); !why.empty()) {
         std::fprintf(stderr, "bench_netlib: %s\n", why.c_str());
@@ -259,10 +270,8 @@ int main(int argc, char **argv) {
                 ratio("BM_DatabaseQuery", "BM_BareRpcCallNewClient"));
     std::printf("  the steps alone, bare: mailslot (own socket, reverse look-up) %.2fx the UDP send; "
                 "query (port mapper datagram, new connection, call) %.2fx the open client\n",
-                ratio("BM_MailslotSteps", "BM_BareUdpSendReceive"),
-                ratio("BM_QuerySteps", "BM_BareRpcCallOpenClient"));
+                ratio("BM_MailslotSteps", "BM_BareUdpSendReceive"), ratio("BM_QuerySteps", "BM_BareRpcCallOpenClient"));
     std::printf("  mailslot round trip / its steps: %.2fx; database query / its steps: %.2fx\n",
-                ratio("BM_MailslotRoundTrip", "BM_MailslotSteps"),
-                ratio("BM_DatabaseQuery", "BM_QuerySteps"));
+                ratio("BM_MailslotRoundTrip", "BM_MailslotSteps"), ratio("BM_DatabaseQuery", "BM_QuerySteps"));
     return 0;
 }

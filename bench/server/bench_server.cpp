@@ -21,12 +21,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -45,8 +45,8 @@ std::vector<pid_t> started;
 
 // Starts a program in a session of its own that dies with this process;
 // `cpu` >= 0 pins it to that CPU.
-pid_t start(const std::vector<std::string> &args, const std::string &dir, const std::string &in,
-            const std::string &out, int cpu, const std::map<std::string, std::string> &env = {})
+pid_t start(const std::vector<std::string> &args, const std::string &dir, const std::string &in, const std::string &out,
+            int cpu, const std::map<std::string, std::string> &env = {})
 {
     pid_t pid = fork();
     if (pid != 0) {
@@ -251,11 +251,9 @@ int main()
     int status = 1;
     start({BENCH_NULL_SERVER, std::to_string(NULL_PROG), std::to_string(NULL_VERS)}, dir, "/dev/null",
           dir + "/null.out", server_cpu);
-    start({TOVIN_BIN_DIR "/vazivar", "-t"}, dir, dir + "/typed", dir + "/server.out", server_cpu,
-          {{"HOSTNAME", "localhost"},
-           {"TOVIN_DIR", dir + "/cal"},
-           {"XDG_RUNTIME_DIR", dir + "/run"},
-           {"TZ", "EST5EDT"}});
+    start(
+        {TOVIN_BIN_DIR "/vazivar", "-t"}, dir, dir + "/typed", dir + "/server.out", server_cpu,
+        {{"HOSTNAME", "localhost"}, {"TOVIN_DIR", dir + "/cal"}, {"XDG_RUNTIME_DIR", dir + "/run"}, {"TZ", "EST5EDT"}});
     if (!(bare_client = client_of(NULL_PROG, NULL_VERS)))
         std::fprintf(stderr, "bench_server: the bare null server did not start\n");
     else if (!(server_client = client_of(CAL_PROG, CAL_VERS)))

@@ -103,7 +103,8 @@ void BM_DayLookup(benchmark::State &state)
         if (status < 2) {
             walk_key(&nameindex, key.c_str(), [&](index_entry &e) {
                 calendar_record rec;
-                if (std::fseek(namefile, e.recptr, SEEK_SET) == 0 && TOVIN_fread(&rec, CALENDAR_RECORD_SIZE, 1, namefile) == 1)
+                if (std::fseek(namefile, e.recptr, SEEK_SET) == 0 &&
+                    TOVIN_fread(&rec, CALENDAR_RECORD_SIZE, 1, namefile) == 1)
                     ++read;
                 return true;
             });
@@ -308,8 +309,8 @@ double first_lookup_ratio()
     return lookup[lookup.size() / 2] / head[head.size() / 2];
 }
 
-bool print_ratio(const summary_reporter &r, const char *what, const std::string &measured,
-                 const std::string &baseline, double target)
+bool print_ratio(const summary_reporter &r, const char *what, const std::string &measured, const std::string &baseline,
+                 double target)
 {
     auto m = r.times.find(measured), b = r.times.find(baseline);
     if (m == r.times.end() || b == r.times.end() || b->second <= 0) {
@@ -341,8 +342,8 @@ int main(int argc, char **argv)
     double first_lookup = first_lookup_ratio();
 
     std::printf("\nStore against its baselines (same run):\n");
-    print_ratio(reporter, "day lookup, 1,000 entries / open-read-close", "BM_DayLookup/1000/0",
-                "BM_PlainOpenReadClose", 20);
+    print_ratio(reporter, "day lookup, 1,000 entries / open-read-close", "BM_DayLookup/1000/0", "BM_PlainOpenReadClose",
+                20);
     print_ratio(reporter, "day lookup, 100,000 entries / open-read-close", "BM_DayLookup/100000/0",
                 "BM_PlainOpenReadClose", 20);
     print_ratio(reporter, "day lookup, 100,000 random order / open-read-close", "BM_DayLookup/100000/1",

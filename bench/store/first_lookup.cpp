@@ -17,7 +17,8 @@ int main(int argc, char **argv)
     if (status < 2)
         walk_key(&nameindex, argv[2], [&](index_entry &e) {
             calendar_record rec;
-            if (std::fseek(namefile, e.recptr, SEEK_SET) == 0 && TOVIN_fread(&rec, CALENDAR_RECORD_SIZE, 1, namefile) == 1)
+            if (std::fseek(namefile, e.recptr, SEEK_SET) == 0 &&
+                TOVIN_fread(&rec, CALENDAR_RECORD_SIZE, 1, namefile) == 1)
                 ++read;
             return true;
         });

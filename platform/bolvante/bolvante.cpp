@@ -65,13 +65,12 @@ constexpr size_t k_parked_max = 4;
 
 // Small pages keep the index of a small calendar small (it is copied
 // whole, even into one datagram) and cost a walk or a lookup little.
-const char *const k_schema =
-    "PRAGMA page_size = 1024;"
-    "CREATE TABLE entries("
-    " key TEXT NOT NULL,"
-    " seq INTEGER NOT NULL,"
-    " recptr INTEGER NOT NULL,"
-    " PRIMARY KEY (key, seq)) WITHOUT ROWID;";
+const char *const k_schema = "PRAGMA page_size = 1024;"
+                             "CREATE TABLE entries("
+                             " key TEXT NOT NULL,"
+                             " seq INTEGER NOT NULL,"
+                             " recptr INTEGER NOT NULL,"
+                             " PRIMARY KEY (key, seq)) WITHOUT ROWID;";
 
 // Key order: the key's bytes, then the sequence number.
 bool before(std::string_view a_key, int64_t a_seq, std::string_view b_key, int64_t b_seq)
@@ -138,13 +137,13 @@ struct read_rows {
 struct bolvante_index {
     // The connection, kept while parked.
     sqlite3 *db = nullptr;
-    pid_t owner = 0;  // a connection is never used across fork
+    pid_t owner = 0; // a connection is never used across fork
     std::string path;
     // The file itself, for its state when the connection is parked
     // without looking its name up again.
     int fd = -1;
     bool writable = false;
-    bool keeps_journal = false;  // the journal mode was set for a first write
+    bool keeps_journal = false; // the journal mode was set for a first write
     dev_t dev = 0;
     ino_t ino = 0;
     // The file as it looked when this connection last let go of it: while
@@ -156,10 +155,10 @@ struct bolvante_index {
     // recorded so by a program of ours (whole_record.h).
     bool known_whole = false;
     index_identity whole;
-    sqlite3_stmt *seek_key = nullptr;  // entries of the position's key above it
-    sqlite3_stmt *seek = nullptr;  // entries above a position, a batch at a time
-    sqlite3_stmt *every = nullptr;  // every entry, for a whole walk
-    sqlite3_stmt *last_seq = nullptr;  // a key's highest sequence number
+    sqlite3_stmt *seek_key = nullptr; // entries of the position's key above it
+    sqlite3_stmt *seek = nullptr;     // entries above a position, a batch at a time
+    sqlite3_stmt *every = nullptr;    // every entry, for a whole walk
+    sqlite3_stmt *last_seq = nullptr; // a key's highest sequence number
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *remove = nullptr;
     sqlite3_stmt *begin = nullptr;
@@ -171,7 +170,7 @@ struct bolvante_index {
     bool duplicate = true;
     bool in_transaction = false;
     bool wrote = false;  // a write began in this open
-    bool failed = false;  // a database error met in this open
+    bool failed = false; // a database error met in this open
     // The last entry returned (or the position first_key/find_key set):
     // the next entry is the first one above (pos_key, pos_seq).
     std::string pos_key;
@@ -198,12 +197,9 @@ struct bolvante_index {
 namespace {
 
 std::mutex parked_mutex;
-std::vector<bolvante_index *> parked;  // the most recently closed last
+std::vector<bolvante_index *> parked; // the most recently closed last
 
-bool exec(sqlite3 *db, const char *sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool exec(sqlite3 *db, const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 sqlite3_stmt *prepare(sqlite3 *db, sqlite3_stmt *&slot, const char *sql)
 {
@@ -238,9 +234,8 @@ void destroy(bolvante_index *ix, bool remove_journal = true)
 
 bool same_state(const bolvante_index *ix, const struct stat &st)
 {
-    return ix->size == st.st_size && ix->mtime.tv_sec == st.st_mtim.tv_sec &&
-           ix->mtime.tv_nsec == st.st_mtim.tv_nsec && ix->ctime.tv_sec == st.st_ctim.tv_sec &&
-           ix->ctime.tv_nsec == st.st_ctim.tv_nsec;
+    return ix->size == st.st_size && ix->mtime.tv_sec == st.st_mtim.tv_sec && ix->mtime.tv_nsec == st.st_mtim.tv_nsec &&
+           ix->ctime.tv_sec == st.st_ctim.tv_sec && ix->ctime.tv_nsec == st.st_ctim.tv_nsec;
 }
 
 void note_state(bolvante_index *ix, const struct stat &st)
@@ -471,8 +466,8 @@ bool fill_ahead(bolvante_index *ix)
 bool fill_key_ahead(bolvante_index *ix)
 {
     if (!read_ahead(ix, ix->seek_key,
-                    "SELECT seq, recptr FROM entries WHERE key = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3",
-                    k_key_batch, false))
+                    "SELECT seq, recptr FROM entries WHERE key = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3", k_key_batch,
+                    false))
         return false;
     ix->key_complete = ix->ahead.rows.size() < static_cast<size_t>(k_key_batch);
     return true;
@@ -621,10 +616,7 @@ void release_kept_indexes()
     parked.clear();
 }
 
-int16_t BOLVANTE_initialization()
-{
-    return sqlite3_initialize() == SQLITE_OK ? 1 : 0;
-}
+int16_t BOLVANTE_initialization() { return sqlite3_initialize() == SQLITE_OK ? 1 : 0; }
 
 int16_t open_index(const char *name, index_descriptor *ixd, int16_t duplicate, int16_t read_only)
 {
@@ -757,20 +749,11 @@ int16_t close_with(index_descriptor *ixd, bool keep)
 
 } // namespace
 
-int16_t close_index(index_descriptor *ixd)
-{
-    return close_with(ixd, true);
-}
+int16_t close_index(index_descriptor *ixd) { return close_with(ixd, true); }
 
-int16_t close_index_and_release(index_descriptor *ixd)
-{
-    return close_with(ixd, false);
-}
+int16_t close_index_and_release(index_descriptor *ixd) { return close_with(ixd, false); }
 
-int16_t index_failed(const index_descriptor *ixd)
-{
-    return ixd && ixd->handle && ixd->handle->failed ? 1 : 0;
-}
+int16_t index_failed(const index_descriptor *ixd) { return ixd && ixd->handle && ixd->handle->failed ? 1 : 0; }
 
 int16_t index_known_whole(const index_descriptor *ixd)
 {
@@ -918,8 +901,8 @@ int16_t add_key(index_entry *entry, index_descriptor *ixd)
         return 0;
     // Two plain statements: an insert that reads its own table, or returns
     // what it made, would build a temporary table at every add.
-    sqlite3_stmt *last = prepare(ix->db, ix->last_seq,
-                                 "SELECT seq FROM entries WHERE key = ?1 ORDER BY seq DESC LIMIT 1");
+    sqlite3_stmt *last =
+        prepare(ix->db, ix->last_seq, "SELECT seq FROM entries WHERE key = ?1 ORDER BY seq DESC LIMIT 1");
     sqlite3_stmt *st = prepare(ix->db, ix->insert, "INSERT INTO entries(key, seq, recptr) VALUES (?1, ?2, ?3)");
     if (!last || !st)
         return 0;

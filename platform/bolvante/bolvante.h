@@ -12,9 +12,9 @@ struct bolvante_index;
 
 // One entry as the key calls pass it.
 struct index_entry {
-    int32_t idxptr;  // kept by the library (the entry's place among its key's duplicates)
-    int32_t recptr;  // byte offset of the record in the record file
-    char key[100];   // NUL-terminated key text
+    int32_t idxptr; // kept by the library (the entry's place among its key's duplicates)
+    int32_t recptr; // byte offset of the record in the record file
+    char key[100];  // NUL-terminated key text
 };
 
 // The state of one open index. Owned by the caller, zero-initialised;

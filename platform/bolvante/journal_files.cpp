@@ -32,7 +32,7 @@ sqlite3_vfs layer;
 // has been written to it that is not yet in the file (one run of bytes
 // from `start`).
 struct journal {
-    std::string path;  // the unix layer keeps a pointer to it
+    std::string path; // the unix layer keeps a pointer to it
     sqlite3_file *file = nullptr;
     dev_t dev = 0;
     ino_t ino = 0;
@@ -66,14 +66,11 @@ std::vector<probe> &probes = *new std::vector<probe>;
 struct layer_file {
     sqlite3_file base;
     sqlite3_file *inner;
-    journal *j;               // a journal's
-    std::string *journal_of;  // an index file's: its journal's name
+    journal *j;              // a journal's
+    std::string *journal_of; // an index file's: its journal's name
 };
 
-sqlite3_file *inner_of(sqlite3_file *f)
-{
-    return reinterpret_cast<layer_file *>(f)->inner;
-}
+sqlite3_file *inner_of(sqlite3_file *f) { return reinterpret_cast<layer_file *>(f)->inner; }
 
 // Closes a journal for good.
 void release(journal *j)
@@ -236,8 +233,9 @@ int j_device(sqlite3_file *f)
 }
 
 const sqlite3_io_methods journal_methods = {
-    1, j_close, j_read, j_write, j_truncate, j_sync, j_file_size, j_lock, j_unlock, j_check_reserved,
-    j_file_control, j_sector_size, j_device, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    1,       j_close,  j_read,           j_write,        j_truncate,    j_sync,   j_file_size,
+    j_lock,  j_unlock, j_check_reserved, j_file_control, j_sector_size, j_device, nullptr,
+    nullptr, nullptr,  nullptr,          nullptr,        nullptr,
 };
 
 // Index file methods: the unix layer's, with the journal written out
@@ -310,25 +308,13 @@ int d_sync(sqlite3_file *f, int flags)
     return rc != SQLITE_OK ? rc : inner_of(f)->pMethods->xSync(inner_of(f), flags);
 }
 
-int d_file_size(sqlite3_file *f, sqlite3_int64 *size)
-{
-    return inner_of(f)->pMethods->xFileSize(inner_of(f), size);
-}
+int d_file_size(sqlite3_file *f, sqlite3_int64 *size) { return inner_of(f)->pMethods->xFileSize(inner_of(f), size); }
 
-int d_lock(sqlite3_file *f, int level)
-{
-    return inner_of(f)->pMethods->xLock(inner_of(f), level);
-}
+int d_lock(sqlite3_file *f, int level) { return inner_of(f)->pMethods->xLock(inner_of(f), level); }
 
-int d_unlock(sqlite3_file *f, int level)
-{
-    return inner_of(f)->pMethods->xUnlock(inner_of(f), level);
-}
+int d_unlock(sqlite3_file *f, int level) { return inner_of(f)->pMethods->xUnlock(inner_of(f), level); }
 
-int d_check_reserved(sqlite3_file *f, int *out)
-{
-    return inner_of(f)->pMethods->xCheckReservedLock(inner_of(f), out);
-}
+int d_check_reserved(sqlite3_file *f, int *out) { return inner_of(f)->pMethods->xCheckReservedLock(inner_of(f), out); }
 
 int d_file_control(sqlite3_file *f, int op, void *arg)
 {
@@ -341,15 +327,9 @@ int d_file_control(sqlite3_file *f, int op, void *arg)
     return inner_of(f)->pMethods->xFileControl(inner_of(f), op, arg);
 }
 
-int d_sector_size(sqlite3_file *f)
-{
-    return inner_of(f)->pMethods->xSectorSize(inner_of(f));
-}
+int d_sector_size(sqlite3_file *f) { return inner_of(f)->pMethods->xSectorSize(inner_of(f)); }
 
-int d_device(sqlite3_file *f)
-{
-    return inner_of(f)->pMethods->xDeviceCharacteristics(inner_of(f));
-}
+int d_device(sqlite3_file *f) { return inner_of(f)->pMethods->xDeviceCharacteristics(inner_of(f)); }
 
 int d_shm_map(sqlite3_file *f, int page, int size, int extend, void volatile **out)
 {
@@ -361,15 +341,9 @@ int d_shm_lock(sqlite3_file *f, int offset, int n, int flags)
     return inner_of(f)->pMethods->xShmLock(inner_of(f), offset, n, flags);
 }
 
-void d_shm_barrier(sqlite3_file *f)
-{
-    inner_of(f)->pMethods->xShmBarrier(inner_of(f));
-}
+void d_shm_barrier(sqlite3_file *f) { inner_of(f)->pMethods->xShmBarrier(inner_of(f)); }
 
-int d_shm_unmap(sqlite3_file *f, int remove)
-{
-    return inner_of(f)->pMethods->xShmUnmap(inner_of(f), remove);
-}
+int d_shm_unmap(sqlite3_file *f, int remove) { return inner_of(f)->pMethods->xShmUnmap(inner_of(f), remove); }
 
 int d_fetch(sqlite3_file *f, sqlite3_int64 off, int n, void **out)
 {
@@ -382,9 +356,9 @@ int d_unfetch(sqlite3_file *f, sqlite3_int64 off, void *p)
 }
 
 const sqlite3_io_methods index_methods = {
-    3, d_close, d_read, d_write, d_truncate, d_sync, d_file_size, d_lock, d_unlock, d_check_reserved,
-    d_file_control, d_sector_size, d_device, d_shm_map, d_shm_lock, d_shm_barrier, d_shm_unmap, d_fetch,
-    d_unfetch,
+    3,          d_close,       d_read,           d_write,        d_truncate,    d_sync,   d_file_size,
+    d_lock,     d_unlock,      d_check_reserved, d_file_control, d_sector_size, d_device, d_shm_map,
+    d_shm_lock, d_shm_barrier, d_shm_unmap,      d_fetch,        d_unfetch,
 };
 
 bool same_file(const journal *j)
@@ -575,10 +549,7 @@ bool register_layer()
 
 } // namespace
 
-void bolvante_set_index_write_hook(std::function<void()> hook)
-{
-    index_write_hook = std::move(hook);
-}
+void bolvante_set_index_write_hook(std::function<void()> hook) { index_write_hook = std::move(hook); }
 
 const char *bolvante_file_layer()
 {

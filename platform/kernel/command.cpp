@@ -12,13 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <cerrno>
 
 extern char **environ;
 
@@ -328,7 +328,8 @@ bool kernel_print_text(std::string_view device, std::string_view text, std::stri
         return false;
     }
     // A print command that quits early must not kill this program.
-    struct sigaction ignore{}, old{};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &old);
     bool written = true;
@@ -465,7 +466,10 @@ int run_stages(const CommandLine &command)
     if (command.detached) {
         // Reap in the background so detached programs leave no zombies.
         for (pid_t pid : pids) {
-            std::thread([pid] { int st; ::waitpid(pid, &st, 0); }).detach();
+            std::thread([pid] {
+                int st;
+                ::waitpid(pid, &st, 0);
+            }).detach();
         }
         return failed ? -1 : 0;
     }

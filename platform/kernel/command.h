@@ -12,9 +12,9 @@
 struct CommandLine {
     // One stage per program of a pipe ("a | b"); argv[0] is the program.
     std::vector<std::vector<std::string>> stages;
-    std::string output_file;  // "> file": the last stage's standard output
-    bool detached = false;    // "start ..." / "detach ...": run on its own
-    std::string title;        // the quoted title of "start", shown nowhere
+    std::string output_file; // "> file": the last stage's standard output
+    bool detached = false;   // "start ..." / "detach ...": run on its own
+    std::string title;       // the quoted title of "start", shown nowhere
     // Standard input from /dev/null: a window program's child has no
     // terminal to read, so it asks its questions on the display.
     bool no_input = false;

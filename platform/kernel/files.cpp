@@ -32,8 +32,7 @@ std::atomic<long> deny_write_wait_ms{KERNEL_DENY_WRITE_WAIT.count()};
 
 // Retries `attempt` while it reports the file busy, with short sleeps,
 // until the bounded wait is over. The first attempt costs nothing more.
-template <typename Attempt>
-bool with_bounded_wait(Attempt attempt)
+template <typename Attempt> bool with_bounded_wait(Attempt attempt)
 {
     if (attempt())
         return true;
@@ -121,8 +120,8 @@ mode_t default_file_mode()
 bool holds_exactly(const std::string &target, std::string_view content)
 {
     struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (st.st_mode & 07777) != default_file_mode() || static_cast<size_t>(st.st_size) != content.size())
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 07777) != default_file_mode() ||
+        static_cast<size_t>(st.st_size) != content.size())
         return false;
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
@@ -185,15 +184,9 @@ int open_copy_source(std::string_view from, std::string *error)
 
 } // namespace
 
-void kernel_set_deny_write_wait(std::chrono::milliseconds wait)
-{
-    deny_write_wait_ms = wait.count();
-}
+void kernel_set_deny_write_wait(std::chrono::milliseconds wait) { deny_write_wait_ms = wait.count(); }
 
-bool kernel_lock_deny_write(int fd)
-{
-    return lock_deny_write(fd);
-}
+bool kernel_lock_deny_write(int fd) { return lock_deny_write(fd); }
 
 FILE *kernel_fopen_deny_write(std::string_view name, const char *mode, bool must_exist)
 {

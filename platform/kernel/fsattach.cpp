@@ -20,7 +20,8 @@ struct drive_record {
 };
 
 // "X:" (either case) to the upper-case letter; 0 when it is not one.
-char drive_letter(std::string_view device) {
+char drive_letter(std::string_view device)
+{
     if (device.size() != 2 || device[1] != ':' || !std::isalpha(static_cast<unsigned char>(device[0])))
         return 0;
     return char(std::toupper(static_cast<unsigned char>(device[0])));
@@ -29,7 +30,8 @@ char drive_letter(std::string_view device) {
 std::string record_path(char letter) { return kernel_drive_state_dir() + "/" + letter; }
 std::string mount_path(char letter) { return kernel_drive_state_dir() + "/" + letter + ".mnt"; }
 
-std::string to_hex(std::string_view bytes) {
+std::string to_hex(std::string_view bytes)
+{
     static const char digits[] = "0123456789abcdef";
     std::string out;
     for (unsigned char c : bytes) {
@@ -39,14 +41,16 @@ std::string to_hex(std::string_view bytes) {
     return out;
 }
 
-std::string from_hex(std::string_view text) {
+std::string from_hex(std::string_view text)
+{
     std::string out;
     for (size_t i = 0; i + 1 < text.size(); i += 2)
         out += char(std::stoi(std::string(text.substr(i, 2)), nullptr, 16));
     return out;
 }
 
-std::string format_record(const drive_record &r) {
+std::string format_record(const drive_record &r)
+{
     std::string text = "fsd " + r.fsd + "\nreport " + r.report + "\n";
     if (!r.mount.empty())
         text += "mount " + r.mount + "\n";
@@ -55,7 +59,8 @@ std::string format_record(const drive_record &r) {
 
 // 0, FS_ERROR_INVALID_DRIVE when there is no record, FS_ERROR_GEN_FAILURE
 // when it cannot be read.
-int read_record(char letter, drive_record &r) {
+int read_record(char letter, drive_record &r)
+{
     std::ifstream in(record_path(letter));
     if (!in)
         return errno == ENOENT ? FS_ERROR_INVALID_DRIVE : FS_ERROR_GEN_FAILURE;
@@ -83,7 +88,8 @@ int read_record(char letter, drive_record &r) {
 
 // Writes the record beside its place and moves it in. With `exclusive`,
 // a record already there is never replaced: FS_ERROR_ALREADY_ASSIGNED.
-int write_record(char letter, const drive_record &r, bool exclusive) {
+int write_record(char letter, const drive_record &r, bool exclusive)
+{
     kernel_make_dirs(kernel_drive_state_dir(), 0700);
     std::string target = record_path(letter);
     std::string temp = target + ".new." + std::to_string(::getpid());
@@ -108,13 +114,15 @@ int write_record(char letter, const drive_record &r, bool exclusive) {
     return rc;
 }
 
-bool mounting_wanted() {
+bool mounting_wanted()
+{
     auto v = kernel_getenv("TOVIN_NFS_MOUNT");
     return v && *v == "1";
 }
 
 // The host name and export path of an nfs attach layout, or false.
-bool parse_nfs_data(const unsigned char *data, size_t length, std::string &host, std::string &path) {
+bool parse_nfs_data(const unsigned char *data, size_t length, std::string &host, std::string &path)
+{
     if (!data || (length != 258 && length != 266))
         return false;
     auto text_at = [&](size_t offset, std::string &out) {
@@ -136,7 +144,8 @@ bool parse_nfs_data(const unsigned char *data, size_t length, std::string &host,
     return host.find(':') == std::string::npos && host[0] != '-';
 }
 
-int attach(char letter, std::string_view fsd, const void *data, size_t length) {
+int attach(char letter, std::string_view fsd, const void *data, size_t length)
+{
     if (strcasecmp(std::string(fsd).c_str(), "nfs") != 0)
         return FS_ERROR_INVALID_FSD_NAME;
     if (letter == 'C')
@@ -148,8 +157,7 @@ int attach(char letter, std::string_view fsd, const void *data, size_t length) {
     if (mount && ::geteuid() != 0)
         return FS_ERROR_ACCESS_DENIED;
 
-    drive_record r{"nfs", host + ":" + path, "",
-                   std::string(static_cast<const char *>(data), length)};
+    drive_record r{"nfs", host + ":" + path, "", std::string(static_cast<const char *>(data), length)};
     // The record comes first, so that two attaches of one letter cannot
     // both mount.
     if (int rc = write_record(letter, r, true))
@@ -173,7 +181,8 @@ int attach(char letter, std::string_view fsd, const void *data, size_t length) {
     return 0;
 }
 
-int detach(char letter, std::string_view fsd) {
+int detach(char letter, std::string_view fsd)
+{
     drive_record r;
     if (int rc = read_record(letter, r))
         return rc;
@@ -193,8 +202,8 @@ int detach(char letter, std::string_view fsd) {
 
 std::string kernel_drive_state_dir() { return kernel_state_dir() + "/drives"; }
 
-int DosFSAttach(std::string_view device, std::string_view fsd, const void *data, size_t length,
-                int flag) {
+int DosFSAttach(std::string_view device, std::string_view fsd, const void *data, size_t length, int flag)
+{
     char letter = drive_letter(device);
     if (!letter)
         return FS_ERROR_INVALID_DRIVE;
@@ -205,7 +214,8 @@ int DosFSAttach(std::string_view device, std::string_view fsd, const void *data,
     return FS_ERROR_INVALID_PARAMETER;
 }
 
-int DosQFSAttach(std::string_view device, fs_attachment &out) {
+int DosQFSAttach(std::string_view device, fs_attachment &out)
+{
     char letter = drive_letter(device);
     if (!letter)
         return FS_ERROR_INVALID_DRIVE;
@@ -218,7 +228,8 @@ int DosQFSAttach(std::string_view device, fs_attachment &out) {
     return 0;
 }
 
-std::optional<std::string> kernel_attached_directory(char letter) {
+std::optional<std::string> kernel_attached_directory(char letter)
+{
     if (!std::isalpha(static_cast<unsigned char>(letter)))
         return std::nullopt;
     drive_record r;

@@ -19,12 +19,12 @@ enum { FS_ATTACH = 0, FS_DETACH = 1 };
 // Error codes of the attach calls.
 enum {
     FS_ERROR_ACCESS_DENIED = 5,
-    FS_ERROR_INVALID_DRIVE = 15,   // not a drive letter, or nothing attached
-    FS_ERROR_GEN_FAILURE = 31,     // the drive's record cannot be read or written
-    FS_ERROR_BAD_NETPATH = 53,     // the export could not be mounted
+    FS_ERROR_INVALID_DRIVE = 15, // not a drive letter, or nothing attached
+    FS_ERROR_GEN_FAILURE = 31,   // the drive's record cannot be read or written
+    FS_ERROR_BAD_NETPATH = 53,   // the export could not be mounted
     FS_ERROR_ALREADY_ASSIGNED = 85,
     FS_ERROR_INVALID_PARAMETER = 87,
-    FS_ERROR_DRIVE_LOCKED = 108,   // the mounted export could not be unmounted
+    FS_ERROR_DRIVE_LOCKED = 108, // the mounted export could not be unmounted
     FS_ERROR_INVALID_FSD_NAME = 252,
 };
 
@@ -39,8 +39,7 @@ struct fs_attachment {
 // to the driver `fsd`. For nfs, `data` is one of the two attach layouts
 // (258 or 266 bytes: host name from offset 0, export path from offset
 // 128, both NUL-terminated). Detaching ignores `data`. 0 or an error code.
-int DosFSAttach(std::string_view device, std::string_view fsd, const void *data, size_t length,
-                int flag);
+int DosFSAttach(std::string_view device, std::string_view fsd, const void *data, size_t length, int flag);
 
 // Level 1 query of a drive's attachment: 0, or FS_ERROR_INVALID_DRIVE
 // when the drive is not attached, FS_ERROR_GEN_FAILURE when its record

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -42,8 +42,7 @@ time_t epoch_1980()
 
 int32_t os2_mktime(struct tm *tm)
 {
-    if (tm->tm_sec < 0 || tm->tm_min < 0 || tm->tm_hour < 0 || tm->tm_mday < 0 || tm->tm_mon < 0 ||
-        tm->tm_year < 80)
+    if (tm->tm_sec < 0 || tm->tm_min < 0 || tm->tm_hour < 0 || tm->tm_mday < 0 || tm->tm_mon < 0 || tm->tm_year < 80)
         return -1;
     struct tm copy = *tm;
     copy.tm_isdst = -1;
@@ -98,10 +97,7 @@ bool same_zone(const struct tm &a, const struct tm &b)
            (a.tm_zone == b.tm_zone || (a.tm_zone && b.tm_zone && std::strcmp(a.tm_zone, b.tm_zone) == 0));
 }
 
-bool at_midnight(const struct tm &t)
-{
-    return t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0;
-}
+bool at_midnight(const struct tm &t) { return t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0; }
 
 // `next` is the day after `day`.
 bool day_after(const struct tm &day, const struct tm &next)
@@ -164,7 +160,4 @@ void kernel_set_clock(std::function<int64_t()> seconds, std::function<uint64_t()
     clock_millis = std::move(milliseconds);
 }
 
-void DosSleep(uint32_t milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void DosSleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

@@ -35,7 +35,7 @@ public:
 private:
     void note_day(time_t first, const struct tm &midnight);
 
-    time_t first_ = 1;  // the day's first and last second; empty at first
+    time_t first_ = 1; // the day's first and last second; empty at first
     time_t last_ = 0;
     struct tm midnight_ {};
     // The next day's midnight, when known; at first a value no 32-bit

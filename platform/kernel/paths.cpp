@@ -164,10 +164,7 @@ bool kernel_full_path(std::string_view name, std::string &full)
     return true;
 }
 
-bool kernel_path_exists(std::string_view name)
-{
-    return exists(kernel_resolve_path(name));
-}
+bool kernel_path_exists(std::string_view name) { return exists(kernel_resolve_path(name)); }
 
 bool kernel_is_regular_file(std::string_view name)
 {

@@ -25,10 +25,7 @@ std::string PublicSemaphore::path_for(std::string_view name)
 
 PublicSemaphore::PublicSemaphore(std::string_view name) : path_(path_for(name)) {}
 
-PublicSemaphore::~PublicSemaphore()
-{
-    release();
-}
+PublicSemaphore::~PublicSemaphore() { release(); }
 
 bool PublicSemaphore::acquire()
 {

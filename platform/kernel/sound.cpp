@@ -20,10 +20,7 @@ void console_bell(const SoundEvent &event)
 
 } // namespace
 
-bool sound_is_audible(const SoundEvent &event)
-{
-    return event.kind != SoundKind::beep || event.frequency <= 20000;
-}
+bool sound_is_audible(const SoundEvent &event) { return event.kind != SoundKind::beep || event.frequency <= 20000; }
 
 void kernel_sound(const SoundEvent &event)
 {
@@ -38,10 +35,7 @@ void kernel_sound(const SoundEvent &event)
         console_bell(event);
 }
 
-void DosBeep(uint32_t frequency, uint32_t duration)
-{
-    kernel_sound({SoundKind::beep, frequency, duration});
-}
+void DosBeep(uint32_t frequency, uint32_t duration) { kernel_sound({SoundKind::beep, frequency, duration}); }
 
 void kernel_set_sound_sink(std::function<void(const SoundEvent &)> s)
 {

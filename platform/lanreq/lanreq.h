@@ -14,7 +14,7 @@ constexpr uint16_t NERR_WkstaNotStarted = 2138;
 // buffer behind the structure.
 struct wksta_info_1 {
     char *wki1_computername;
-    char *wki1_username;   // the logged-on user's id
+    char *wki1_username; // the logged-on user's id
     char *wki1_langroup;
     char *wki1_logon_domain;
 };
@@ -24,5 +24,4 @@ struct wksta_info_1 {
 // size needed; a buffer that is too small (an empty one included) answers
 // NERR_BufTooSmall and holds nothing. Only level 1 is known; a remote
 // server or no known user answers NERR_WkstaNotStarted.
-uint16_t NetWkstaGetInfo(const char *server, int16_t level, char *buffer, uint16_t buflen,
-                         uint16_t *total_avail);
+uint16_t NetWkstaGetInfo(const char *server, int16_t level, char *buffer, uint16_t buflen, uint16_t *total_avail);

@@ -23,13 +23,12 @@ int compare_keys(const char *a, const char *b, int32_t offset, int32_t length)
 
 } // namespace
 
-int32_t SORT_QRSORTSTABLE(int32_t first, int32_t last, char **table, int32_t key_offset,
-                          int32_t key_length, int32_t flags)
+int32_t SORT_QRSORTSTABLE(int32_t first, int32_t last, char **table, int32_t key_offset, int32_t key_length,
+                          int32_t flags)
 {
     if (table == nullptr || first < 0 || last < first || key_offset < 0 || key_length < 0)
         return 1;
-    std::stable_sort(table + first, table + last + 1, [&](const char *a, const char *b) {
-        return compare_keys(a, b, key_offset, key_length) < 0;
-    });
+    std::stable_sort(table + first, table + last + 1,
+                     [&](const char *a, const char *b) { return compare_keys(a, b, key_offset, key_length) < 0; });
     return 0;
 }

@@ -7,5 +7,5 @@
 // earlier sorts before one that goes on). Texts with equal keys keep
 // their order. `flags` is reserved and 0. Returns 0, or 1 when the
 // arguments make no range (nothing is changed then).
-int32_t SORT_QRSORTSTABLE(int32_t first, int32_t last, char **table, int32_t key_offset,
-                          int32_t key_length, int32_t flags);
+int32_t SORT_QRSORTSTABLE(int32_t first, int32_t last, char **table, int32_t key_offset, int32_t key_length,
+                          int32_t flags);

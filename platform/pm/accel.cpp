@@ -4,9 +4,9 @@
 // Alt+F4 close); what is left reaches the focus window as WM_CHAR, except
 // keys that a Qt control uses itself (typing in an entry field).
 #include "internal.h"
-#include <QWindow>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <map>
 
 namespace pm {
@@ -26,32 +26,58 @@ bool pointer_input = false;
 USHORT vk_of(int key)
 {
     switch (key) {
-    case Qt::Key_Backspace: return VK_BACKSPACE;
-    case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Backtab: return VK_BACKTAB;
-    case Qt::Key_Return: return VK_NEWLINE;
-    case Qt::Key_Enter: return VK_ENTER;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CTRL;
-    case Qt::Key_Alt: return VK_ALT;
-    case Qt::Key_AltGr: return VK_ALTGRAF;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_CapsLock: return VK_CAPSLOCK;
-    case Qt::Key_Escape: return VK_ESC;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PAGEUP;
-    case Qt::Key_PageDown: return VK_PAGEDOWN;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Print: return VK_PRINTSCRN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_ScrollLock: return VK_SCRLLOCK;
-    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_Backspace:
+        return VK_BACKSPACE;
+    case Qt::Key_Tab:
+        return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_BACKTAB;
+    case Qt::Key_Return:
+        return VK_NEWLINE;
+    case Qt::Key_Enter:
+        return VK_ENTER;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CTRL;
+    case Qt::Key_Alt:
+        return VK_ALT;
+    case Qt::Key_AltGr:
+        return VK_ALTGRAF;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPSLOCK;
+    case Qt::Key_Escape:
+        return VK_ESC;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PAGEUP;
+    case Qt::Key_PageDown:
+        return VK_PAGEDOWN;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Print:
+        return VK_PRINTSCRN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_ScrollLock:
+        return VK_SCRLLOCK;
+    case Qt::Key_NumLock:
+        return VK_NUMLOCK;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return (USHORT)(VK_F1 + (key - Qt::Key_F1));
@@ -60,10 +86,10 @@ USHORT vk_of(int key)
 
 int qt_key_of_vk(USHORT vk)
 {
-    for (int k : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
-                  Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Escape, Qt::Key_Space,
-                  Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
-                  Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete})
+    for (int k : {Qt::Key_Backspace, Qt::Key_Tab,      Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
+                  Qt::Key_Shift,     Qt::Key_Control,  Qt::Key_Alt,     Qt::Key_Escape, Qt::Key_Space,
+                  Qt::Key_PageUp,    Qt::Key_PageDown, Qt::Key_End,     Qt::Key_Home,   Qt::Key_Left,
+                  Qt::Key_Up,        Qt::Key_Right,    Qt::Key_Down,    Qt::Key_Insert, Qt::Key_Delete})
         if (vk_of(k) == vk)
             return k;
     if (vk >= VK_F1 && vk <= VK_F12)
@@ -97,15 +123,22 @@ void decode(const QKeyEvent *e, bool up, USHORT &kc, USHORT &ch, USHORT &vk)
 {
     kc = 0;
     auto mods = e->modifiers();
-    if (mods & Qt::ShiftModifier) kc |= KC_SHIFT;
-    if (mods & Qt::ControlModifier) kc |= KC_CTRL;
-    if (mods & Qt::AltModifier) kc |= KC_ALT;
-    if (up) kc |= KC_KEYUP;
-    if (e->isAutoRepeat()) kc |= KC_PREVDOWN;
+    if (mods & Qt::ShiftModifier)
+        kc |= KC_SHIFT;
+    if (mods & Qt::ControlModifier)
+        kc |= KC_CTRL;
+    if (mods & Qt::AltModifier)
+        kc |= KC_ALT;
+    if (up)
+        kc |= KC_KEYUP;
+    if (e->isAutoRepeat())
+        kc |= KC_PREVDOWN;
     vk = vk_of(e->key());
     ch = char_of(e);
-    if (vk) kc |= KC_VIRTUALKEY;
-    if (ch) kc |= KC_CHAR;
+    if (vk)
+        kc |= KC_VIRTUALKEY;
+    if (ch)
+        kc |= KC_CHAR;
 }
 
 bool entry_matches(const ACCEL &a, USHORT kc, USHORT ch, USHORT vk)
@@ -164,12 +197,21 @@ bool control_uses_key(Window *w, const QKeyEvent *e, USHORT kc, USHORT ch, USHOR
         if ((kc & KC_CHAR) && !ctrl && !(kc & KC_VIRTUALKEY && vk != VK_SPACE))
             return true;
         switch (vk) {
-        case VK_BACKSPACE: case VK_DELETE: case VK_LEFT: case VK_RIGHT: case VK_HOME:
-        case VK_END: case VK_SPACE:
+        case VK_BACKSPACE:
+        case VK_DELETE:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_HOME:
+        case VK_END:
+        case VK_SPACE:
             return true;
-        case VK_UP: case VK_DOWN: case VK_PAGEUP: case VK_PAGEDOWN:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PAGEUP:
+        case VK_PAGEDOWN:
             return c == "#10";
-        case VK_NEWLINE: case VK_ENTER:
+        case VK_NEWLINE:
+        case VK_ENTER:
             return c == "#10" && !(w->style & MLS_READONLY);
         }
         if (ctrl && (ch == 'a' || ch == 'c' || ch == 'v' || ch == 'x' || ch == 'z'))
@@ -177,8 +219,9 @@ bool control_uses_key(Window *w, const QKeyEvent *e, USHORT kc, USHORT ch, USHOR
         return false;
     }
     if (c == "#7") // list box
-        return !alt && !ctrl && (vk == VK_UP || vk == VK_DOWN || vk == VK_PAGEUP || vk == VK_PAGEDOWN ||
-                                 vk == VK_HOME || vk == VK_END || vk == VK_SPACE);
+        return !alt && !ctrl &&
+               (vk == VK_UP || vk == VK_DOWN || vk == VK_PAGEUP || vk == VK_PAGEDOWN || vk == VK_HOME || vk == VK_END ||
+                vk == VK_SPACE);
     if (c == "#4") // the menu bar moves through its items itself
         return true;
     if (c == "#3") // buttons press on the space bar

@@ -66,15 +66,16 @@ using RadioButton = Toggle<QRadioButton>;
 // Painted by its owner into the button's retained surface.
 class UserButton : public QWidget {
 public:
-    UserButton(HWND h, QWidget *parent) : QWidget(parent), hwnd(h)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
+    UserButton(HWND h, QWidget *parent) : QWidget(parent), hwnd(h) { setAttribute(Qt::WA_OpaquePaintEvent); }
     HWND hwnd;
     bool down = false;
     ULONG state = 0, old_state = 0;
 
-    void paint_now(QRegion exposed) { if (Window *w = win(hwnd)) paint_widget(*w, this, exposed); }
+    void paint_now(QRegion exposed)
+    {
+        if (Window *w = win(hwnd))
+            paint_widget(*w, this, exposed);
+    }
 
 protected:
     void paintEvent(QPaintEvent *e) override { paint_now(e->region()); }

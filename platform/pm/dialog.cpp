@@ -48,8 +48,8 @@ HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DlgTemplate *t, voi
         if (it.id == FID_CLIENT)
             has_client = true;
     frame_prepare(t->fcf, (t->fcf & FCF_MENU) ? t->menu : nullptr);
-    HWND h = WinCreateWindow(parent, WC_FRAME, t->title ? t->title : "", t->style & ~WS_VISIBLE, 0, 0,
-                             0, 0, owner, HWND_TOP, t->id, nullptr, nullptr);
+    HWND h = WinCreateWindow(parent, WC_FRAME, t->title ? t->title : "", t->style & ~WS_VISIBLE, 0, 0, 0, 0, owner,
+                             HWND_TOP, t->id, nullptr, nullptr);
     Window *f = win(h);
     if (!f)
         return 0;
@@ -96,8 +96,8 @@ HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DlgTemplate *t, voi
         else
             pcy = du_y(f, it.y + cy) - y;
         ULONG style = it.style | (it.hidden ? 0 : WS_VISIBLE);
-        HWND c = WinCreateWindow(h, it.cls, it.text ? it.text : "", style, x, y, pcx, pcy, h, HWND_TOP,
-                                 it.id, nullptr, nullptr);
+        HWND c = WinCreateWindow(h, it.cls, it.text ? it.text : "", style, x, y, pcx, pcy, h, HWND_TOP, it.id, nullptr,
+                                 nullptr);
         if (Window *cw = win(c); cw && cw->widget && f->font)
             cw->widget->setFont(*f->font);
         // An entry field's margin lies around the rectangle the template
@@ -115,8 +115,8 @@ HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DlgTemplate *t, voi
     HWND first = 0;
     for (HWND c : f->children)
         if (Window *cw = win(c); cw && cw->widget && cw->widget->focusPolicy() != Qt::NoFocus &&
-                                    cw->id != FID_TITLEBAR && cw->id != FID_SYSMENU && cw->id != FID_MENU &&
-                                    cw->id != FID_MINMAX) {
+                                 cw->id != FID_TITLEBAR && cw->id != FID_SYSMENU && cw->id != FID_MENU &&
+                                 cw->id != FID_MINMAX) {
             first = c;
             break;
         }

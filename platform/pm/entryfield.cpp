@@ -50,7 +50,9 @@ QWidget *make_entryfield(Window &w, QWidget *parent)
     e->setReadOnly(w.style & ES_READONLY);
     if (w.style & ES_UNREADABLE)
         e->setEchoMode(QLineEdit::Password);
-    e->setAlignment((w.style & 3) == ES_CENTER ? Qt::AlignHCenter : (w.style & 3) == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+    e->setAlignment((w.style & 3) == ES_CENTER  ? Qt::AlignHCenter
+                    : (w.style & 3) == ES_RIGHT ? Qt::AlignRight
+                                                : Qt::AlignLeft);
     QSignalBlocker quiet(e);
     e->setText(qs(w.text));
     return e;

@@ -199,10 +199,14 @@ protected:
         if (!w || !(w->fcf & FCF_SIZEBORDER))
             return 0;
         int b = border_width(*w) + 2, e = 0;
-        if (p.x() < b) e |= 1;
-        if (p.x() >= width() - b) e |= 2;
-        if (p.y() < b) e |= 4;
-        if (p.y() >= height() - b) e |= 8;
+        if (p.x() < b)
+            e |= 1;
+        if (p.x() >= width() - b)
+            e |= 2;
+        if (p.y() < b)
+            e |= 4;
+        if (p.y() >= height() - b)
+            e |= 8;
         return e;
     }
     void mousePressEvent(QMouseEvent *e) override
@@ -218,19 +222,30 @@ protected:
     {
         if (!edges_) {
             int ed = edges_at(e->position().toPoint());
-            setCursor(ed == 0 ? Qt::ArrowCursor
-                      : (ed == 1 || ed == 2) ? Qt::SizeHorCursor
-                      : (ed == 4 || ed == 8) ? Qt::SizeVerCursor
-                      : (ed == 5 || ed == 10) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+            setCursor(ed == 0                 ? Qt::ArrowCursor
+                      : (ed == 1 || ed == 2)  ? Qt::SizeHorCursor
+                      : (ed == 4 || ed == 8)  ? Qt::SizeVerCursor
+                      : (ed == 5 || ed == 10) ? Qt::SizeFDiagCursor
+                                              : Qt::SizeBDiagCursor);
             return;
         }
         QPoint d = e->globalPosition().toPoint() - start_;
         LONG x = r_[0], y = r_[1], cx = r_[2], cy = r_[3];
         const LONG min = 40;
-        if (edges_ & 1) { LONG nx = std::min(x + d.x(), x + cx - min); cx += x - nx; x = nx; }
-        if (edges_ & 2) cx = std::max(min, cx + d.x());
-        if (edges_ & 8) { LONG ncy = std::max(min, cy + d.y()); y += cy - ncy; cy = ncy; }
-        if (edges_ & 4) cy = std::max(min, cy - d.y());
+        if (edges_ & 1) {
+            LONG nx = std::min(x + d.x(), x + cx - min);
+            cx += x - nx;
+            x = nx;
+        }
+        if (edges_ & 2)
+            cx = std::max(min, cx + d.x());
+        if (edges_ & 8) {
+            LONG ncy = std::max(min, cy + d.y());
+            y += cy - ncy;
+            cy = ncy;
+        }
+        if (edges_ & 4)
+            cy = std::max(min, cy - d.y());
         WinSetWindowPos(hwnd, 0, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
     }
     void mouseReleaseEvent(QMouseEvent *e) override
@@ -263,15 +278,9 @@ void frame_text_changed(Window &f)
     }
 }
 
-MRESULT titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
+MRESULT titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
 
-MRESULT minmax_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
+MRESULT minmax_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
 
 ULONG pending_fcf = 0;
 const MenuTemplate *pending_menu = nullptr;
@@ -284,17 +293,16 @@ void frame_create_controls(Window &f, const MenuTemplate *menu)
 {
     HWND h = f.hwnd;
     if (f.fcf & FCF_SYSMENU)
-        WinCreateWindow(h, WC_MENU, "", WS_VISIBLE | MENU_SYSTEM, 0, 0, 0, 0, h,
-                        HWND_TOP, FID_SYSMENU, nullptr, nullptr);
+        WinCreateWindow(h, WC_MENU, "", WS_VISIBLE | MENU_SYSTEM, 0, 0, 0, 0, h, HWND_TOP, FID_SYSMENU, nullptr,
+                        nullptr);
     if (f.fcf & FCF_TITLEBAR)
-        WinCreateWindow(h, WC_TITLEBAR, f.text.c_str(), WS_VISIBLE, 0, 0, 0, 0, h, HWND_TOP,
-                        FID_TITLEBAR, nullptr, nullptr);
+        WinCreateWindow(h, WC_TITLEBAR, f.text.c_str(), WS_VISIBLE, 0, 0, 0, 0, h, HWND_TOP, FID_TITLEBAR, nullptr,
+                        nullptr);
     if (f.fcf & FCF_MINMAX) {
         WinCreateWindow(h, "#minmax", "", WS_VISIBLE, 0, 0, 0, 0, h, HWND_TOP, FID_MINMAX, nullptr, nullptr);
     }
     if ((f.fcf & FCF_MENU) && menu)
-        WinCreateWindow(h, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, h, HWND_TOP, FID_MENU,
-                        (void *)menu, nullptr);
+        WinCreateWindow(h, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, h, HWND_TOP, FID_MENU, (void *)menu, nullptr);
 }
 
 void frame_format(Window &f)
@@ -348,8 +356,8 @@ void frame_show_icon(Window &f, bool show)
     // The first free place along the bottom of the parent.
     int ph = parent ? parent->height() : (int)desktop_height();
     std::vector<int> taken;
-    for (QWidget *o : parent ? parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)
-                             : QApplication::topLevelWidgets())
+    for (QWidget *o :
+         parent ? parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly) : QApplication::topLevelWidgets())
         if (auto *i = dynamic_cast<FrameIcon *>(o); i && i != f.icon_widget && i->isVisible())
             taken.push_back(i->x() / FrameIcon::cell_cx);
     int slot = 0;
@@ -505,15 +513,14 @@ std::string pm_test_shown_title(HWND frame)
     return bar ? cp(bar->shown_title().replace(QChar(0x2026), "...")) : std::string();
 }
 
-HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG *fcf, PCSZ client_class,
-                        PCSZ title, ULONG client_style, HMODULE hmod, ULONG resource_id,
-                        HWND *client)
+HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG *fcf, PCSZ client_class, PCSZ title, ULONG client_style,
+                        HMODULE hmod, ULONG resource_id, HWND *client)
 {
     ULONG flags = fcf ? *fcf : 0;
     const MenuTemplate *menu = (flags & FCF_MENU) ? find_menu_template(resource_id) : nullptr;
     frame_prepare(flags, menu);
-    HWND frame = WinCreateWindow(parent, WC_FRAME, title, frame_style & ~WS_VISIBLE, 0, 0, 0, 0, 0,
-                                 HWND_TOP, resource_id, nullptr, nullptr);
+    HWND frame = WinCreateWindow(parent, WC_FRAME, title, frame_style & ~WS_VISIBLE, 0, 0, 0, 0, 0, HWND_TOP,
+                                 resource_id, nullptr, nullptr);
     Window *f = win(frame);
     if (!f)
         return 0;
@@ -525,8 +532,8 @@ HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG *fcf, PCSZ client_
         f->accel = WinLoadAccelTable(0, hmod, resource_id);
     HWND c = 0;
     if (client_class && *client_class) {
-        c = WinCreateWindow(frame, client_class, "", client_style | WS_VISIBLE, 0, 0, 0, 0, frame,
-                            HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+        c = WinCreateWindow(frame, client_class, "", client_style | WS_VISIBLE, 0, 0, 0, 0, frame, HWND_BOTTOM,
+                            FID_CLIENT, nullptr, nullptr);
         if ((f = win(frame)))
             f->has_client = c != 0;
     }

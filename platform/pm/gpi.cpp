@@ -44,10 +44,7 @@ template <class F> bool draw(HPS hps, F &&fn)
     return true;
 }
 
-QRect flip(const RECTL &r, LONG h)
-{
-    return QRect(r.xLeft, h - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
-}
+QRect flip(const RECTL &r, LONG h) { return QRect(r.xLeft, h - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom); }
 
 } // namespace
 
@@ -89,25 +86,44 @@ QImage *ps_target(PresentationSpace &ps, LONG *height)
 QColor color_of(LONG index, bool foreground)
 {
     switch (index) {
-    case CLR_DEFAULT: return foreground ? Qt::black : Qt::white;
-    case CLR_WHITE: return Qt::white;
-    case CLR_BLACK: return Qt::black;
-    case CLR_BACKGROUND: return Qt::white;
-    case CLR_BLUE: return rgb(0, 0, 255);
-    case CLR_RED: return rgb(255, 0, 0);
-    case CLR_PINK: return rgb(255, 0, 255);
-    case CLR_GREEN: return rgb(0, 255, 0);
-    case CLR_CYAN: return rgb(0, 255, 255);
-    case CLR_YELLOW: return rgb(255, 255, 0);
-    case CLR_NEUTRAL: return Qt::black;
-    case CLR_DARKGRAY: return rgb(128, 128, 128);
-    case CLR_DARKBLUE: return rgb(0, 0, 128);
-    case CLR_DARKRED: return rgb(128, 0, 0);
-    case CLR_DARKPINK: return rgb(128, 0, 128);
-    case CLR_DARKGREEN: return rgb(0, 128, 0);
-    case CLR_DARKCYAN: return rgb(0, 128, 128);
-    case CLR_BROWN: return rgb(128, 128, 0);
-    case CLR_PALEGRAY: return rgb(204, 204, 204);
+    case CLR_DEFAULT:
+        return foreground ? Qt::black : Qt::white;
+    case CLR_WHITE:
+        return Qt::white;
+    case CLR_BLACK:
+        return Qt::black;
+    case CLR_BACKGROUND:
+        return Qt::white;
+    case CLR_BLUE:
+        return rgb(0, 0, 255);
+    case CLR_RED:
+        return rgb(255, 0, 0);
+    case CLR_PINK:
+        return rgb(255, 0, 255);
+    case CLR_GREEN:
+        return rgb(0, 255, 0);
+    case CLR_CYAN:
+        return rgb(0, 255, 255);
+    case CLR_YELLOW:
+        return rgb(255, 255, 0);
+    case CLR_NEUTRAL:
+        return Qt::black;
+    case CLR_DARKGRAY:
+        return rgb(128, 128, 128);
+    case CLR_DARKBLUE:
+        return rgb(0, 0, 128);
+    case CLR_DARKRED:
+        return rgb(128, 0, 0);
+    case CLR_DARKPINK:
+        return rgb(128, 0, 128);
+    case CLR_DARKGREEN:
+        return rgb(0, 128, 0);
+    case CLR_DARKCYAN:
+        return rgb(0, 128, 128);
+    case CLR_BROWN:
+        return rgb(128, 128, 0);
+    case CLR_PALEGRAY:
+        return rgb(204, 204, 204);
     }
     return QColor::fromRgb((QRgb)WinQuerySysColor(HWND_DESKTOP, index, 0));
 }
@@ -167,13 +183,26 @@ LONG WinQuerySysColor(HWND, LONG index, LONG)
 {
     QColor c;
     switch (index) {
-    case SYSCLR_WINDOW: c = Qt::white; break;
-    case SYSCLR_WINDOWTEXT: c = Qt::black; break;
-    case SYSCLR_DIALOGBACKGROUND: c = QColor(204, 204, 204); break;
-    case SYSCLR_BUTTONMIDDLE: c = QColor(204, 204, 204); break;
-    case SYSCLR_HELPHILITE: c = QColor(0, 128, 128); break;
-    case SYSCLR_BACKGROUND: c = QColor(0, 96, 128); break;
-    default: c = color_of(index, true);
+    case SYSCLR_WINDOW:
+        c = Qt::white;
+        break;
+    case SYSCLR_WINDOWTEXT:
+        c = Qt::black;
+        break;
+    case SYSCLR_DIALOGBACKGROUND:
+        c = QColor(204, 204, 204);
+        break;
+    case SYSCLR_BUTTONMIDDLE:
+        c = QColor(204, 204, 204);
+        break;
+    case SYSCLR_HELPHILITE:
+        c = QColor(0, 128, 128);
+        break;
+    case SYSCLR_BACKGROUND:
+        c = QColor(0, 96, 128);
+        break;
+    default:
+        c = color_of(index, true);
     }
     return (LONG)(c.rgb() & 0xFFFFFF);
 }
@@ -182,7 +211,8 @@ BOOL WinFillRect(HPS hps, const RECTL *rect, LONG color)
 {
     if (!rect)
         return FALSE;
-    return draw(hps, [&](QPainter &p, PresentationSpace &, LONG h) { p.fillRect(flip(*rect, h), color_of(color, false)); });
+    return draw(hps,
+                [&](QPainter &p, PresentationSpace &, LONG h) { p.fillRect(flip(*rect, h), color_of(color, false)); });
 }
 
 LONG WinDrawText(HPS hps, LONG count, PCSZ text, RECTL *rect, LONG fore, LONG back, ULONG flags)
@@ -197,7 +227,8 @@ LONG WinDrawText(HPS hps, LONG count, PCSZ text, RECTL *rect, LONG fore, LONG ba
         return 0;
     Qt::Alignment a = (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     a |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-    int tf = (int)a | ((flags & DT_WORDBREAK) ? Qt::TextWordWrap : 0) | ((flags & DT_MNEMONIC) ? Qt::TextShowMnemonic : 0);
+    int tf =
+        (int)a | ((flags & DT_WORDBREAK) ? Qt::TextWordWrap : 0) | ((flags & DT_MNEMONIC) ? Qt::TextShowMnemonic : 0);
     if (flags & DT_MNEMONIC)
         t = mnemonic_text(s);
     if (flags & DT_QUERYEXTENT) {

@@ -8,17 +8,17 @@
 namespace pm {
 
 struct PresentationSpace {
-    HWND hwnd = 0;        // a window's surface, or 0
-    HBITMAP bitmap = 0;   // a memory space's selected bitmap
+    HWND hwnd = 0;           // a window's surface, or 0
+    HBITMAP bitmap = 0;      // a memory space's selected bitmap
     QImage *image = nullptr; // an item being drawn by its owner
     HDC hdc = 0;
-    bool paint = false;   // from WinBeginPaint
+    bool paint = false; // from WinBeginPaint
     bool has_clip = false;
-    QRegion clip;         // in Qt coordinates of the target
+    QRegion clip; // in Qt coordinates of the target
     LONG color = CLR_DEFAULT, back = CLR_DEFAULT;
     POINTL pos{0, 0};
     QFont font;
-    LONG cx = 0, cy = 0;  // a memory space's size
+    LONG cx = 0, cy = 0; // a memory space's size
 };
 
 PresentationSpace *ps_of(HPS hps);

@@ -5,9 +5,9 @@
 // to a subtable of control and menu ids, and to the frame's own panel for
 // anything else. Without an instance WM_HELP reaches the window.
 #include "internal.h"
-#include "pm_testing.h"
 #include "platform/kernel/env.h"
 #include "platform/kernel/paths.h"
+#include "pm_testing.h"
 #include <cstdlib>
 
 namespace pm {
@@ -104,7 +104,8 @@ MRESULT viewer_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         for (auto &[h, in] : instances)
             if (in.viewer == hwnd) {
                 Window *w = win(hwnd);
-                LONG th = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+                LONG th = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR),
+                     b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
                 if (w)
                     WinSetWindowPos(in.viewer_text, 0, b + 6, b + 6, std::max<LONG>(w->cx - 2 * b - 12, 1),
                                     std::max<LONG>(w->cy - 2 * b - th - 12, 1), SWP_MOVE | SWP_SIZE);
@@ -127,9 +128,9 @@ void show_panel(Instance &in, USHORT id)
                                     desktop_height() / 4, 420, 300, HWND_DESKTOP, HWND_TOP, 0, nullptr, nullptr);
         if (Window *v = win(in.viewer)) {
             v->proc = viewer_proc;
-            in.viewer_text = WinCreateWindow(in.viewer, WC_MLE, "",
-                                             WS_VISIBLE | MLS_READONLY | MLS_WORDWRAP | MLS_VSCROLL, 0, 0, 1, 1,
-                                             in.viewer, HWND_TOP, 1, nullptr, nullptr);
+            in.viewer_text =
+                WinCreateWindow(in.viewer, WC_MLE, "", WS_VISIBLE | MLS_READONLY | MLS_WORDWRAP | MLS_VSCROLL, 0, 0, 1,
+                                1, in.viewer, HWND_TOP, 1, nullptr, nullptr);
             WinSetWindowPos(in.viewer, 0, 0, 0, 421, 300, SWP_SIZE);
         }
     }

@@ -34,8 +34,7 @@ struct ClassInfo {
     std::string (*read_text)(Window &w) = nullptr;
 };
 void add_builtin_class(const char *name, PFNWP proc, QWidget *(*make)(Window &, QWidget *),
-                       void (*text_changed)(Window &) = nullptr,
-                       std::string (*read_text)(Window &) = nullptr);
+                       void (*text_changed)(Window &) = nullptr, std::string (*read_text)(Window &) = nullptr);
 
 // A message sent from another thread, handled on the window's thread.
 struct SentMessage {
@@ -78,7 +77,7 @@ struct Window {
     std::vector<BYTE> words;
     void *user_ptr = nullptr; // QWL_USER past the class's words
     HWND parent = 0, owner = 0;
-    std::string text; // code page 437
+    std::string text;                  // code page 437
     LONG x = 0, y = 0, cx = 0, cy = 0; // relative to the parent, y up
     std::shared_ptr<Queue> queue;
     QPointer<QWidget> widget;
@@ -273,7 +272,7 @@ bool help_route(Window *frame, USHORT id, USHORT source);
 inline std::atomic<unsigned> presentation_spaces_taken{0};
 
 // Message boxes seam.
-bool message_box_scripted(HWND parent, HWND owner, const std::string &text,
-                          const std::string &caption, ULONG id, ULONG style, ULONG *answer);
+bool message_box_scripted(HWND parent, HWND owner, const std::string &text, const std::string &caption, ULONG id,
+                          ULONG style, ULONG *answer);
 
 } // namespace pm

@@ -62,10 +62,7 @@ void fill(QMenu *qm, HWND menu, const MenuTemplate &items)
 // row is a Qt menu bar of its own.
 class MenuBar : public QWidget {
 public:
-    MenuBar(HWND h, QWidget *parent) : QWidget(parent), hwnd(h)
-    {
-        tag_widget(this, h);
-    }
+    MenuBar(HWND h, QWidget *parent) : QWidget(parent), hwnd(h) { tag_widget(this, h); }
     HWND hwnd;
 
     void clear_items()
@@ -267,7 +264,10 @@ void rebuild(Window &w)
 
 MenuTemplate system_menu_items()
 {
-    MenuItemTemplate sys{0x8007 /* the system menu's own item */, "", MIS_SUBMENU, 0,
+    MenuItemTemplate sys{0x8007 /* the system menu's own item */,
+                         "",
+                         MIS_SUBMENU,
+                         0,
                          {
                              {SC_RESTORE, "~Restore\tAlt+F5", MIS_SYSCOMMAND | MIS_TEXT},
                              {SC_MOVE, "~Move\tAlt+F7", MIS_SYSCOMMAND | MIS_TEXT},
@@ -468,8 +468,7 @@ HWND WinLoadMenu(HWND frame, HMODULE, ULONG id)
         return 0;
     if (HWND old = WinWindowFromID(frame, FID_MENU))
         WinDestroyWindow(old);
-    HWND m = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU,
-                             (void *)t, nullptr);
+    HWND m = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU, (void *)t, nullptr);
     if ((f = win(frame))) {
         f->fcf |= FCF_MENU;
         frame_format(*f);

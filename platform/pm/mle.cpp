@@ -96,8 +96,10 @@ MRESULT mle_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_QUERYSEL: {
         QTextCursor c = m->textCursor();
         switch (SHORT1FROMMP(mp1)) {
-        case MLFQS_MINSEL: return (MRESULT)c.selectionStart();
-        case MLFQS_MAXSEL: return (MRESULT)c.selectionEnd();
+        case MLFQS_MINSEL:
+            return (MRESULT)c.selectionStart();
+        case MLFQS_MAXSEL:
+            return (MRESULT)c.selectionEnd();
         }
         return MPFROM2SHORT(c.selectionStart(), c.selectionEnd());
     }

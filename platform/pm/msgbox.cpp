@@ -2,11 +2,11 @@
 // icon, the text and the buttons of the style, run in the modal loop (so
 // messages posted meanwhile are still dispatched). Tests script answers.
 #include "internal.h"
+#include "platform/kernel/sound.h"
 #include "pm_testing.h"
 #include <QFontMetrics>
-#include <QLabel>
-#include "platform/kernel/sound.h"
 #include <QGuiApplication>
+#include <QLabel>
 #include <cstdlib>
 #include <deque>
 
@@ -27,14 +27,22 @@ struct ButtonSpec {
 std::vector<ButtonSpec> buttons_of(ULONG style)
 {
     switch (style & 0x000f) {
-    case MB_OKCANCEL: return {{MBID_OK, "~OK"}, {MBID_CANCEL, "Cancel"}};
-    case MB_RETRYCANCEL: return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
-    case MB_YESNO: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
-    case MB_YESNOCANCEL: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
-    case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
-    case MB_ENTER: return {{MBID_ENTER, "~Enter"}};
-    case MB_ENTERCANCEL: return {{MBID_ENTER, "~Enter"}, {MBID_CANCEL, "Cancel"}};
+    case MB_OKCANCEL:
+        return {{MBID_OK, "~OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_RETRYCANCEL:
+        return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
+    case MB_YESNO:
+        return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
+    case MB_YESNOCANCEL:
+        return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
+    case MB_CANCEL:
+        return {{MBID_CANCEL, "Cancel"}};
+    case MB_ENTER:
+        return {{MBID_ENTER, "~Enter"}};
+    case MB_ENTERCANCEL:
+        return {{MBID_ENTER, "~Enter"}, {MBID_CANCEL, "Cancel"}};
     }
     return {{MBID_OK, "~OK"}};
 }
@@ -48,10 +56,14 @@ size_t default_index(ULONG style, size_t count)
 const char *icon_name(ULONG style)
 {
     switch (style & 0x00f0) {
-    case MB_ICONQUESTION: return "question";
-    case MB_ICONEXCLAMATION: return "warning";
-    case MB_ICONASTERISK: return "information";
-    case MB_ICONHAND: return "critical";
+    case MB_ICONQUESTION:
+        return "question";
+    case MB_ICONEXCLAMATION:
+        return "warning";
+    case MB_ICONASTERISK:
+        return "information";
+    case MB_ICONHAND:
+        return "critical";
     }
     return nullptr;
 }
@@ -112,8 +124,8 @@ void script_from_environment()
     }
 }
 
-bool message_box_scripted(HWND parent, HWND owner, const std::string &text, const std::string &caption,
-                          ULONG id, ULONG style, ULONG *answer)
+bool message_box_scripted(HWND parent, HWND owner, const std::string &text, const std::string &caption, ULONG id,
+                          ULONG style, ULONG *answer)
 {
     script_from_environment();
     records.push_back(MessageBoxRecord{parent, owner, text, caption, id, style, 0});
@@ -196,17 +208,19 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
                                   HWND_TOP, 0xfff0, nullptr, nullptr);
         if (Window *iw = win(ic); iw && iw->widget)
             if (auto *l = qobject_cast<QLabel *>(iw->widget.data()))
-                l->setPixmap(QPixmap::fromImage(load_image(std::string(":/pm/msgbox-") + name + ".png")).scaled(icon, icon));
+                l->setPixmap(
+                    QPixmap::fromImage(load_image(std::string(":/pm/msgbox-") + name + ".png")).scaled(icon, icon));
     }
     WinCreateWindow(box, WC_STATIC, t.c_str(), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
-                    b + margin + icon + gap, top - body_h, tr.width() + 2, body_h, box, HWND_TOP, 0xfff1,
-                    nullptr, nullptr);
+                    b + margin + icon + gap, top - body_h, tr.width() + 2, body_h, box, HWND_TOP, 0xfff1, nullptr,
+                    nullptr);
     LONG x = b + (cx - 2 * b - row) / 2;
     size_t def = default_index(style, specs.size());
     HWND def_button = 0;
     for (size_t i = 0; i < specs.size(); ++i) {
-        HWND bt = WinCreateWindow(box, WC_BUTTON, specs[i].text, WS_VISIBLE | BS_PUSHBUTTON | (i == def ? BS_DEFAULT : 0),
-                                  x, b + margin, bw, bh, box, HWND_TOP, specs[i].id, nullptr, nullptr);
+        HWND bt =
+            WinCreateWindow(box, WC_BUTTON, specs[i].text, WS_VISIBLE | BS_PUSHBUTTON | (i == def ? BS_DEFAULT : 0), x,
+                            b + margin, bw, bh, box, HWND_TOP, specs[i].id, nullptr, nullptr);
         if (i == def)
             def_button = bt;
         x += bw + 6;
@@ -232,7 +246,9 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
 
 BOOL WinAlarm(HWND, ULONG kind)
 {
-    SoundKind k = kind == WA_ERROR ? SoundKind::alarm_error : kind == WA_NOTE ? SoundKind::alarm_note : SoundKind::alarm_warning;
+    SoundKind k = kind == WA_ERROR  ? SoundKind::alarm_error
+                  : kind == WA_NOTE ? SoundKind::alarm_note
+                                    : SoundKind::alarm_warning;
     kernel_sound(SoundEvent{k, 0, 0});
     return TRUE;
 }

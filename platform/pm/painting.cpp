@@ -4,8 +4,8 @@
 // painted from its parent's paint keeps what was drawn. A frame that only
 // the frame procedure paints makes its surface when something else draws.
 #include "gpi_internal.h"
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace pm {
 

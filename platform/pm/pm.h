@@ -44,11 +44,10 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Windows (window.cpp).
-HWND WinCreateWindow(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND owner, HWND behind, ULONG id, void *ctl_data, void *pres_params);
-HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG *fcf, PCSZ client_class,
-                        PCSZ title, ULONG client_style, HMODULE hmod, ULONG resource_id,
-                        HWND *client);
+HWND WinCreateWindow(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, HWND owner,
+                     HWND behind, ULONG id, void *ctl_data, void *pres_params);
+HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG *fcf, PCSZ client_class, PCSZ title, ULONG client_style,
+                        HMODULE hmod, ULONG resource_id, HWND *client);
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 HWND WinWindowFromID(HWND parent, ULONG id);
@@ -159,8 +158,7 @@ BOOL WinValidateRect(HWND hwnd, const RECTL *rect, BOOL children);
 BOOL WinUpdateWindow(HWND hwnd);
 BOOL WinFillRect(HPS hps, const RECTL *rect, LONG color);
 LONG WinDrawText(HPS hps, LONG count, PCSZ text, RECTL *rect, LONG fore, LONG back, ULONG flags);
-BOOL WinDrawBitmap(HPS hps, HBITMAP hbm, const RECTL *src, const POINTL *dst, LONG fore,
-                   LONG back, ULONG flags);
+BOOL WinDrawBitmap(HPS hps, HBITMAP hbm, const RECTL *src, const POINTL *dst, LONG fore, LONG back, ULONG flags);
 BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG flags);
 struct DEVOPENSTRUC {
     PCSZ pszLogAddress;

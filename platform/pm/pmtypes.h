@@ -39,10 +39,7 @@ constexpr uint32_t NULLHANDLE = 0;
 // Parameter packing. Words are 16-bit halves of the low 32 bits.
 constexpr MPARAM MPVOID = 0;
 constexpr MPARAM MPFROMSHORT(unsigned s) { return (MPARAM)(USHORT)s; }
-constexpr MPARAM MPFROM2SHORT(unsigned lo, unsigned hi)
-{
-    return (MPARAM)(((ULONG)(USHORT)hi << 16) | (USHORT)lo);
-}
+constexpr MPARAM MPFROM2SHORT(unsigned lo, unsigned hi) { return (MPARAM)(((ULONG)(USHORT)hi << 16) | (USHORT)lo); }
 constexpr MPARAM MPFROMLONG(long l) { return (MPARAM)(ULONG)l; }
 constexpr MPARAM MPFROMHWND(HWND h) { return (MPARAM)h; }
 inline MPARAM MPFROMP(const void *p) { return (MPARAM)p; }
@@ -55,9 +52,15 @@ constexpr MRESULT MRFROMSHORT(unsigned s) { return (MRESULT)(USHORT)s; }
 constexpr MRESULT MRFROMLONG(long l) { return (MRESULT)(ULONG)l; }
 constexpr USHORT SHORT1FROMMR(MRESULT mr) { return (USHORT)(mr & 0xFFFF); }
 
-struct POINTL { LONG x, y; };
-struct RECTL { LONG xLeft, yBottom, xRight, yTop; };
-struct SIZEL { LONG cx, cy; };
+struct POINTL {
+    LONG x, y;
+};
+struct RECTL {
+    LONG xLeft, yBottom, xRight, yTop;
+};
+struct SIZEL {
+    LONG cx, cy;
+};
 
 struct QMSG {
     HWND hwnd;

@@ -87,12 +87,22 @@ BOOL WinSetPointer(HWND, HPOINTER hptr)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     switch (it->second.system) {
-    case SPTR_ARROW: break; // the windows' own pointers again
-    case SPTR_WAIT: QApplication::setOverrideCursor(Qt::WaitCursor); break;
-    case SPTR_TEXT: QApplication::setOverrideCursor(Qt::IBeamCursor); break;
-    case SPTR_SIZE: QApplication::setOverrideCursor(Qt::SizeAllCursor); break;
-    case SPTR_MOVE: QApplication::setOverrideCursor(Qt::SizeAllCursor); break;
-    default: QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(pointer_image(hptr))));
+    case SPTR_ARROW:
+        break; // the windows' own pointers again
+    case SPTR_WAIT:
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        break;
+    case SPTR_TEXT:
+        QApplication::setOverrideCursor(Qt::IBeamCursor);
+        break;
+    case SPTR_SIZE:
+        QApplication::setOverrideCursor(Qt::SizeAllCursor);
+        break;
+    case SPTR_MOVE:
+        QApplication::setOverrideCursor(Qt::SizeAllCursor);
+        break;
+    default:
+        QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(pointer_image(hptr))));
     }
     return TRUE;
 }

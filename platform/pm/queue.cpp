@@ -3,13 +3,13 @@
 // that made them (the Qt thread). A message sent from another thread is
 // handed to the window's thread and runs there while the sender waits.
 #include "internal.h"
+#include "platform/kernel/localtime.h"
+#include "platform/kernel/sound.h"
 #include "pm_testing.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSessionManager>
-#include "platform/kernel/localtime.h"
-#include "platform/kernel/sound.h"
 #include <unistd.h>
 
 namespace pm {
@@ -111,10 +111,7 @@ MRESULT call_proc(Window *w, ULONG msg, MPARAM mp1, MPARAM mp2)
     return r;
 }
 
-MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return call_proc(win(hwnd), msg, mp1, mp2);
-}
+MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return call_proc(win(hwnd), msg, mp1, mp2); }
 
 void deliver_sent(Queue &q)
 {

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QResource>
-#include <png.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <png.h>
 #include <string_view>
 #include <unistd.h>
 

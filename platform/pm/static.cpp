@@ -65,10 +65,7 @@ void static_text_changed(Window &w)
     }
 }
 
-MRESULT static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
+MRESULT static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
 
 } // namespace
 

@@ -54,7 +54,8 @@ private:
         if (!decoded_) {
             decoded_ = true;
             for (int size : sizes_) {
-                QImage image = load_image(":/qt-project.org/styles/commonstyle/images/" + prefix_ + std::to_string(size) + ".png");
+                QImage image =
+                    load_image(":/qt-project.org/styles/commonstyle/images/" + prefix_ + std::to_string(size) + ".png");
                 if (!image.isNull())
                     icon_.addPixmap(QPixmap::fromImage(image));
             }

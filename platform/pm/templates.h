@@ -53,11 +53,11 @@ struct MenuItemTemplate {
 using MenuTemplate = std::vector<MenuItemTemplate>;
 
 struct DlgTemplate {
-    USHORT id;           // the frame's window id
+    USHORT id; // the frame's window id
     PCSZ title;
-    LONG x, y, cx, cy;   // the frame, in dialog units
-    ULONG fcf;           // FCF_* frame controls
-    ULONG style;         // WS_VISIBLE, FS_* frame styles
+    LONG x, y, cx, cy; // the frame, in dialog units
+    ULONG fcf;         // FCF_* frame controls
+    ULONG style;       // WS_VISIBLE, FS_* frame styles
     std::vector<DlgItemTemplate> items;
     const MenuTemplate *menu = nullptr; // with FCF_MENU
     USHORT icon = 0;                    // pointer resource, with FCF_ICON

@@ -34,9 +34,12 @@ bool pm_test_grab_png(HWND hwnd, const std::string &path)
 static void send_key(QWidget *widget, USHORT kc, USHORT ch, USHORT vk)
 {
     Qt::KeyboardModifiers mods;
-    if (kc & KC_SHIFT) mods |= Qt::ShiftModifier;
-    if (kc & KC_CTRL) mods |= Qt::ControlModifier;
-    if (kc & KC_ALT) mods |= Qt::AltModifier;
+    if (kc & KC_SHIFT)
+        mods |= Qt::ShiftModifier;
+    if (kc & KC_CTRL)
+        mods |= Qt::ControlModifier;
+    if (kc & KC_ALT)
+        mods |= Qt::AltModifier;
     int key = vk ? qt_key_for(vk) : 0;
     QString text;
     if (!vk && ch) {

@@ -22,10 +22,9 @@ struct Named {
 };
 
 const Named messages[] = {
-    {"WM_CREATE", 0x0001}, {"WM_DESTROY", 0x0002}, {"WM_COMMAND", 0x0020},
-    {"WM_SYSCOMMAND", 0x0021}, {"WM_HELP", 0x0022}, {"WM_PAINT", 0x0023},
-    {"WM_TIMER", 0x0024}, {"WM_CLOSE", 0x0029}, {"WM_QUIT", 0x002a},
-    {"WM_CONTROL", 0x0030}, {"WM_SAVEAPPLICATION", 0x003e}, {"WM_CHAR", 0x007a},
+    {"WM_CREATE", 0x0001}, {"WM_DESTROY", 0x0002}, {"WM_COMMAND", 0x0020},         {"WM_SYSCOMMAND", 0x0021},
+    {"WM_HELP", 0x0022},   {"WM_PAINT", 0x0023},   {"WM_TIMER", 0x0024},           {"WM_CLOSE", 0x0029},
+    {"WM_QUIT", 0x002a},   {"WM_CONTROL", 0x0030}, {"WM_SAVEAPPLICATION", 0x003e}, {"WM_CHAR", 0x007a},
     {"WM_USER", 0x1000},
 };
 
@@ -101,8 +100,7 @@ int main(int argc, char **argv)
     }
     for (int k = 1; k <= 2 && argc - i > k; ++k) {
         if (!parse_param(argv[i + k], k == 1 ? mp1 : mp2)) {
-            std::fprintf(stderr, "tovin-post: '%s' is no parameter (a number, 0x for hex, or low,high)\n",
-                         argv[i + k]);
+            std::fprintf(stderr, "tovin-post: '%s' is no parameter (a number, 0x for hex, or low,high)\n", argv[i + k]);
             return usage();
         }
     }

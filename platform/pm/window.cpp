@@ -2,12 +2,12 @@
 // geometry in the layer's coordinates (origin at the lower left, y up),
 // visibility, texts and focus.
 #include "internal.h"
-#include <QWindow>
 #include "pm_testing.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -392,8 +392,8 @@ void pm_test_set_screen_size(LONG cx, LONG cy)
     test_screen_cy = cy;
 }
 
-HWND WinCreateWindow(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND owner, HWND behind, ULONG id, void *ctl_data, void *pres_params)
+HWND WinCreateWindow(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, HWND owner,
+                     HWND behind, ULONG id, void *ctl_data, void *pres_params)
 {
     if (!on_gui_thread() || !cls)
         return 0;
@@ -441,7 +441,10 @@ HWND WinCreateWindow(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG
     w->invalid = QRegion(0, 0, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0));
 
     HWND h = w->hwnd;
-    struct { void *ctl; void *pres; } params{ctl_data, pres_params};
+    struct {
+        void *ctl;
+        void *pres;
+    } params{ctl_data, pres_params};
     if (call_proc(w, WM_CREATE, (MPARAM)ctl_data, (MPARAM)&params) != 0) {
         WinDestroyWindow(h);
         return 0;
@@ -528,16 +531,22 @@ HWND WinQueryWindow(HWND hwnd, LONG relation)
         return (i >= 0 && i < (long)ch.size()) ? ch[i] : 0;
     };
     switch (relation) {
-    case QW_PARENT: return w->parent;
-    case QW_OWNER: return w->owner;
+    case QW_PARENT:
+        return w->parent;
+    case QW_OWNER:
+        return w->owner;
     case QW_FRAMEOWNER: {
         Window *f = frame_of(win(w->owner));
         return f ? f->hwnd : 0;
     }
-    case QW_NEXT: return sibling(-1);
-    case QW_PREV: return sibling(+1);
-    case QW_TOP: return w->children.empty() ? 0 : w->children.back();
-    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.front();
+    case QW_NEXT:
+        return sibling(-1);
+    case QW_PREV:
+        return sibling(+1);
+    case QW_TOP:
+        return w->children.empty() ? 0 : w->children.back();
+    case QW_BOTTOM:
+        return w->children.empty() ? 0 : w->children.front();
     }
     return 0;
 }
@@ -661,9 +670,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
     Window *w = win(hwnd);
     if (!w)
         return FALSE;
-    auto keep_normal = [](Window &k) {
-        k.normal_x = k.x, k.normal_y = k.y, k.normal_cx = k.cx, k.normal_cy = k.cy;
-    };
+    auto keep_normal = [](Window &k) { k.normal_x = k.x, k.normal_y = k.y, k.normal_cx = k.cx, k.normal_cy = k.cy; };
     auto to_normal = [&] {
         x = w->normal_x, y = w->normal_y, cx = w->normal_cx, cy = w->normal_cy;
         fl |= SWP_MOVE | SWP_SIZE;
@@ -767,7 +774,9 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP *swp)
     Window *w = win(hwnd);
     if (!w || !swp)
         return FALSE;
-    swp->fl = (w->minimized ? SWP_MINIMIZE : w->maximized ? SWP_MAXIMIZE : 0) |
+    swp->fl = (w->minimized   ? SWP_MINIMIZE
+               : w->maximized ? SWP_MAXIMIZE
+                              : 0) |
               ((w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE);
     swp->x = w->x;
     swp->y = w->y;
@@ -924,10 +933,7 @@ LONG WinQueryWindowTextLength(HWND hwnd)
     return w ? (LONG)text_of(w).size() : 0;
 }
 
-BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text)
-{
-    return WinSetWindowText(WinWindowFromID(dialog, id), text);
-}
+BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text) { return WinSetWindowText(WinWindowFromID(dialog, id), text); }
 
 ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG max, PSZ buffer)
 {
@@ -1025,15 +1031,22 @@ LONG WinQuerySysValue(HWND, LONG index)
 {
     switch (index) {
     case SV_CXSCREEN:
-    case SV_CXFULLSCREEN: return desktop_width();
-    case SV_CYSCREEN: return desktop_height();
-    case SV_CYFULLSCREEN: return desktop_height() - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    case SV_CYTITLEBAR: return QFontMetrics(dialog_font(nullptr)).height() + 6;
-    case SV_CYMENU: return QFontMetrics(dialog_font(nullptr)).height() + 8;
+    case SV_CXFULLSCREEN:
+        return desktop_width();
+    case SV_CYSCREEN:
+        return desktop_height();
+    case SV_CYFULLSCREEN:
+        return desktop_height() - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    case SV_CYTITLEBAR:
+        return QFontMetrics(dialog_font(nullptr)).height() + 6;
+    case SV_CYMENU:
+        return QFontMetrics(dialog_font(nullptr)).height() + 8;
     case SV_CXSIZEBORDER:
-    case SV_CYSIZEBORDER: return 4;
+    case SV_CYSIZEBORDER:
+        return 4;
     case SV_CXDLGFRAME:
-    case SV_CYDLGFRAME: return 3;
+    case SV_CYDLGFRAME:
+        return 3;
     }
     return 0;
 }

@@ -23,7 +23,8 @@ constexpr int RAW_ICMP_FILTER = 1;
 std::mutex hook_mutex;
 std::function<int(uint32_t, int)> echo_hook;
 
-uint16_t checksum(const uint8_t *data, size_t length) {
+uint16_t checksum(const uint8_t *data, size_t length)
+{
     uint32_t sum = 0;
     for (size_t i = 0; i + 1 < length; i += 2)
         sum += uint32_t(data[i]) << 8 | data[i + 1];
@@ -41,7 +42,8 @@ std::atomic<bool> datagram_refused{false};
 
 // A datagram ICMP socket (the kernel fills in the identifier and checksum
 // check), else a raw one. `raw` tells which.
-int open_icmp_socket(bool &raw) {
+int open_icmp_socket(bool &raw)
+{
     int dgram_errno = EACCES;
     auto datagram = [&] {
         int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
@@ -76,12 +78,14 @@ int open_icmp_socket(bool &raw) {
 
 } // namespace
 
-void tcpip_set_echo_hook(std::function<int(uint32_t, int)> hook) {
+void tcpip_set_echo_hook(std::function<int(uint32_t, int)> hook)
+{
     std::lock_guard lock(hook_mutex);
     echo_hook = std::move(hook);
 }
 
-int tcpip_echo(uint32_t address, int data_length) {
+int tcpip_echo(uint32_t address, int data_length)
+{
     {
         std::lock_guard lock(hook_mutex);
         if (echo_hook)
@@ -133,8 +137,7 @@ int tcpip_echo(uint32_t address, int data_length) {
         hdr->checksum = checksum(packet.data(), packet.size());
 
         auto start = std::chrono::steady_clock::now();
-        ssize_t sent = raw ? sendto(fd, packet.data(), packet.size(), 0,
-                                    reinterpret_cast<sockaddr *>(&to), sizeof to)
+        ssize_t sent = raw ? sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to)
                            : send(fd, packet.data(), packet.size(), 0);
         if (sent != ssize_t(packet.size()))
             break;
@@ -153,8 +156,7 @@ int tcpip_echo(uint32_t address, int data_length) {
                 break;
             sockaddr_in from{};
             socklen_t from_len = sizeof from;
-            ssize_t got = recvfrom(fd, reply.data(), reply.size(), 0,
-                                   reinterpret_cast<sockaddr *>(&from), &from_len);
+            ssize_t got = recvfrom(fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr *>(&from), &from_len);
             if (got < 0)
                 break;
             size_t offset = 0;

@@ -20,7 +20,8 @@ std::mutex transports_mutex;
 netconfig *udp_transport = nullptr;
 netconfig *tcp_transport = nullptr;
 
-const netconfig *transport(bool datagram) {
+const netconfig *transport(bool datagram)
+{
     std::lock_guard lock(transports_mutex);
     netconfig *&kept = datagram ? udp_transport : tcp_transport;
     if (kept)
@@ -39,8 +40,9 @@ const netconfig *transport(bool datagram) {
     return kept;
 }
 
-CLIENT *on_socket(int fd, const netconfig *nconf, sockaddr_in *address, rpcprog_t prog,
-                  rpcvers_t vers, u_int sendsz, u_int recvsz) {
+CLIENT *on_socket(int fd, const netconfig *nconf, sockaddr_in *address, rpcprog_t prog, rpcvers_t vers, u_int sendsz,
+                  u_int recvsz)
+{
     netbuf server{sizeof *address, sizeof *address, address};
     return clnt_tli_create(fd, nconf, &server, prog, vers, sendsz, recvsz);
 }
@@ -50,8 +52,9 @@ const timeval PMAP_TOTAL{60, 0};
 
 } // namespace
 
-CLIENT *tcpip_clntudp_bufcreate(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers,
-                                timeval wait, int *sock, u_int sendsz, u_int recvsz) {
+CLIENT *tcpip_clntudp_bufcreate(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers, timeval wait, int *sock,
+                                u_int sendsz, u_int recvsz)
+{
     const netconfig *nconf = transport(true);
     if (!nconf) {
         rpc_createerr.cf_stat = RPC_UNKNOWNPROTO;
@@ -90,17 +93,18 @@ CLIENT *tcpip_clntudp_bufcreate(sockaddr_in *address, rpcprog_t prog, rpcvers_t 
     return client;
 }
 
-u_short tcpip_pmap_getport(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers, u_int protocol) {
+u_short tcpip_pmap_getport(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers, u_int protocol)
+{
     u_short port = 0;
     int sock = RPC_ANYSOCK;
     address->sin_port = htons(PMAPPORT);
-    CLIENT *client = tcpip_clntudp_bufcreate(address, PMAPPROG, PMAPVERS, PMAP_RETRY, &sock,
-                                             RPCSMALLMSGSIZE, RPCSMALLMSGSIZE);
+    CLIENT *client =
+        tcpip_clntudp_bufcreate(address, PMAPPROG, PMAPVERS, PMAP_RETRY, &sock, RPCSMALLMSGSIZE, RPCSMALLMSGSIZE);
     if (client) {
         pmap query{prog, vers, protocol, 0};
-        if (clnt_call(client, PMAPPROC_GETPORT, reinterpret_cast<xdrproc_t>(xdr_pmap),
-                      reinterpret_cast<char *>(&query), reinterpret_cast<xdrproc_t>(xdr_u_short),
-                      reinterpret_cast<char *>(&port), PMAP_TOTAL) != RPC_SUCCESS) {
+        if (clnt_call(client, PMAPPROC_GETPORT, reinterpret_cast<xdrproc_t>(xdr_pmap), reinterpret_cast<char *>(&query),
+                      reinterpret_cast<xdrproc_t>(xdr_u_short), reinterpret_cast<char *>(&port),
+                      PMAP_TOTAL) != RPC_SUCCESS) {
             rpc_createerr.cf_stat = RPC_PMAPFAILURE;
             clnt_geterr(client, &rpc_createerr.cf_error);
         } else if (port == 0) {
@@ -112,7 +116,8 @@ u_short tcpip_pmap_getport(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers,
     return port;
 }
 
-CLIENT *tcpip_clnttcp_connected(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers, int sock) {
+CLIENT *tcpip_clnttcp_connected(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers, int sock)
+{
     const netconfig *nconf = transport(false);
     if (!nconf) {
         rpc_createerr.cf_stat = RPC_UNKNOWNPROTO;

@@ -12,10 +12,10 @@
 // *sock and closed with the handle) when *sock is RPC_ANYSOCK; a port of 0
 // in *address is first asked of the host's port mapper, as
 // tcpip_pmap_getport does. Null with rpc_createerr set on failure.
-CLIENT *tcpip_clntudp_bufcreate(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers,
-                                timeval wait, int *sock, u_int sendsz, u_int recvsz);
-inline CLIENT *tcpip_clntudp_create(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers,
-                                    timeval wait, int *sock) {
+CLIENT *tcpip_clntudp_bufcreate(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers, timeval wait, int *sock,
+                                u_int sendsz, u_int recvsz);
+inline CLIENT *tcpip_clntudp_create(sockaddr_in *address, rpcprog_t prog, rpcvers_t vers, timeval wait, int *sock)
+{
     return tcpip_clntudp_bufcreate(address, prog, vers, wait, sock, UDPMSGSIZE, UDPMSGSIZE);
 }
 

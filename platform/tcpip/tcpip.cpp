@@ -14,8 +14,8 @@ namespace {
 
 // Calls one of the reentrant resolver functions with a scratch buffer that
 // grows while the resolver asks for more room.
-template <typename Lookup>
-bool resolve(Lookup lookup, host_entry &entry) {
+template <typename Lookup> bool resolve(Lookup lookup, host_entry &entry)
+{
     std::vector<char> scratch(2048);
     for (;;) {
         hostent result{};
@@ -41,27 +41,26 @@ bool resolve(Lookup lookup, host_entry &entry) {
 
 } // namespace
 
-bool tcpip_gethostbyname(std::string_view name, host_entry &entry) {
+bool tcpip_gethostbyname(std::string_view name, host_entry &entry)
+{
     std::string text(name);
     if (text.empty() || text.find('\0') != std::string::npos)
         return false;
-    bool ok = resolve(
-        [&](hostent *r, char *b, size_t n, hostent **f, int *e) {
-            return gethostbyname2_r(text.c_str(), AF_INET, r, b, n, f, e);
-        },
-        entry);
+    bool ok = resolve([&](hostent *r, char *b, size_t n, hostent **f,
+                          int *e) { return gethostbyname2_r(text.c_str(), AF_INET, r, b, n, f, e); },
+                      entry);
     return ok && !entry.h_addr_list.empty();
 }
 
-bool tcpip_gethostbyaddr(uint32_t address, host_entry &entry) {
-    return resolve(
-        [&](hostent *r, char *b, size_t n, hostent **f, int *e) {
-            return gethostbyaddr_r(&address, 4, AF_INET, r, b, n, f, e);
-        },
-        entry);
+bool tcpip_gethostbyaddr(uint32_t address, host_entry &entry)
+{
+    return resolve([&](hostent *r, char *b, size_t n, hostent **f,
+                       int *e) { return gethostbyaddr_r(&address, 4, AF_INET, r, b, n, f, e); },
+                   entry);
 }
 
-uint32_t tcpip_gethostid() {
+uint32_t tcpip_gethostid()
+{
     char name[256] = {};
     host_entry own;
     if (gethostname(name, sizeof name - 1) == 0 && tcpip_gethostbyname(name, own))
@@ -83,7 +82,8 @@ uint32_t tcpip_gethostid() {
     return found;
 }
 
-uint32_t tcpip_inet_addr(std::string_view text) {
+uint32_t tcpip_inet_addr(std::string_view text)
+{
     std::string copy(text);
     in_addr address{};
     if (inet_aton(copy.c_str(), &address) == 0)
@@ -91,7 +91,8 @@ uint32_t tcpip_inet_addr(std::string_view text) {
     return address.s_addr;
 }
 
-std::string tcpip_inet_ntoa(uint32_t address) {
+std::string tcpip_inet_ntoa(uint32_t address)
+{
     char text[INET_ADDRSTRLEN] = {};
     in_addr a{};
     a.s_addr = address;

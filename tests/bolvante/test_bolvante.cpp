@@ -99,12 +99,10 @@ TEST(Index, KeyOrderWithDuplicatesInTheOrderAdded)
     TempDir dir;
     std::string name = dir.file("t.ind");
     build(name, {{"0000000B", 1}, {"00000003", 2}, {"0000000B", 3}, {"00000000", 4}, {"00000003", 5}, {"0000000B", 6}});
-    EXPECT_EQ(walk_file(name), (entry_list{{"00000000", 4},
-                                           {"00000003", 2},
-                                           {"00000003", 5},
-                                           {"0000000B", 1},
-                                           {"0000000B", 3},
-                                           {"0000000B", 6}}));
+    EXPECT_EQ(
+        walk_file(name),
+        (entry_list{
+            {"00000000", 4}, {"00000003", 2}, {"00000003", 5}, {"0000000B", 1}, {"0000000B", 3}, {"0000000B", 6}}));
 }
 
 TEST(Index, FindIsExactAndNextContinuesAfterIt)
@@ -313,7 +311,7 @@ TEST(Index, DeleteRemovesExactlyTheEntryGiven)
     index_entry added = make_entry("00000005", 9);
     ASSERT_EQ(add_key(&added, &ixd), 1);
     index_entry copy = added;
-    EXPECT_EQ(delete_key(&copy, &ixd), 1);  // add_key names the new entry
+    EXPECT_EQ(delete_key(&copy, &ixd), 1); // add_key names the new entry
     ASSERT_EQ(add_key(&added, &ixd), 1);
     EXPECT_EQ(walk(&ixd), (entry_list{{"00000005", 1}, {"00000005", 3}, {"00000005", 9}, {"00000006", 4}}));
     close_index(&ixd);
@@ -398,7 +396,7 @@ TEST(Index, ReopenSeesWhatOtherProcessesWrote)
     TempDir dir;
     std::string name = dir.file("t.ind");
     build(name, {{"00000001", 1}});
-    EXPECT_EQ(walk_file(name).size(), 1u);  // leaves this process's connection parked
+    EXPECT_EQ(walk_file(name).size(), 1u); // leaves this process's connection parked
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(run_child([&] {
                       index_descriptor ixd{};

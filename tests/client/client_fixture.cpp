@@ -29,14 +29,16 @@ const TempDir *run_root;
 
 std::string scratch_dir() { return run_root->make_fresh_dir(); }
 
-std::string read_file(const std::string &path) {
+std::string read_file(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void write_file(const std::string &path, const std::string &text) {
+void write_file(const std::string &path, const std::string &text)
+{
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
@@ -45,7 +47,8 @@ bool file_exists(const std::string &path) { return fs::exists(path); }
 
 std::ostream &operator<<(std::ostream &os, const Shown &s) { return os << s.kind << ": \"" << s.text << "\""; }
 
-FakeServer::FakeServer() {
+FakeServer::FakeServer()
+{
     fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -57,23 +60,27 @@ FakeServer::FakeServer() {
     thread_ = std::thread([this] { serve(); });
 }
 
-FakeServer::~FakeServer() {
+FakeServer::~FakeServer()
+{
     stop_ = true;
     thread_.join();
     close(fd_);
 }
 
-void FakeServer::answer(const Answer &a) {
+void FakeServer::answer(const Answer &a)
+{
     std::lock_guard lock(m_);
     answer_ = a;
 }
 
-std::vector<Seen> FakeServer::seen() {
+std::vector<Seen> FakeServer::seen()
+{
     std::lock_guard lock(m_);
     return seen_;
 }
 
-void FakeServer::serve() {
+void FakeServer::serve()
+{
     std::vector<char> in(9000), out(9000);
     while (!stop_) {
         pollfd p{fd_, POLLIN, 0};
@@ -150,7 +157,8 @@ void FakeServer::serve() {
     }
 }
 
-void ClientTest::SetUp() {
+void ClientTest::SetUp()
+{
     reset_client_state();
     dir = scratch_dir();
     directory = dir;
@@ -158,8 +166,10 @@ void ClientTest::SetUp() {
     szYrUid = "ann";
     CurrentYear = "2026";
     help_color = 0x008080;
-    hosts = {{"beta", {"beta", "127.0.0.1"}}, {"BETA", {"beta", "127.0.0.1"}},
-             {"gamma", {"gamma.example", "192.0.2.3"}}, {"delta", {"delta", "192.0.2.4"}}};
+    hosts = {{"beta", {"beta", "127.0.0.1"}},
+             {"BETA", {"beta", "127.0.0.1"}},
+             {"gamma", {"gamma.example", "192.0.2.3"}},
+             {"delta", {"delta", "192.0.2.4"}}};
     reachable = {"127.0.0.1", "192.0.2.4"};
     client_set_lookup_hook([this](std::string_view name, host_entry &entry) {
         ++lookups;
@@ -178,16 +188,16 @@ void ClientTest::SetUp() {
         return -1;
     });
     // delta answers the echo, but nothing serves there: its port is closed.
-    client_set_port_hook([this](uint32_t address) -> uint16_t {
-        return address == inet_addr("127.0.0.1") ? server.port() : 9;
-    });
+    client_set_port_hook(
+        [this](uint32_t address) -> uint16_t { return address == inet_addr("127.0.0.1") ? server.port() : 9; });
     kernel_set_sound_sink([this](const SoundEvent &e) { beeps.emplace_back(e.frequency, e.duration); });
     pm_test_script_message_boxes({});
     pm_test_clear_message_boxes();
     boxes_seen = shown_messages().size();
 }
 
-void ClientTest::TearDown() {
+void ClientTest::TearDown()
+{
     disconnect();
     close_response_windows();
     client_set_lookup_hook({});
@@ -200,7 +210,8 @@ void ClientTest::TearDown() {
     pm_test_dispatch_pending();
 }
 
-std::vector<Shown> ClientTest::shown() {
+std::vector<Shown> ClientTest::shown()
+{
     std::vector<Shown> out;
     const auto &log = shown_messages();
     for (size_t i = boxes_seen; i < log.size(); ++i) {
@@ -210,20 +221,23 @@ std::vector<Shown> ClientTest::shown() {
     return out;
 }
 
-void ClientTest::close_response_windows() {
+void ClientTest::close_response_windows()
+{
     for (HWND w : response_windows())
         if (WinIsWindow(0, w))
             WinDestroyWindow(w);
 }
 
-std::string text_of(HWND dialog, USHORT id) {
+std::string text_of(HWND dialog, USHORT id)
+{
     HWND c = WinWindowFromID(dialog, id);
     std::vector<char> buffer(static_cast<size_t>(WinQueryWindowTextLength(c)) + 1);
     WinQueryWindowText(c, static_cast<LONG>(buffer.size()), buffer.data());
     return buffer.data();
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TempDir root;
     run_root = &root;

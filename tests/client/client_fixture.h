@@ -28,8 +28,8 @@ struct Seen {
     std::string user, passwd, host;
     int request = -1;
     int dtype = -1;
-    std::string text;                           // S_TRING
-    std::string date, begin, end, l1, l2, l3;   // CAL_S_TRUCT
+    std::string text;                         // S_TRING
+    std::string date, begin, end, l1, l2, l3; // CAL_S_TRUCT
     int alarm = -1, lead = -1, intdata = -1;
 };
 

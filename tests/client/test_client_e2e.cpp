@@ -21,7 +21,8 @@
 
 namespace {
 
-std::string env(const char *name) {
+std::string env(const char *name)
+{
     const char *v = std::getenv(name);
     return v ? v : "";
 }
@@ -35,7 +36,8 @@ protected:
     size_t seen = 0;
     _WINDATA windata;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         reset_client_state();
         ASSERT_EQ(find_identity(), 0);
         szYrUid = "ann";
@@ -46,7 +48,8 @@ protected:
 
     // The boxes and windows shown since the last call: "box: text" or
     // "window: text".
-    std::vector<std::string> shown() {
+    std::vector<std::string> shown()
+    {
         std::vector<std::string> out;
         const auto &log = shown_messages();
         for (; seen < log.size(); ++seen)
@@ -54,7 +57,8 @@ protected:
         return out;
     }
 
-    void choose(const std::vector<std::string> &addresses) {
+    void choose(const std::vector<std::string> &addresses)
+    {
         std::string list;
         for (auto &a : addresses)
             list += a + "\n";
@@ -68,43 +72,54 @@ protected:
     }
 
     // Opens a request panel, fills it and presses its run button.
-    void run(USHORT dialog, PFNWP proc, const std::vector<std::pair<USHORT, std::string>> &fields, USHORT button) {
+    void run(USHORT dialog, PFNWP proc, const std::vector<std::pair<USHORT, std::string>> &fields, USHORT button)
+    {
         HWND panel = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, proc, 0, dialog, &windata);
         for (auto &[id, text] : fields)
             WinSetDlgItemText(panel, id, text.c_str());
         WinSendMsg(panel, WM_COMMAND, MPFROMSHORT(button), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
         WinDestroyWindow(panel);
     }
-    void book(const std::string &memo) {
+    void book(const std::string &memo)
+    {
         run(DLG_SET, ActSetApptDlgProc,
-            {{SET_MONTH, "12"}, {SET_DAY, "28"}, {SET_YEAR, "2026"}, {SET_BEGIN, "10:00a"}, {SET_END, "11:30a"},
+            {{SET_MONTH, "12"},
+             {SET_DAY, "28"},
+             {SET_YEAR, "2026"},
+             {SET_BEGIN, "10:00a"},
+             {SET_END, "11:30a"},
              {SET_MEMO1, memo}},
             SET_RUN);
     }
-    void cancel() {
+    void cancel()
+    {
         run(DLG_DELETE, ActCanApptDlgProc, {{345, "12"}, {346, "28"}, {347, "2026"}, {352, "10:00a"}, {354, "11:30a"}},
             362);
     }
     void day_query() { run(DLG_QUERY_DATE, ActQdateDlgProc, {{401, "12"}, {402, "28"}, {403, "2026"}}, 414); }
-    void slot_query() {
+    void slot_query()
+    {
         run(DLG_QUERY_TIME, ActQtimeDlgProc, {{375, "12"}, {376, "28"}, {377, "2026"}, {382, "11:00a"}, {384, "1:00p"}},
             388);
     }
-    void access() {
+    void access()
+    {
         HWND panel = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ActQauthDlgProc, 0, DLG_ACCESS, &windata);
         WinSendMsg(panel, WM_COMMAND, MPFROMSHORT(ACCESS_VIEW), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
         WinDestroyWindow(panel);
     }
 };
 
-bool contains(const std::vector<std::string> &shown, const std::string &text) {
+bool contains(const std::vector<std::string> &shown, const std::string &text)
+{
     for (auto &s : shown)
         if (s.find(text) != std::string::npos)
             return true;
     return false;
 }
 
-TEST_F(EndToEnd, BookListCancelOverSeveralPersons) {
+TEST_F(EndToEnd, BookListCancelOverSeveralPersons)
+{
     std::vector<std::string> persons = {"bob@" + server_host};
     if (mode == "two") {
         persons.push_back("carl@gamma"); // nobody has that address
@@ -147,16 +162,17 @@ TEST_F(EndToEnd, BookListCancelOverSeveralPersons) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"box: You have WRITE access on " + server_host}));
 
     cancel();
-    EXPECT_EQ(shown(), (std::vector<std::string>{"box: Entry deleted successfully from remote Calendar on " +
-                                                 server_host}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"box: Entry deleted successfully from remote Calendar on " + server_host}));
     EXPECT_TRUE(day_records(server_dir, 2026, 12, 28).empty());
     cancel();
-    EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "box: There were no entries corresponding to specified date or time on server " +
-                           server_host}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{
+                  "box: There were no entries corresponding to specified date or time on server " + server_host}));
 }
 
-TEST_F(EndToEnd, AStrangerIsRefused) {
+TEST_F(EndToEnd, AStrangerIsRefused)
+{
     choose({"bob@" + server_host});
     size_t before = day_records(server_dir, 2026, 12, 28).size();
     szYrUid = "zed";
@@ -169,7 +185,8 @@ TEST_F(EndToEnd, AStrangerIsRefused) {
 }
 
 // On one workstation the client keeps the auth.cal that the server reads.
-TEST_F(EndToEnd, TheServerReadsTheAuthorizationTheClientWrites) {
+TEST_F(EndToEnd, TheServerReadsTheAuthorizationTheClientWrites)
+{
     if (mode != "loopback")
         GTEST_SKIP() << "the owner's own workstation only";
     choose({"bob@" + server_host});
@@ -198,7 +215,8 @@ TEST_F(EndToEnd, TheServerReadsTheAuthorizationTheClientWrites) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     ::testing::InitGoogleTest(&argc, argv);
     if (mode.empty()) {
         std::fprintf(stderr, "run by workstations.sh\n");

@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> files_in(const std::string &dir) {
+std::vector<std::string> files_in(const std::string &dir)
+{
     std::vector<std::string> names;
     for (auto &e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
@@ -32,15 +33,16 @@ protected:
     std::string names() { return read_file(dir + "/names.cal"); }
 };
 
-TEST_F(ListFiles, AuthCalAddDeleteAndDuplicates) {
+TEST_F(ListFiles, AuthCalAddDeleteAndDuplicates)
+{
     // A missing file is made by the first Add.
     EXPECT_EQ(add_userid("bob", "o"), 0);
     EXPECT_EQ(auth(), "bob o\n");
     write_file(dir + "/auth.cal", "ann w\nbob o\n");
     // A duplicate is found without regard to case, and refused.
     EXPECT_EQ(add_userid("ANN", "o"), 0);
-    EXPECT_EQ(shown(), (std::vector<Shown>{
-                           {"box", "A userid ANN already exists. Use the Change option to change it"}}));
+    EXPECT_EQ(shown(),
+              (std::vector<Shown>{{"box", "A userid ANN already exists. Use the Change option to change it"}}));
     EXPECT_EQ(auth(), "ann w\nbob o\n");
     // Deletion compares exactly.
     delete_userid("ANN");
@@ -52,20 +54,23 @@ TEST_F(ListFiles, AuthCalAddDeleteAndDuplicates) {
     EXPECT_TRUE(shown().empty());
 }
 
-TEST_F(ListFiles, AuthCalMissingOnDelete) {
+TEST_F(ListFiles, AuthCalMissingOnDelete)
+{
     delete_userid("bob");
-    EXPECT_EQ(shown(), (std::vector<Shown>{
-                           {"box", "Error: No authorization file found. There are no userids to delete"}}));
+    EXPECT_EQ(shown(),
+              (std::vector<Shown>{{"box", "Error: No authorization file found. There are no userids to delete"}}));
     EXPECT_FALSE(file_exists(dir + "/auth.cal"));
 }
 
-TEST_F(ListFiles, AuthCalThatCannotBeMade) {
+TEST_F(ListFiles, AuthCalThatCannotBeMade)
+{
     directory = dir + "/missing";
     EXPECT_EQ(add_userid("bob", "w"), 1);
     EXPECT_EQ(shown(), (std::vector<Shown>{{"box", "Error: Cannot create new authorization file"}}));
 }
 
-TEST_F(ListFiles, NamesCalStartsWithTheOwnAddress) {
+TEST_F(ListFiles, NamesCalStartsWithTheOwnAddress)
+{
     EXPECT_EQ(add_name("bob@beta"), 0);
     EXPECT_EQ(names(), "ann@alpha\nbob@beta\n");
     EXPECT_EQ(add_name("BOB@Beta"), 0);
@@ -83,7 +88,8 @@ TEST_F(ListFiles, NamesCalStartsWithTheOwnAddress) {
     EXPECT_EQ(shown(), (std::vector<Shown>{{"box", "Error: No names file found. There are no names to delete"}}));
 }
 
-TEST_F(ListFiles, TheAuthorizationEditor) {
+TEST_F(ListFiles, TheAuthorizationEditor)
+{
     write_file(dir + "/auth.cal", "bob w\nann w\ncarl o\n");
     _WINDATA windata;
     HWND panel = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, AuthDlgProc, 0, DLG_AUTH, &windata);
@@ -131,8 +137,8 @@ TEST_F(ListFiles, TheAuthorizationEditor) {
     // Change of a duplicate in another case leaves the file as it was.
     WinSetDlgItemText(panel, AUTH_USERID, "CARL");
     press(AUTH_CHANGE);
-    EXPECT_EQ(shown(), (std::vector<Shown>{
-                           {"box", "A userid CARL already exists. Use the Change option to change it"}}));
+    EXPECT_EQ(shown(),
+              (std::vector<Shown>{{"box", "A userid CARL already exists. Use the Change option to change it"}}));
     EXPECT_EQ(read_file(dir + "/auth.cal"), "ann w\ncarl o\nbob o\n");
     WinDestroyWindow(panel);
     // Change with no file: first the message, then the file with the entry.
@@ -140,13 +146,14 @@ TEST_F(ListFiles, TheAuthorizationEditor) {
     panel = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, AuthDlgProc, 0, DLG_AUTH, &windata);
     WinSetDlgItemText(panel, AUTH_USERID, "dora");
     press(AUTH_CHANGE);
-    EXPECT_EQ(shown(), (std::vector<Shown>{
-                           {"box", "Error: No authorization file found. There are no userids to delete"}}));
+    EXPECT_EQ(shown(),
+              (std::vector<Shown>{{"box", "Error: No authorization file found. There are no userids to delete"}}));
     EXPECT_EQ(read_file(dir + "/auth.cal"), "dora o\n");
     WinDestroyWindow(panel);
 }
 
-TEST_F(ListFiles, TheAddressListEditor) {
+TEST_F(ListFiles, TheAddressListEditor)
+{
     write_file(dir + "/names.cal", "bob@beta nonsense\n");
     _WINDATA windata;
     HWND panel = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, NameDlgProc, 0, DLG_NAMES, &windata);
@@ -169,19 +176,23 @@ class Selection : public ClientTest {
 protected:
     HWND panel = 0;
     _WINDATA windata;
-    void open(const std::string &list) {
+    void open(const std::string &list)
+    {
         write_file(dir + "/names.cal", list);
         panel = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, NConnDlgProc, 0, DLG_SELECT, &windata);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (panel)
             WinDestroyWindow(panel);
         ClientTest::TearDown();
     }
-    void pick(int item, bool on) {
+    void pick(int item, bool on)
+    {
         WinSendDlgItemMsg(panel, SELECT_LIST, LM_SELECTITEM, MPFROMSHORT(item), MPFROMSHORT(on));
     }
-    std::vector<std::string> slots() {
+    std::vector<std::string> slots()
+    {
         std::vector<std::string> out;
         for (int i = 0; i < num_names; ++i)
             out.push_back(szCurrentName[i]);
@@ -189,14 +200,16 @@ protected:
             EXPECT_EQ(szCurrentName[i], EMPTY_MARK) << i;
         return out;
     }
-    std::vector<std::string> fields() {
+    std::vector<std::string> fields()
+    {
         std::vector<std::string> out;
         for (int i = 0; i < MAX_PERSONS; ++i)
             if (std::string t = text_of(panel, SELECT_FIRST_FIELD + i); !t.empty())
                 out.push_back(std::to_string(i + 1) + ":" + t);
         return out;
     }
-    void choose(std::vector<std::string> typed) {
+    void choose(std::vector<std::string> typed)
+    {
         mybzero(szCurrentName);
         num_names = 0;
         for (auto &t : typed)
@@ -206,7 +219,8 @@ protected:
 
 using V = std::vector<std::string>;
 
-TEST_F(Selection, PickingAndDroppingNicknames) {
+TEST_F(Selection, PickingAndDroppingNicknames)
+{
     open("carl@gamma bob@beta\ndan@delta\n"); // listed sorted: bob, carl, dan
     pick(0, true);
     pick(2, true);
@@ -218,7 +232,8 @@ TEST_F(Selection, PickingAndDroppingNicknames) {
     EXPECT_EQ(fields(), (V{"1:dan@delta"}));
 }
 
-TEST_F(Selection, TypedAddressesMeetTheList) {
+TEST_F(Selection, TypedAddressesMeetTheList)
+{
     // The last chosen address is the typed one: the same nickname is not added again.
     choose({"BOB@beta"});
     open("bob@beta carl@gamma\n");
@@ -237,7 +252,8 @@ TEST_F(Selection, TypedAddressesMeetTheList) {
     EXPECT_EQ(slots(), (V{"carl@gamma"}));
 }
 
-TEST_F(Selection, TwentyIsTheMost) {
+TEST_F(Selection, TwentyIsTheMost)
+{
     std::vector<std::string> twenty;
     for (int i = 0; i < 20; ++i)
         twenty.push_back("p" + std::to_string(i) + "@h");
@@ -248,7 +264,8 @@ TEST_F(Selection, TwentyIsTheMost) {
     EXPECT_EQ(slots(), twenty);
 }
 
-TEST_F(Selection, OkTakesTheFieldsInOrderAndCancelRestores) {
+TEST_F(Selection, OkTakesTheFieldsInOrderAndCancelRestores)
+{
     choose({"a@h1", "b@h2", "c@h3"});
     open("a@h1\n");
     EXPECT_EQ(fields(), (V{"1:a@h1", "2:b@h2", "3:c@h3"}));
@@ -269,7 +286,8 @@ TEST_F(Selection, OkTakesTheFieldsInOrderAndCancelRestores) {
     EXPECT_EQ(slots(), (V{"a@h1", "c@h3", "e@h5"}));
 }
 
-TEST_F(Selection, AnAddressBeingEditedLeavesTheSelectionUntilItsFieldIsLeft) {
+TEST_F(Selection, AnAddressBeingEditedLeavesTheSelectionUntilItsFieldIsLeft)
+{
     choose({"a@h1", "b@h2", "c@h3"});
     open("a@h1\n");
     WinShowWindow(panel, TRUE);
@@ -286,7 +304,8 @@ TEST_F(Selection, AnAddressBeingEditedLeavesTheSelectionUntilItsFieldIsLeft) {
     EXPECT_EQ(slots(), (V{"a@h1", "c@h3", "b@h9"}));
 }
 
-TEST_F(Selection, TheServersOfTheChosenAddresses) {
+TEST_F(Selection, TheServersOfTheChosenAddresses)
+{
     write_file(dir + "/names.cal", "x@y\n");
     choose({"ann@host1", "bob", "carl@"});
     EXPECT_EQ(strip_names(), 0);
@@ -301,7 +320,8 @@ TEST_F(Selection, TheServersOfTheChosenAddresses) {
     EXPECT_EQ(shown(), (std::vector<Shown>{{"box", "Cannot open file " + dir + "\\names.cal"}}));
 }
 
-TEST_F(Selection, HelpWithoutAText) {
+TEST_F(Selection, HelpWithoutAText)
+{
     givehelp(5, HWND_DESKTOP);
     EXPECT_EQ(shown(), (std::vector<Shown>{{"window", "No HELP message available"}}));
 }

@@ -3,8 +3,8 @@
 #include "tests/client/client_fixture.h"
 
 #include "client/client_state.h"
-#include "client/main_window.h"
 #include "client/list_panels.h"
+#include "client/main_window.h"
 #include "client/messages.h"
 #include "client/request_panels.h"
 #include "client/select_panels.h"
@@ -24,7 +24,8 @@ namespace {
 std::deque<std::function<void()>> steps;
 bool step_posted = false;
 
-MRESULT driver_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT driver_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_USER && !steps.empty()) {
         step_posted = false;
         auto step = steps.front();
@@ -43,18 +44,20 @@ class Panels : public ClientTest {
 protected:
     HWND driver = 0, frame = 0;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ClientTest::SetUp();
         WinRegisterClass(0, "Driver", driver_proc, 0, 0);
         driver = WinCreateWindow(HWND_OBJECT, "Driver", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
         WinRegisterClass(0, szClientClass, NewCalWndProc, CS_SIZEREDRAW, 0);
         ULONG flags = 0x403F;
-        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, szClientClass, "TOVINAS at alpha", 0, 0,
-                                   ID_MAIN_RESOURCES, &main_window);
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, szClientClass, "TOVINAS at alpha", 0, 0, ID_MAIN_RESOURCES,
+                                   &main_window);
         WinSetWindowPos(frame, HWND_TOP, 320, 384, 640, 256, SWP_SIZE | SWP_MOVE | SWP_SHOW);
         write_file(dir + "/names.cal", "ann@alpha\nbob@beta\ncarl@gamma\n");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         steps.clear();
         step_posted = false;
         WinDestroyWindow(driver);
@@ -64,30 +67,36 @@ protected:
         kernel_set_clock({});
     }
     // Then, inside whatever panel is open:
-    void then(std::function<void()> step) {
+    void then(std::function<void()> step)
+    {
         steps.push_back(std::move(step));
         if (!step_posted) {
             step_posted = true;
             WinPostMsg(driver, WM_USER, 0, 0);
         }
     }
-    void menu(USHORT id) {
-        ASSERT_TRUE(pm_test_pick_menu(frame, id));
+    void menu(USHORT id) { ASSERT_TRUE(pm_test_pick_menu(frame, id)); }
+    void settle()
+    {
+        pm_test_run_until([] { return steps.empty(); });
+        pm_test_dispatch_pending();
     }
-    void settle() { pm_test_run_until([] { return steps.empty(); }); pm_test_dispatch_pending(); }
     HWND active() { return WinQueryActiveWindow(HWND_DESKTOP); }
-    std::string title(HWND w) {
+    std::string title(HWND w)
+    {
         char t[100];
         WinQueryWindowText(w, sizeof t, t);
         return t;
     }
-    void press(HWND panel, USHORT id) {
+    void press(HWND panel, USHORT id)
+    {
         HWND b = WinWindowFromID(panel, id);
         EXPECT_TRUE(pm_test_click(b)) << id;
     }
 };
 
-TEST_F(Panels, LogonComesFirstAndCancelDropsTheCommand) {
+TEST_F(Panels, LogonComesFirstAndCancelDropsTheCommand)
+{
     init = 1;
     szYrUid = EMPTY_MARK;
     std::string seen_title;
@@ -146,7 +155,8 @@ TEST_F(Panels, LogonComesFirstAndCancelDropsTheCommand) {
     pm_test_clear_queue();
 }
 
-TEST_F(Panels, SelectPersonsShowsTheChosenAndASecondIsRefused) {
+TEST_F(Panels, SelectPersonsShowsTheChosenAndASecondIsRefused)
+{
     num_names = 3;
     szCurrentName[0] = "ann@alpha";
     szCurrentName[1] = "bob@beta";
@@ -179,7 +189,8 @@ TEST_F(Panels, SelectPersonsShowsTheChosenAndASecondIsRefused) {
     EXPECT_EQ(select_names, 0);
 }
 
-TEST_F(Panels, ResponseWindowsCascadeAndCopy) {
+TEST_F(Panels, ResponseWindowsCascadeAndCopy)
+{
     std::vector<std::pair<LONG, LONG>> places;
     for (int i = 0; i < 12; ++i) {
         display_message("text " + std::to_string(i), main_window);
@@ -221,7 +232,8 @@ TEST_F(Panels, ResponseWindowsCascadeAndCopy) {
     EXPECT_FALSE(WinIsWindow(0, w));
 }
 
-TEST_F(Panels, ResponseWindowsOutliveTheirPanel) {
+TEST_F(Panels, ResponseWindowsOutliveTheirPanel)
+{
     _WINDATA windata;
     HWND panel = WinLoadDlg(HWND_DESKTOP, main_window, ActQdateDlgProc, 0, DLG_QUERY_DATE, &windata);
     display_message("\tNo entries\n", panel);
@@ -233,7 +245,8 @@ TEST_F(Panels, ResponseWindowsOutliveTheirPanel) {
     EXPECT_EQ(text_of(w, RESPONSE_TEXT), "\tNo entries\n");
 }
 
-TEST_F(Panels, MainHelpIsAHelpWindow) {
+TEST_F(Panels, MainHelpIsAHelpWindow)
+{
     menu(MI_HELP);
     pm_test_dispatch_pending();
     HWND w = response_windows().back();
@@ -243,7 +256,8 @@ TEST_F(Panels, MainHelpIsAHelpWindow) {
     EXPECT_EQ(help_on, 0);
 }
 
-TEST_F(Panels, RequestPanelsOpenPrefilled) {
+TEST_F(Panels, RequestPanelsOpenPrefilled)
+{
     // The first of March: SetTime picks the lists' first day.
     int64_t first_of_march = 1772341200; // 2026-03-01 00:00 EST
     kernel_set_clock([=] { return first_of_march + 3600 * 9; });
@@ -257,8 +271,13 @@ TEST_F(Panels, RequestPanelsOpenPrefilled) {
     menu(MI_SET_APPT);
     then([&] {
         HWND p = active();
-        set = {text_of(p, SET_MONTH), text_of(p, SET_DAY), text_of(p, SET_YEAR), text_of(p, SET_BEGIN),
-               text_of(p, SET_END), "", WinIsWindowEnabled(WinWindowFromID(p, SET_RUN)) != 0,
+        set = {text_of(p, SET_MONTH),
+               text_of(p, SET_DAY),
+               text_of(p, SET_YEAR),
+               text_of(p, SET_BEGIN),
+               text_of(p, SET_END),
+               "",
+               WinIsWindowEnabled(WinWindowFromID(p, SET_RUN)) != 0,
                (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(p, SET_DAY_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0))};
         pm_test_hover(WinWindowFromID(p, SET_MONTH));
         set.hover = text_of(p, SET_HELP_LINE);
@@ -291,15 +310,16 @@ TEST_F(Panels, RequestPanelsOpenPrefilled) {
     EXPECT_EQ(del.hover, "Name(s) currently selected for setting appointment");
 }
 
-TEST_F(Panels, PicturesOfTheMainWindowAndAResponseWindow) {
+TEST_F(Panels, PicturesOfTheMainWindowAndAResponseWindow)
+{
     std::filesystem::create_directories(TOVIN_SCREENSHOT_DIR);
     pm_test_dispatch_pending();
     EXPECT_TRUE(pm_test_grab_png(frame, std::string(TOVIN_SCREENSHOT_DIR) + "/tovinas_main.png"));
     szHosts[0] = "beta";
     curr_req = 0;
     display_message("Entries for host:'beta'\r\n10:00-11:00 Review\r\n14:30-15:05 Budget\r\n", main_window);
-    EXPECT_TRUE(pm_test_grab_png(response_windows().back(),
-                                 std::string(TOVIN_SCREENSHOT_DIR) + "/tovinas_response.png"));
+    EXPECT_TRUE(
+        pm_test_grab_png(response_windows().back(), std::string(TOVIN_SCREENSHOT_DIR) + "/tovinas_response.png"));
     write_file(dir + "/auth.cal", "bob w\nann w\ncarl o\n");
     struct Shot {
         USHORT id;

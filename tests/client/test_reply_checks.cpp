@@ -29,82 +29,258 @@ struct Case {
 
 const std::string illegal = "Response received from illegal server ";
 
-std::vector<Case> cases() {
+std::vector<Case> cases()
+{
     std::string entries = "10:00-11:00 Review\n";
     std::string z(1, '\0');
     return {
-        {"day query listing", DAY, NO_ERROR, "beta", QUERY_IF_FREE_DATE, O_PAQ, entries + z, 0,
+        {"day query listing",
+         DAY,
+         NO_ERROR,
+         "beta",
+         QUERY_IF_FREE_DATE,
+         O_PAQ,
+         entries + z,
+         0,
          {{"window", "Entries for host:'beta'\r\n" + entries}}},
-        {"server name in other case", DAY, NO_ERROR, "BETA", QUERY_IF_FREE_DATE, O_PAQ, entries + z, 0,
+        {"server name in other case",
+         DAY,
+         NO_ERROR,
+         "BETA",
+         QUERY_IF_FREE_DATE,
+         O_PAQ,
+         entries + z,
+         0,
          {{"window", "Entries for host:'BETA'\r\n" + entries}}},
-        {"text beginning with a TAB", DAY, NO_ERROR, "beta", QUERY_IF_FREE_DATE, O_PAQ,
-         "\tNo recurring entries found for specified date\n" + z, 0,
+        {"text beginning with a TAB",
+         DAY,
+         NO_ERROR,
+         "beta",
+         QUERY_IF_FREE_DATE,
+         O_PAQ,
+         "\tNo recurring entries found for specified date\n" + z,
+         0,
          {{"window", "\tNo recurring entries found for specified date\n"}}},
-        {"text cut at its first NUL", DAY, NO_ERROR, "beta", QUERY_IF_FREE_DATE, O_PAQ, "\tab" + z + "cd" + z, 0,
+        {"text cut at its first NUL",
+         DAY,
+         NO_ERROR,
+         "beta",
+         QUERY_IF_FREE_DATE,
+         O_PAQ,
+         "\tab" + z + "cd" + z,
+         0,
          {{"window", "\tab"}}},
         {"text without a NUL", DAY, NO_ERROR, "beta", QUERY_IF_FREE_DATE, O_PAQ, "\tabc", 0, {{"window", "\tabc"}}},
-        {"day query from another server", DAY, NO_ERROR, "gamma", QUERY_IF_FREE_DATE, O_PAQ, entries + z, 0,
+        {"day query from another server",
+         DAY,
+         NO_ERROR,
+         "gamma",
+         QUERY_IF_FREE_DATE,
+         O_PAQ,
+         entries + z,
+         0,
          {{"box", illegal + "gamma"}, {"box", "Error: Response received from illegal server\n"}}},
-        {"day query echo of another request", DAY, NO_ERROR, "beta", QUERY_AND_SET, O_PAQ, entries + z, 0,
+        {"day query echo of another request",
+         DAY,
+         NO_ERROR,
+         "beta",
+         QUERY_AND_SET,
+         O_PAQ,
+         entries + z,
+         0,
          {{"box", "Error: An invalid operation was performed on server beta"}}},
-        {"day query of the wrong type", DAY, NO_ERROR, "beta", QUERY_IF_FREE_DATE, I_NT, "", 0,
+        {"day query of the wrong type",
+         DAY,
+         NO_ERROR,
+         "beta",
+         QUERY_IF_FREE_DATE,
+         I_NT,
+         "",
+         0,
          {{"box", "Error: Argument-Result types do not match"}}},
-        {"day query not authorized", DAY, INVALID_AUTH, "beta", QUERY_IF_FREE_DATE, O_PAQ, z, 0,
+        {"day query not authorized",
+         DAY,
+         INVALID_AUTH,
+         "beta",
+         QUERY_IF_FREE_DATE,
+         O_PAQ,
+         z,
+         0,
          {{"box", "Error : The server beta does not consider you authorized to access the remote calendar"}}},
-        {"day query time not free", DAY, TIME_NOT_FREE, "beta", QUERY_IF_FREE_DATE, O_PAQ, entries + z, 0,
+        {"day query time not free",
+         DAY,
+         TIME_NOT_FREE,
+         "beta",
+         QUERY_IF_FREE_DATE,
+         O_PAQ,
+         entries + z,
+         0,
          {{"box", "The specified time of date is not free on server beta"},
           {"window", "Entries for host:'beta'\r\n" + entries}}},
-        {"time query of the wrong type", TIME, NO_ERROR, "beta", QUERY_IF_FREE_DATE_TIME, V_OID, "", 0,
+        {"time query of the wrong type",
+         TIME,
+         NO_ERROR,
+         "beta",
+         QUERY_IF_FREE_DATE_TIME,
+         V_OID,
+         "",
+         0,
          {{"box", "Error: Argument-Return types do not match"}}},
-        {"time query busy", TIME, TIME_NOT_FREE, "beta", QUERY_IF_FREE_DATE_TIME, O_PAQ, entries + z, 0,
+        {"time query busy",
+         TIME,
+         TIME_NOT_FREE,
+         "beta",
+         QUERY_IF_FREE_DATE_TIME,
+         O_PAQ,
+         entries + z,
+         0,
          {{"box", "The specified time of date is not free on server beta"},
           {"window", "Appointments for specified day are:\r\n" + entries}}},
-        {"time query free", TIME, NO_ERROR, "beta", QUERY_IF_FREE_DATE_TIME, O_PAQ, "\tfree\n" + z, 0,
+        {"time query free",
+         TIME,
+         NO_ERROR,
+         "beta",
+         QUERY_IF_FREE_DATE_TIME,
+         O_PAQ,
+         "\tfree\n" + z,
+         0,
          {{"window", "\tfree\n"}}},
-        {"set booked", SET, NO_ERROR, "beta", QUERY_AND_SET, O_PAQ, z, 0,
+        {"set booked",
+         SET,
+         NO_ERROR,
+         "beta",
+         QUERY_AND_SET,
+         O_PAQ,
+         z,
+         0,
          {{"box", "Entry added successfully to remote calendar on Beta"}}},
-        {"set busy", SET, TIME_NOT_FREE, "beta", QUERY_AND_SET, O_PAQ, entries + z, 0,
+        {"set busy",
+         SET,
+         TIME_NOT_FREE,
+         "beta",
+         QUERY_AND_SET,
+         O_PAQ,
+         entries + z,
+         0,
          {{"box", "The specified time of date is not free on server beta"},
           {"window", "Appointments for specified day are:\r\n" + entries}}},
-        {"set busy without a text", SET, TIME_NOT_FREE, "beta", QUERY_AND_SET, O_PAQ, "", 0,
+        {"set busy without a text",
+         SET,
+         TIME_NOT_FREE,
+         "beta",
+         QUERY_AND_SET,
+         O_PAQ,
+         "",
+         0,
          {{"box", "The specified time of date is not free on server beta"},
           {"box", "Error: Null string obtained from server"}}},
-        {"set: the echo is tested before the status", SET, NO_ENTRY_MATCH, "beta", QUERY_AND_UNSET, O_PAQ, z, 0,
+        {"set: the echo is tested before the status",
+         SET,
+         NO_ENTRY_MATCH,
+         "beta",
+         QUERY_AND_UNSET,
+         O_PAQ,
+         z,
+         0,
          {{"box", "Error: An invalid operation was performed on server beta"}}},
-        {"set memo too long", SET, MEMO_TOO_LONG, "beta", QUERY_AND_SET, O_PAQ, z, 0,
+        {"set memo too long",
+         SET,
+         MEMO_TOO_LONG,
+         "beta",
+         QUERY_AND_SET,
+         O_PAQ,
+         z,
+         0,
          {{"box", "Error : The memo for adding entry to remote server beta was too long"}}},
-        {"cancel done", UNSET, NO_ERROR, "beta", QUERY_AND_UNSET, I_NT, "", 0,
+        {"cancel done",
+         UNSET,
+         NO_ERROR,
+         "beta",
+         QUERY_AND_UNSET,
+         I_NT,
+         "",
+         0,
          {{"box", "Entry deleted successfully from remote Calendar on Beta"}}},
-        {"cancel: the status is tested before the echo", UNSET, NO_ENTRY_MATCH, "beta", QUERY_AND_SET, I_NT, "", 0,
+        {"cancel: the status is tested before the echo",
+         UNSET,
+         NO_ENTRY_MATCH,
+         "beta",
+         QUERY_AND_SET,
+         I_NT,
+         "",
+         0,
          {{"box", "There were no entries corresponding to specified date or time on server beta"}}},
-        {"cancel from another server", UNSET, NO_ERROR, "gamma", QUERY_AND_UNSET, I_NT, "", 0,
+        {"cancel from another server",
+         UNSET,
+         NO_ERROR,
+         "gamma",
+         QUERY_AND_UNSET,
+         I_NT,
+         "",
+         0,
          {{"box", illegal + "gamma"}, {"box", "Error: Response received from illegal server"}}},
-        {"cancel of the wrong type", UNSET, NO_ERROR, "beta", QUERY_AND_UNSET, O_PAQ, z, 0, {},
+        {"cancel of the wrong type",
+         UNSET,
+         NO_ERROR,
+         "beta",
+         QUERY_AND_UNSET,
+         O_PAQ,
+         z,
+         0,
+         {},
          "Error: Argument-Result types do not match"},
         {"read access", AUTH, NO_ERROR, "beta", CHECK_AUTH, I_NT, "", 2, {{"box", "You have READ access on Beta"}}},
         {"write access", AUTH, NO_ERROR, "beta", CHECK_AUTH, I_NT, "", 3, {{"box", "You have WRITE access on Beta"}}},
-        {"access echo of another request", AUTH, NO_ERROR, "beta", QUERY_IF_FREE_DATE, I_NT, "", 3,
+        {"access echo of another request",
+         AUTH,
+         NO_ERROR,
+         "beta",
+         QUERY_IF_FREE_DATE,
+         I_NT,
+         "",
+         3,
          {{"box", "Error: An invalid operation was performed on server beta"}}},
-        {"access busy", AUTH, TRY_LATER, "beta", CHECK_AUTH, I_NT, "", 0,
+        {"access busy",
+         AUTH,
+         TRY_LATER,
+         "beta",
+         CHECK_AUTH,
+         I_NT,
+         "",
+         0,
          {{"box", "The remote calendar server beta is busy at the moment.  Try later."}}},
-        {"access: a new password is unknown", AUTH, PASSWD_NEW, "beta", CHECK_AUTH, I_NT, "", 0,
+        {"access: a new password is unknown",
+         AUTH,
+         PASSWD_NEW,
+         "beta",
+         CHECK_AUTH,
+         I_NT,
+         "",
+         0,
          {{"box", "Error: Unknown error message received from calendar server beta\n"}}},
     };
 }
 
-void run_check(Check check, res *reply, HWND owner) {
+void run_check(Check check, res *reply, HWND owner)
+{
     switch (check) {
-    case DAY: return check_date_results(reply, owner);
-    case TIME: return check_date_time_results(reply, owner);
-    case SET: return check_set_results(reply, owner);
-    case UNSET: return check_unset_results(reply);
-    case AUTH: return check_check_auth_results(reply);
+    case DAY:
+        return check_date_results(reply, owner);
+    case TIME:
+        return check_date_time_results(reply, owner);
+    case SET:
+        return check_set_results(reply, owner);
+    case UNSET:
+        return check_unset_results(reply);
+    case AUTH:
+        return check_check_auth_results(reply);
     }
 }
 
 class ReplyChecks : public ClientTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ClientTest::SetUp();
         server_machine_name = "beta";
         szHosts[0] = "Beta"; // as the user chose it
@@ -176,14 +352,16 @@ TEST_F(ReplyChecks, NumbersWithoutANameAreWrongValues)
     }
 }
 
-TEST_F(ReplyChecks, NoReplyShowsTheNotRespondingText) {
+TEST_F(ReplyChecks, NoReplyShowsTheNotRespondingText)
+{
     for (Check check : {DAY, TIME, SET, UNSET, AUTH}) {
         run_check(check, nullptr, HWND_DESKTOP);
         EXPECT_EQ(shown(), (std::vector<Shown>{{"box", RPCerrorMessage}})) << check;
     }
 }
 
-TEST_F(ReplyChecks, EveryStatusHasItsText) {
+TEST_F(ReplyChecks, EveryStatusHasItsText)
+{
     std::vector<std::pair<int, std::string>> table = {
         {INVALID_DATE_FOR_ADD, "Error : The date sent to remote server s1 was invalid"},
         {INVALID_ENDTIME_FOR_ADD, "Error : The end-time sent to remote server s1 was invalid"},
@@ -204,7 +382,8 @@ TEST_F(ReplyChecks, EveryStatusHasItsText) {
     EXPECT_EQ(shown()[0].text, "The remote calendar server " + long_name + " is busy at the moment.  Try later.");
 }
 
-TEST_F(ReplyChecks, BoxesAreTitledAndSoundThreeTones) {
+TEST_F(ReplyChecks, BoxesAreTitledAndSoundThreeTones)
+{
     beeps.clear();
     process_operation_error("beta");
     const auto &boxes = pm_test_message_boxes();

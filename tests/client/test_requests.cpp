@@ -24,7 +24,8 @@ struct Validation {
     std::string date = "", begin_wire = "", end_wire = "";
 };
 
-TEST(Validation, TimesDatesAndYears) {
+TEST(Validation, TimesDatesAndYears)
+{
     ScopedTz zone;
     const std::string form = "Error: In begin time specification. Use hh:mm a/p format";
     const std::string suffix = "Error: In begin time specification. Use 'a' for a.m. and 'p' for p.m.";
@@ -75,7 +76,8 @@ TEST(Validation, TimesDatesAndYears) {
 
 class Requests : public ClientTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ClientTest::SetUp();
         num_names = 1;
         szCurrentName[0] = "bob@beta";
@@ -83,18 +85,21 @@ protected:
         szHosts[0] = "beta";
     }
 
-    HWND open(USHORT dialog, PFNWP proc) {
+    HWND open(USHORT dialog, PFNWP proc)
+    {
         HWND panel = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, proc, 0, dialog, &windata);
         EXPECT_NE(panel, 0u);
         return panel;
     }
-    void press(HWND panel, USHORT id) {
+    void press(HWND panel, USHORT id)
+    {
         WinSendMsg(panel, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     }
     _WINDATA windata;
 };
 
-TEST_F(Requests, EachPanelSendsItsRequest) {
+TEST_F(Requests, EachPanelSendsItsRequest)
+{
     struct Panel {
         USHORT dialog;
         PFNWP proc;
@@ -150,8 +155,10 @@ TEST_F(Requests, EachPanelSendsItsRequest) {
             EXPECT_EQ(s.lead, 0);
         }
         // After the run the status line is back.
-        EXPECT_EQ(text_of(panel, p.dialog == DLG_SET ? SET_LABEL : p.dialog == DLG_DELETE ? 3035
-                                 : p.dialog == DLG_QUERY_TIME ? 4035 : 5035),
+        EXPECT_EQ(text_of(panel, p.dialog == DLG_SET          ? SET_LABEL
+                                 : p.dialog == DLG_DELETE     ? 3035
+                                 : p.dialog == DLG_QUERY_TIME ? 4035
+                                                              : 5035),
                   p.dialog == DLG_DELETE ? "Help Message :" : "Help Message:");
         EXPECT_EQ(curr_req, total_conn);
         shown();
@@ -199,7 +206,8 @@ TEST_F(Requests, ReplyNumbersWithoutANameAreWrongValues)
     }
 }
 
-TEST_F(Requests, AnInvalidDateSendsNothingAndKeepsThePanel) {
+TEST_F(Requests, AnInvalidDateSendsNothingAndKeepsThePanel)
+{
     HWND panel = open(DLG_QUERY_DATE, ActQdateDlgProc);
     WinSetDlgItemText(panel, 401, "0");
     press(panel, 414);
@@ -209,7 +217,8 @@ TEST_F(Requests, AnInvalidDateSendsNothingAndKeepsThePanel) {
     WinDestroyWindow(panel);
 }
 
-TEST_F(Requests, TheLoopGoesOnPastAnUnreachableAndAnUnknownHost) {
+TEST_F(Requests, TheLoopGoesOnPastAnUnreachableAndAnUnknownHost)
+{
     total_conn = 3;
     szHosts[0] = "gamma";  // does not answer the echo
     szHosts[1] = "nohost"; // the resolver does not know it
@@ -227,7 +236,8 @@ TEST_F(Requests, TheLoopGoesOnPastAnUnreachableAndAnUnknownHost) {
     EXPECT_EQ(server.seen().size(), 1u);
 }
 
-TEST_F(Requests, ANameOnlyTheSecondLookUpResolvesGetsAHandle) {
+TEST_F(Requests, ANameOnlyTheSecondLookUpResolvesGetsAHandle)
+{
     bool failed = false;
     client_set_lookup_hook([&](std::string_view name, host_entry &entry) {
         ++lookups;
@@ -245,7 +255,8 @@ TEST_F(Requests, ANameOnlyTheSecondLookUpResolvesGetsAHandle) {
     disconnect();
 }
 
-int open_descriptors() {
+int open_descriptors()
+{
     int count = 0;
     if (DIR *d = opendir("/proc/self/fd")) {
         while (readdir(d))
@@ -255,7 +266,8 @@ int open_descriptors() {
     return count;
 }
 
-TEST_F(Requests, TwoConnectsInARowAndTheSocketClosedOnce) {
+TEST_F(Requests, TwoConnectsInARowAndTheSocketClosedOnce)
+{
     int before = open_descriptors();
     testing::internal::CaptureStderr();
     ASSERT_EQ(establish_connection("beta"), 1);
@@ -276,7 +288,8 @@ TEST_F(Requests, TwoConnectsInARowAndTheSocketClosedOnce) {
     EXPECT_EQ(open_descriptors(), before);
 }
 
-TEST_F(Requests, AnUnknownRequestTypeMakesNoCall) {
+TEST_F(Requests, AnUnknownRequestTypeMakesNoCall)
+{
     ASSERT_EQ(establish_connection("beta"), 1);
     args request{};
     fill_caller(request);
@@ -285,7 +298,8 @@ TEST_F(Requests, AnUnknownRequestTypeMakesNoCall) {
     EXPECT_TRUE(server.seen().empty());
 }
 
-TEST_F(Requests, AccessCheckWithNobodySelectedSendsNothing) {
+TEST_F(Requests, AccessCheckWithNobodySelectedSendsNothing)
+{
     total_conn = 0;
     num_names = 0;
     HWND panel = open(DLG_ACCESS, ActQauthDlgProc);

@@ -20,7 +20,8 @@ struct OptionCase {
     std::string err = "";
 };
 
-TEST(Options, LettersWordsAndTheEnd) {
+TEST(Options, LettersWordsAndTheEnd)
+{
     const std::string help = "Valid options are (use lower or upper case) :\n"
                              "  -t to use ONLY TCP/IP functions and no Tarvossa Protocols \n";
     std::vector<OptionCase> table = {
@@ -52,14 +53,16 @@ TEST(Options, LettersWordsAndTheEnd) {
 
 class Identity : public ClientTest {
 protected:
-    void set(const char *name, const char *value) {
+    void set(const char *name, const char *value)
+    {
         saved.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
         if (value)
             setenv(name, value, 1);
         else
             unsetenv(name);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it)
             it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
         ClientTest::TearDown();
@@ -67,7 +70,8 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
-TEST_F(Identity, HostNameTitleAndDirectory) {
+TEST_F(Identity, HostNameTitleAndDirectory)
+{
     set("HOSTNAME", "alpha");
     set("TOVIN.DIR", nullptr);
     set("TOVIN_DIR", nullptr);
@@ -89,7 +93,8 @@ TEST_F(Identity, HostNameTitleAndDirectory) {
                                                    "       Please make sure all calendar files are in c:\\userdata"}}));
 }
 
-TEST_F(Identity, TheUserIdAndTheLogonRule) {
+TEST_F(Identity, TheUserIdAndTheLogonRule)
+{
     set("USER", "bob");
     szYrUid = EMPTY_MARK;
     TARVOSK = 0;
@@ -105,7 +110,8 @@ TEST_F(Identity, TheUserIdAndTheLogonRule) {
     EXPECT_EQ(init, 1);
 }
 
-TEST(Program, OneCopyAtATime) {
+TEST(Program, OneCopyAtATime)
+{
     std::string run = scratch_dir();
     auto start = [&](std::vector<std::string> words) {
         pid_t pid = fork();

@@ -70,8 +70,7 @@ std::string make_case_twin(const std::string &dir, const std::string &name)
     return dir + "/" + name;
 }
 
-int ScratchCalendar::add_raw(int32_t date, int32_t time, int32_t end_time, const std::string &text, int lead,
-                             int alarm)
+int ScratchCalendar::add_raw(int32_t date, int32_t time, int32_t end_time, const std::string &text, int lead, int alarm)
 {
     person = calendar_record{};
     person.date = date;
@@ -113,8 +112,8 @@ void ScratchCalendar::damage_index(damage how)
 }
 
 int ScratchCalendar::add_dated(int year, int month, int day, int begin_hour, int begin_minute, int end_hour,
-                               int end_minute, const std::string &text, int lead, int alarm,
-                               const std::string &second, const std::string &third)
+                               int end_minute, const std::string &text, int lead, int alarm, const std::string &second,
+                               const std::string &third)
 {
     person = calendar_record{};
     person.date = sundry_dates_to_time_t(month, day, year - 1900, 0, 0);
@@ -133,8 +132,8 @@ int ScratchCalendar::add_weekly_local(int year, int month, int day, int begin_ho
 {
     return add_raw(weekday_key(month, day, year),
                    sundry_dates_to_time_t(month, day, year - 1900, begin_hour, begin_minute),
-                   sundry_dates_to_time_t(month, day, year - 1900, end_hour, end_minute),
-                   std::string("\xE4-") + text, lead, alarm);
+                   sundry_dates_to_time_t(month, day, year - 1900, end_hour, end_minute), std::string("\xE4-") + text,
+                   lead, alarm);
 }
 
 int ScratchCalendar::add_weekly_seconds(int weekday_key, int seconds, const std::string &text, int alarm)

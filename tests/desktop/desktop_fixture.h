@@ -42,8 +42,8 @@ public:
                   const std::string &third = "");
     // A weekly item as the daily view's Weekly command makes it: the
     // local-time values of the day it was made, under that weekday's key.
-    int add_weekly_local(int year, int month, int day, int begin_hour, int begin_minute, int end_hour,
-                         int end_minute, const std::string &text, int lead = 10, int alarm = 1);
+    int add_weekly_local(int year, int month, int day, int begin_hour, int begin_minute, int end_hour, int end_minute,
+                         const std::string &text, int lead = 10, int alarm = 1);
     // A weekly item as the Recurring Item dialog makes it: seconds since
     // midnight, end 0, lead 0, under weekday key (1 = Sunday).
     int add_weekly_seconds(int weekday_key, int seconds, const std::string &text, int alarm = 1);

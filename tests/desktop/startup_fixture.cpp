@@ -21,9 +21,9 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>

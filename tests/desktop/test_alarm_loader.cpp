@@ -24,10 +24,7 @@ protected:
         register_note_window_resources();
         WinRegisterClass(0, NOTE_CLASS, POSTWNDPROC, 0, 46);
     }
-    void TearDown() override
-    {
-        clear_alarm_service();
-    }
+    void TearDown() override { clear_alarm_service(); }
     ScopedTz zone;
     TempDir dir;
     ScratchCalendar calendar{dir.path()};
@@ -44,8 +41,8 @@ TEST_F(AlarmLoader, DatedEntriesAtTheirTimeLessTheLead)
         c = static_cast<char>(tolower(c)); // either case names the key
     EXPECT_EQ(load_alarms(key.c_str()), 0);
     EXPECT_EQ(alarm_service_entries(), (std::vector<Entry>{{51300, "noctarby \"Dentist\""},
-                                                      {-300, "noctarby \"Night call\""},
-                                                      {9 * 3600, "mail -s \"report\" boss"}}));
+                                                           {-300, "noctarby \"Night call\""},
+                                                           {9 * 3600, "mail -s \"report\" boss"}}));
     // Loading again inserts anew.
     load_alarms(key.c_str());
     EXPECT_EQ(alarm_service_entries().size(), 6u);
@@ -68,7 +65,7 @@ TEST_F(AlarmLoader, WeeklyItemsInBothFormsAndTheNotes)
         WinDestroyWindow(note);
     }
     EXPECT_EQ(notes, (std::vector<std::tuple<std::string, std::string>>{{"Saturday, March 7 , 1992", "Call mother"},
-                                                                         {"Saturday, March 7 , 1992", "Buy stamps"}}));
+                                                                        {"Saturday, March 7 , 1992", "Buy stamps"}}));
     EXPECT_EQ(alarm_service_entries().size(), 2u);
 }
 
@@ -89,8 +86,8 @@ TEST_F(AlarmLoader, ADamagedIndexLoadsNothingAndSaysSo)
         EXPECT_TRUE(alarm_service_entries().empty());
         ASSERT_EQ(pm_test_message_boxes().size(), 1u);
         EXPECT_EQ(pm_test_message_boxes()[0].caption, "Data File Error");
-        EXPECT_EQ(pm_test_message_boxes()[0].text, std::string(data_file_error_text) + "\nThe index of " +
-                                                       calendar.path() + " is damaged");
+        EXPECT_EQ(pm_test_message_boxes()[0].text,
+                  std::string(data_file_error_text) + "\nThe index of " + calendar.path() + " is damaged");
     }
 }
 

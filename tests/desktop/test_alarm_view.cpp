@@ -65,10 +65,9 @@ TEST_F(AlarmView, SortedLinesOfTheServicesEntries)
 {
     ULONG result = run([&](HWND dialog) {
         EXPECT_EQ(window_text(dialog), "Alarm view");
-        EXPECT_EQ(lines(dialog), (Lines{" 0:-5 - noctarby \"Night call\"           [2]",
-                                        " 9:00 - backup run           [3]",
-                                        " 9:05 - call [2] now           [4]",
-                                        "14:15 - noctarby \"Dentist\"           [1]"}));
+        EXPECT_EQ(lines(dialog),
+                  (Lines{" 0:-5 - noctarby \"Night call\"           [2]", " 9:00 - backup run           [3]",
+                         " 9:05 - call [2] now           [4]", "14:15 - noctarby \"Dentist\"           [1]"}));
         send(dialog, DID_OK);
     });
     EXPECT_EQ(result, (ULONG)TRUE);
@@ -82,17 +81,17 @@ TEST_F(AlarmView, RescindTakesTheSelectedEntryAndRenumbers)
         // The command text's own bracket does not count.
         select(dialog, 2);
         send(dialog, RESCIND_BUTTON);
-        EXPECT_EQ(lines(dialog), (Lines{" 0:-5 - noctarby \"Night call\"           [2]",
-                                        " 9:00 - backup run           [3]",
-                                        "14:15 - noctarby \"Dentist\"           [1]"}));
+        EXPECT_EQ(lines(dialog),
+                  (Lines{" 0:-5 - noctarby \"Night call\"           [2]", " 9:00 - backup run           [3]",
+                         "14:15 - noctarby \"Dentist\"           [1]"}));
         // Without a selection: the alarm, nothing goes.
         sounds.clear();
         send(dialog, RESCIND_BUTTON);
         EXPECT_EQ(count_alarms(), 1);
         select(dialog, 2);
         send(dialog, RESCIND_BUTTON);
-        EXPECT_EQ(lines(dialog), (Lines{" 0:-5 - noctarby \"Night call\"           [1]",
-                                        " 9:00 - backup run           [2]"}));
+        EXPECT_EQ(lines(dialog),
+                  (Lines{" 0:-5 - noctarby \"Night call\"           [1]", " 9:00 - backup run           [2]"}));
         send(dialog, DID_OK);
     });
     EXPECT_EQ(alarm_service_entries(), (std::vector<Entry>{table[1], table[2]}));
@@ -105,8 +104,8 @@ TEST_F(AlarmView, TheEntryIsFoundAgainWhenTheServiceChanged)
         MURGDLL_rescind(1);
         select(dialog, 1); // backup run, shown as [3], now the second
         send(dialog, RESCIND_BUTTON);
-        EXPECT_EQ(lines(dialog), (Lines{" 0:-5 - noctarby \"Night call\"           [1]",
-                                        " 9:05 - call [2] now           [2]"}));
+        EXPECT_EQ(lines(dialog),
+                  (Lines{" 0:-5 - noctarby \"Night call\"           [1]", " 9:05 - call [2] now           [2]"}));
         // An entry that is gone already takes nothing else with it.
         MURGDLL_rescind(2);
         select(dialog, 1);

@@ -43,7 +43,10 @@ protected:
         WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     }
     static std::string field(HWND dialog, USHORT id) { return window_text(WinWindowFromID(dialog, id)); }
-    static int32_t midnight(int month, int day, int year) { return sundry_dates_to_time_t(month, day, year - 1900, 0, 0); }
+    static int32_t midnight(int month, int day, int year)
+    {
+        return sundry_dates_to_time_t(month, day, year - 1900, 0, 0);
+    }
     static int32_t at(int month, int day, int year, int hour, int minute)
     {
         return sundry_dates_to_time_t(month, day, year - 1900, hour, minute);

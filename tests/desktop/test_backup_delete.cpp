@@ -157,8 +157,9 @@ TEST_F(BackupDelete, ABadDateIsNamedAndNothingRuns)
         pm_test_clear_message_boxes();
         ok_with(c.begin, c.end);
         EXPECT_TRUE(run_commands.empty()) << c.begin << " " << c.end;
-        EXPECT_TRUE(saw_box("", "There is an error in the date field '" + c.field + "'. The format of the date  "
-                                "should be mm/dd/yy "))
+        EXPECT_TRUE(saw_box("", "There is an error in the date field '" + c.field +
+                                    "'. The format of the date  "
+                                    "should be mm/dd/yy "))
             << c.begin << " " << c.end;
     }
     int m, d, y;

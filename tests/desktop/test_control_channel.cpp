@@ -71,10 +71,15 @@ TEST_F(ControlChannel, DayMonthAndWeekMessagesAndTheirInvalidDates)
     HWND first = latest_daily_view;
 
     // Dates that no program can file are ignored.
-    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {"WM_USER+4", "13,1", "1992"}, {"WM_USER+4", "2,30", "1992"}, {"WM_USER+4", "0,0", "1992"},
-             {"WM_USER+4", "1,1", "2038"}, {"WM_USER+4", "1,1", "1979"}, {"WM_USER+5", "13", "1992"},
-             {"WM_USER+5", "0", "1992"}, {"WM_USER+6", "4,31", "1992"}, {"WM_USER+7"}})
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{{"WM_USER+4", "13,1", "1992"},
+                                                                                {"WM_USER+4", "2,30", "1992"},
+                                                                                {"WM_USER+4", "0,0", "1992"},
+                                                                                {"WM_USER+4", "1,1", "2038"},
+                                                                                {"WM_USER+4", "1,1", "1979"},
+                                                                                {"WM_USER+5", "13", "1992"},
+                                                                                {"WM_USER+5", "0", "1992"},
+                                                                                {"WM_USER+6", "4,31", "1992"},
+                                                                                {"WM_USER+7"}})
         ASSERT_TRUE(post(words));
     drain();
     EXPECT_EQ(latest_daily_view, first);
@@ -106,9 +111,9 @@ TEST_F(ControlChannel, FieldMessagesReachTheLatestDailyView)
         const char *message;
         USHORT id;
     } focus_rows[] = {
-        {"WM_USER+8", BEGIN_FIELD},  {"WM_USER+9", END_FIELD},      {"WM_USER+10", LEAD_FIELD},
-        {"WM_USER+11", LINE1_FIELD}, {"WM_USER+12", LINE2_FIELD},   {"WM_USER+13", LINE3_FIELD},
-        {"WM_USER+14", ADD_BUTTON},  {"WM_USER+15", DELETE_BUTTON}, {"WM_USER+16", CANCEL_BUTTON},
+        {"WM_USER+8", BEGIN_FIELD},   {"WM_USER+9", END_FIELD},      {"WM_USER+10", LEAD_FIELD},
+        {"WM_USER+11", LINE1_FIELD},  {"WM_USER+12", LINE2_FIELD},   {"WM_USER+13", LINE3_FIELD},
+        {"WM_USER+14", ADD_BUTTON},   {"WM_USER+15", DELETE_BUTTON}, {"WM_USER+16", CANCEL_BUTTON},
         {"WM_USER+17", NOTES_BUTTON},
     };
     for (const Focus &row : focus_rows) {

@@ -109,10 +109,14 @@ TEST_F(DailyTransfer, PasteTable)
     const Lines blank = {"", "", "", "", "", "10"};
     const std::vector<Case> cases = {
         {"Copy's text", "9:30a\n10:00a\nMeeting\n\n\n10\n", blank, {"9:30a", "10:00a", "Meeting", "", "", "10"}},
-        {"CR LF lines", "Buy milk\r\nand bread\r\n", {"1:00p", "", "", "", "keep", "5"},
+        {"CR LF lines",
+         "Buy milk\r\nand bread\r\n",
+         {"1:00p", "", "", "", "keep", "5"},
          {"1:00p", "", "Buy milk", "and bread", "keep", "5"}},
         {"a single line without a line end", "just this", {"", "", "old", "", "", "10"}, {"", "", "old", "", "", "10"}},
-        {"Copy's text with an empty Begin", "\n11:00a\nTea\n\n\n0\n", {"9:00a", "", "x", "y", "z", "10"},
+        {"Copy's text with an empty Begin",
+         "\n11:00a\nTea\n\n\n0\n",
+         {"9:00a", "", "x", "y", "z", "10"},
          {"", "11:00a", "Tea", "", "", "0"}},
     };
     for (const Case &c : cases) {
@@ -152,10 +156,7 @@ protected:
         view = open(3, 14, 1991);
         title = "Thursday, March 14 , 1991 '" + calendar.path() + "'";
     }
-    const Lines shown = {"Staff party",
-                         "Pi Day",
-                         " 9:00a- 10:30a-15 Dentist",
-                         "                  bring the card",
+    const Lines shown = {"Staff party", "Pi Day", " 9:00a- 10:30a-15 Dentist", "                  bring the card",
                          "10:00a-N11:00a-0  Call Bob\xFB"};
     // The export's text: the title and the lines as shown.
     std::string exported() const

@@ -106,8 +106,8 @@ protected:
         last_opened_day = -1;
         first_cell = 5;
         WinRegisterClass(hab, "DailyRecorder", recorder_proc, 0, 0);
-        monthly_view = WinCreateWindow(HWND_DESKTOP, "DailyRecorder", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1,
-                                       nullptr, nullptr);
+        monthly_view =
+            WinCreateWindow(HWND_DESKTOP, "DailyRecorder", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
         recorded().clear();
     }
     void TearDown() override
@@ -133,8 +133,8 @@ protected:
 
     std::string title(const char *weekday, const char *month, int day, int year)
     {
-        return std::string(weekday) + ", " + month + " " + std::to_string(day) + " , " + std::to_string(year) +
-               " '" + calendar.path() + "'";
+        return std::string(weekday) + ", " + month + " " + std::to_string(day) + " , " + std::to_string(year) + " '" +
+               calendar.path() + "'";
     }
 
     void type(HWND view, const day_fields &f)
@@ -241,8 +241,8 @@ TEST_F(DailyView, PlacementStaysBesideTheMainFrame)
     EXPECT_EQ(swp.x, 204);
     EXPECT_EQ(swp.y, 204);
 
-    main_frame = WinCreateWindow(HWND_DESKTOP, "DailyRecorder", "", 0, 0, 0, 300, 200, 0, HWND_TOP, 2, nullptr,
-                                 nullptr);
+    main_frame =
+        WinCreateWindow(HWND_DESKTOP, "DailyRecorder", "", 0, 0, 0, 300, 200, 0, HWND_TOP, 2, nullptr, nullptr);
     daily_view_location = 700;
     clamp_daily_view(view);
     EXPECT_EQ(daily_view_x, 1024 - 512 - 300);
@@ -717,8 +717,7 @@ TEST_F(DailyView, MidnightThreadSendsTheRewriteToTheMainFrame)
 {
     // Command 672 reaches the main frame on this thread while the
     // midnight thread waits in its send.
-    main_frame = WinCreateWindow(HWND_DESKTOP, "DailyRecorder", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 3, nullptr,
-                                 nullptr);
+    main_frame = WinCreateWindow(HWND_DESKTOP, "DailyRecorder", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 3, nullptr, nullptr);
     std::atomic<int64_t> now{local_moment(1991, 3, 14, 23, 59, 50)};
     commands_seen = 0;
     midnight_hooks hooks;

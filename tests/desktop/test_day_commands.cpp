@@ -219,4 +219,3 @@ TEST_F(DayCommands, AddFromAViewOfTheSecondFileGoesToThatFile)
     TOVIN_set_data_file(calendar.path().c_str());
     EXPECT_EQ(stored_records(midnight).size(), 1u);
 }
-

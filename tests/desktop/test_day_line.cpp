@@ -58,8 +58,8 @@ TEST_F(DayLine, ReadBackInBothForms)
         const char *begin, *end, *lead, *text, *record_text;
         bool starts_entry, weekly;
     } cases[] = {
-        {true, " 9:30a- 10:30a-120Meeting", true, 9, 30, 10, 30, " 9:30a", "10:30a", "120", "Meeting", "Meeting",
-         true, false},
+        {true, " 9:30a- 10:30a-120Meeting", true, 9, 30, 10, 30, " 9:30a", "10:30a", "120", "Meeting", "Meeting", true,
+         false},
         {true, " 1:05p-N11:59p--5 \xE4-Weekly\xFB", true, 13, 5, 23, 59, " 1:05p", "11:59p", "-5 ", "Weekly\xFB",
          "\xE4-Weekly", true, true},
         {false, "13:05 - 23:59 -0  \xFFGallery", true, 13, 5, 23, 59, "13:05 ", "23:59 ", "0  ", "Gallery",
@@ -67,7 +67,7 @@ TEST_F(DayLine, ReadBackInBothForms)
         {true, "                  second line", false, 0, 0, 0, 0, "      ", "      ", "   ", "second line",
          "second line", false, false},
         {true, "Pi Day", false, 0, 0, 0, 0, "Pi Day", "", "", "", "", false, false},
-        {true, " 9:30a", false, 0, 0, 0, 0, " 9:30a", "", "", "", "", true, false},  // no end time
+        {true, " 9:30a", false, 0, 0, 0, 0, " 9:30a", "", "", "", "", true, false}, // no end time
         {true, "", false, 0, 0, 0, 0, "", "", "", "", "", false, false},
     };
     for (const auto &c : cases) {
@@ -104,9 +104,8 @@ TEST_F(DayLine, ReadBackInBothForms)
 
 TEST_F(DayLine, TimeListItems)
 {
-    std::vector<std::pair<int, const char *>> twelve = {
-        {0, "0:00a"}, {1, "0:30a"}, {16, "8:00a"}, {23, "11:30a"}, {24, "12:00p"}, {25, "12:30p"}, {26, "1:00p"},
-        {47, "11:30p"}};
+    std::vector<std::pair<int, const char *>> twelve = {{0, "0:00a"},   {1, "0:30a"},   {16, "8:00a"}, {23, "11:30a"},
+                                                        {24, "12:00p"}, {25, "12:30p"}, {26, "1:00p"}, {47, "11:30p"}};
     for (auto [i, text] : twelve)
         EXPECT_EQ(time_list_item(i), text);
     twelve_hour_times = false;

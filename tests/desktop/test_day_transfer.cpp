@@ -32,11 +32,14 @@ TEST(DayTransfer, PasteTable)
         Plan plan;
     };
     const std::vector<Case> cases = {
-        {"Copy's text", "9:30a\n10:00a\nMeeting\n\n\n10\n",
+        {"Copy's text",
+         "9:30a\n10:00a\nMeeting\n\n\n10\n",
          {{201, "9:30a"}, {202, "10:00a"}, {203, "Meeting"}, {204, ""}, {205, ""}, {206, "10"}}},
-        {"Copy's text with an empty Begin", "\n10:00a\nLunch\n\n\n5\n",
+        {"Copy's text with an empty Begin",
+         "\n10:00a\nLunch\n\n\n5\n",
          {{201, ""}, {202, "10:00a"}, {203, "Lunch"}, {204, ""}, {205, ""}, {206, "5"}}},
-        {"Copy's text with empty times", "\n\nCall Bob\nabout the car\n\n10\n",
+        {"Copy's text with empty times",
+         "\n\nCall Bob\nabout the car\n\n10\n",
          {{201, ""}, {202, ""}, {203, "Call Bob"}, {204, "about the car"}, {205, ""}, {206, "10"}}},
         {"Copy's text cut short", "9:30a\n10:00a\nMeet", {{201, "9:30a"}, {202, "10:00a"}}},
         {"a digit second", " 9:30a\n", {{201, " 9:30a"}}},

@@ -51,10 +51,7 @@ protected:
     }
 
     void open_dialog(std::function<void(HWND)> act) { in_dialog(CMD_OPEN, std::move(act)); }
-    static void type(HWND dialog, const std::string &text)
-    {
-        WinSetDlgItemText(dialog, FILE_NAME_FIELD, text.c_str());
-    }
+    static void type(HWND dialog, const std::string &text) { WinSetDlgItemText(dialog, FILE_NAME_FIELD, text.c_str()); }
     static void push(HWND dialog, USHORT id)
     {
         WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
@@ -359,7 +356,8 @@ TEST_F(ImportDialog, RunsMorventaWithEachNameAsOneArgument)
     import("my events.eve", "new & odd.cal");
     EXPECT_FALSE(refused);
     ASSERT_EQ(run_commands.size(), 1u);
-    EXPECT_EQ(run_commands[0].stages, (std::vector<std::vector<std::string>>{{"morventa", "-cnew & odd.cal", "my events.eve"}}));
+    EXPECT_EQ(run_commands[0].stages,
+              (std::vector<std::vector<std::string>>{{"morventa", "-cnew & odd.cal", "my events.eve"}}));
     EXPECT_FALSE(run_commands[0].detached);
     EXPECT_TRUE(run_commands[0].no_input);
     // A name that looks like an option stays a name.

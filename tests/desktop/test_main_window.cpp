@@ -124,7 +124,7 @@ TEST_F(MainWindow, TitleMenuAndTheKeysFirstEntryWins)
     EXPECT_EQ(count_beeps(20000, 10), 1);
     for (const MessageBoxRecord &box : pm_test_message_boxes())
         EXPECT_EQ(box.caption, "Help Creation Error");
-    EXPECT_EQ(latest_daily_view, 0u);                 // Alt+T is no Find Today
+    EXPECT_EQ(latest_daily_view, 0u); // Alt+T is no Find Today
 
     commands.clear();
     pm_test_key(client(), 0, 0, VK_F3);
@@ -160,8 +160,7 @@ TEST_F(MainWindow, MaximizeThenRestoreGivesEachWindowItsNormalSizeAndPlace)
         if (frame == weekly_view)
             WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
         settle();
-        pm_test_key(WinWindowFromID(frame, FID_CLIENT) ? WinWindowFromID(frame, FID_CLIENT) : frame, KC_ALT, 0,
-                    VK_F5);
+        pm_test_key(WinWindowFromID(frame, FID_CLIENT) ? WinWindowFromID(frame, FID_CLIENT) : frame, KC_ALT, 0, VK_F5);
         settle();
         EXPECT_EQ(where(frame), normal) << "Alt+F5: " << window_text(frame);
     }
@@ -347,9 +346,10 @@ TEST_F(MainWindow, AMissingCompanionProgramIsNamedAndNotRun)
         EXPECT_TRUE(run_commands.empty());
         ASSERT_EQ(pm_test_message_boxes().size(), 1u);
         EXPECT_EQ(pm_test_message_boxes()[0].text,
-                  "The utility program '" + program + ".EXE' cannot be found. This program is required for the "
-                  "proper execution of this program. Please place '" + program +
-                  ".EXE' in a subdirectory referenced by the PATH environment variable.");
+                  "The utility program '" + program +
+                      ".EXE' cannot be found. This program is required for the "
+                      "proper execution of this program. Please place '" +
+                      program + ".EXE' in a subdirectory referenced by the PATH environment variable.");
     }
 }
 
@@ -373,8 +373,7 @@ TEST_F(MainWindow, FindAllSearchesTheShownCalendarWithTheTextAsOneArgument)
     when_dialog_runs(answer_prompt);
     settle();
     ASSERT_EQ(run_commands.size(), 1u);
-    EXPECT_EQ(run_commands[0].stages,
-              (std::vector<std::vector<std::string>>{{"lindorat", typed, calendar.path()}}));
+    EXPECT_EQ(run_commands[0].stages, (std::vector<std::vector<std::string>>{{"lindorat", typed, calendar.path()}}));
     EXPECT_EQ(run_commands[0].output_file, "tovin.fnd");
     EXPECT_FALSE(run_commands[0].detached);
     EXPECT_EQ(viewed, (std::vector<std::string>{"Viewer"}));

@@ -31,17 +31,17 @@ TEST(MonthLayout, CellsOfMonthsStartingOnEachWeekday)
     struct Case {
         int month, year, first, days;
     } cases[] = {
-        {9, 1991, 0, 30},  // Sunday
-        {4, 1991, 1, 30},  // Monday
-        {1, 1991, 2, 31},  // Tuesday
-        {5, 1991, 3, 31},  // Wednesday
-        {8, 1991, 4, 31},  // Thursday
-        {3, 1991, 5, 31},  // Friday: six weeks
-        {6, 1991, 6, 30},  // Saturday: six weeks
-        {8, 1987, 6, 31},  // Saturday with 31 days: cells 6 to 36
-        {2, 1987, 0, 28},  // Sunday, 28 days: cells 0 to 27, four weeks
-        {2, 1992, 6, 29},  // leap February
-        {2, 1991, 5, 28},  // common February
+        {9, 1991, 0, 30}, // Sunday
+        {4, 1991, 1, 30}, // Monday
+        {1, 1991, 2, 31}, // Tuesday
+        {5, 1991, 3, 31}, // Wednesday
+        {8, 1991, 4, 31}, // Thursday
+        {3, 1991, 5, 31}, // Friday: six weeks
+        {6, 1991, 6, 30}, // Saturday: six weeks
+        {8, 1987, 6, 31}, // Saturday with 31 days: cells 6 to 36
+        {2, 1987, 0, 28}, // Sunday, 28 days: cells 0 to 27, four weeks
+        {2, 1992, 6, 29}, // leap February
+        {2, 1991, 5, 28}, // common February
         {2, 2000, 2, 29},
     };
     for (const Case &c : cases) {
@@ -68,8 +68,8 @@ TEST(MonthLayout, CellsOfMonthsStartingOnEachWeekday)
     // Leading digits only, no sign; the scan stops once the value reaches
     // 100000.
     const std::pair<const char *, int> texts[] = {
-        {"07", 7},          {"31x", 31},       {"+3", 0},          {"-3", 0},
-        {"99999", 99999},   {"100000", 100000}, {"1000001", 100000}, {"123456789", 123456},
+        {"07", 7},        {"31x", 31},        {"+3", 0},           {"-3", 0},
+        {"99999", 99999}, {"100000", 100000}, {"1000001", 100000}, {"123456789", 123456},
     };
     for (auto [text, day] : texts)
         EXPECT_EQ(day_of_cell_text(text), day) << text;
@@ -127,7 +127,7 @@ TEST(MonthLayout, Title)
 
 TEST(DayPick, RepeatClickWarnsOnlyAfterTheQuietTime)
 {
-    show(3, 1991);  // 1 March 1991 is a Friday: day 5 is cell 9
+    show(3, 1991); // 1 March 1991 is a Friday: day 5 is cell 9
     EXPECT_EQ(day_cell_clicked(9, 100000), day_pick::open);
     EXPECT_EQ(last_opened_day, 5);
     last_repeat_warning = 0;
@@ -148,10 +148,10 @@ TEST(DayPick, RepeatClickWarnsOnlyAfterTheQuietTime)
 
 TEST(DayPick, DaysOutsideTheMonthAreNotOpened)
 {
-    show(4, 1991);  // Monday 1 April, 30 days
-    EXPECT_EQ(day_cell_clicked(1 + 30, 1000), day_pick::ignore);  // day 31
-    EXPECT_EQ(day_cell_clicked(1 + 29, 1000), day_pick::open);    // day 30
-    EXPECT_EQ(day_cell_clicked(0, 1000), day_pick::ignore);       // day 0
+    show(4, 1991);                                               // Monday 1 April, 30 days
+    EXPECT_EQ(day_cell_clicked(1 + 30, 1000), day_pick::ignore); // day 31
+    EXPECT_EQ(day_cell_clicked(1 + 29, 1000), day_pick::open);   // day 30
+    EXPECT_EQ(day_cell_clicked(0, 1000), day_pick::ignore);      // day 0
 }
 
 TEST(DayPick, SelectDayField)
@@ -211,12 +211,9 @@ TEST(ClockLine, Texts)
         int wday, mon, mday, hour, min;
         const char *line;
     } cases[] = {
-        {2, 0, 1, 9, 5, "Tue Jan 01  9:05am "},
-        {6, 1, 29, 12, 30, "Sat Feb 29 12:30pm "},
-        {0, 11, 31, 0, 7, "Sun Dec 31 12:07am "},
-        {3, 5, 15, 12, 0, "Wed Jun 15 12:00pm "},
-        {4, 6, 4, 13, 5, "Thu Jul 04  1:05pm "},
-        {5, 9, 10, 23, 59, "Fri Oct 10 11:59pm "},
+        {2, 0, 1, 9, 5, "Tue Jan 01  9:05am "},   {6, 1, 29, 12, 30, "Sat Feb 29 12:30pm "},
+        {0, 11, 31, 0, 7, "Sun Dec 31 12:07am "}, {3, 5, 15, 12, 0, "Wed Jun 15 12:00pm "},
+        {4, 6, 4, 13, 5, "Thu Jul 04  1:05pm "},  {5, 9, 10, 23, 59, "Fri Oct 10 11:59pm "},
         {1, 8, 9, 10, 0, "Mon Sep 09 10:00am "},
     };
     for (const Case &c : cases) {
@@ -235,17 +232,14 @@ TEST(ClockLine, FromTheClock)
     ScopedTz zone;
     hold_clock(local_moment(1991, 1, 1, 9, 5));
     EXPECT_EQ(clock_line_now(), "Tue Jan 01  9:05am ");
-    hold_clock(100);  // 1970: no local form
+    hold_clock(100); // 1970: no local form
     EXPECT_EQ(clock_line_now(), "");
     release_clock();
 }
 
 class CellFaces : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        show(3, 1991);
-    }
+    void SetUp() override { show(3, 1991); }
     void TearDown() override { release_clock(); }
 
     cell_face face(int day, bool full = true, calendar_date today = {})
@@ -269,20 +263,20 @@ TEST_F(CellFaces, EntryCountIconAndWeeklyBand)
         calendar.add_dated(1991, 3, 5, 9, i, 10, 0, "ten");
     calendar.add_raw(icon_key(3, 6, 1991), 0, 0, "ICONICONICON", 0, 21);
     calendar.add_dated(1991, 3, 6, 9, 0, 10, 0, "behind the icon");
-    calendar.add_raw(icon_key(3, 7, 1991), 0, 0, "ICONICONICON", 0, 26);  // no such image
-    calendar.add_raw(icon_key(3, 7, 1991), 0, 0, "ICONICONICON", 0, 3);   // not the first
+    calendar.add_raw(icon_key(3, 7, 1991), 0, 0, "ICONICONICON", 0, 26); // no such image
+    calendar.add_raw(icon_key(3, 7, 1991), 0, 0, "ICONICONICON", 0, 3);  // not the first
     calendar.add_weekly_local(1991, 3, 8, 9, 0, 10, 0, "Fridays");
 
     cell_face f = face(4);
     EXPECT_EQ(f.entry_count, 2);
     EXPECT_TRUE(f.has_entries);
     EXPECT_EQ(f.icon, -1);
-    EXPECT_FALSE(f.weekly);  // a Monday
+    EXPECT_FALSE(f.weekly); // a Monday
     EXPECT_EQ(face(5).entry_count, 10);
 
     f = face(6);
     EXPECT_EQ(f.icon, 21);
-    EXPECT_EQ(f.entry_count, 0);  // the icon cell shows nothing else
+    EXPECT_EQ(f.entry_count, 0); // the icon cell shows nothing else
 
     f = face(7);
     EXPECT_EQ(f.icon, -1);
@@ -296,7 +290,7 @@ TEST_F(CellFaces, EntryCountIconAndWeeklyBand)
     int16_t status = openfiles1();
     EXPECT_EQ(count_day_entries(3, 5, 91), 10);
     EXPECT_EQ(count_day_entries(3, 1, 91), 0);
-    EXPECT_EQ(count_day_entries(3, 5, 79), 0);  // no local time: no key
+    EXPECT_EQ(count_day_entries(3, 5, 79), 0); // no local time: no key
     closefiles(status);
 }
 
@@ -407,8 +401,8 @@ TEST_F(WeekFill, EntriesPerDayWithSaturdayAndSundayTogether)
     ASSERT_EQ(fill.days.size(), 7u);
     EXPECT_FALSE(fill.read_failed);
     EXPECT_EQ(fill.days[0].lines, Lines{"  Monday, March 4 , 1991"});
-    EXPECT_EQ(fill.days[1].lines, (Lines{"  Tuesday, March 5 , 1991", " 2:00p-  3:00p-30 Dentist",
-                                         " 9:30a-N10:30a-120Meeting"}));
+    EXPECT_EQ(fill.days[1].lines,
+              (Lines{"  Tuesday, March 5 , 1991", " 2:00p-  3:00p-30 Dentist", " 9:30a-N10:30a-120Meeting"}));
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(fill.days[i].clear_list, 102 + i);
         EXPECT_EQ(fill.days[i].insert_list, 102 + i);
@@ -420,8 +414,8 @@ TEST_F(WeekFill, EntriesPerDayWithSaturdayAndSundayTogether)
     EXPECT_EQ(fill.days[6].clear_list, 108);
     EXPECT_EQ(fill.days[6].insert_list, 107);
     EXPECT_FALSE(fill.days[6].sorted);
-    EXPECT_EQ(fill.days[6].lines, (Lines{"  Sunday, March 10 , 1991", "11:00a- 12:00p-10 Late brunch",
-                                         " 8:00a-  9:00a-10 Early walk"}));
+    EXPECT_EQ(fill.days[6].lines,
+              (Lines{"  Sunday, March 10 , 1991", "11:00a- 12:00p-10 Late brunch", " 8:00a-  9:00a-10 Early walk"}));
 }
 
 TEST_F(WeekFill, NoStoreEmptiesEveryList)

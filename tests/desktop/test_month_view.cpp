@@ -1,27 +1,27 @@
 // The monthly view, the Select Day dialog and the weekly view, driven
 // through the window system layer on the offscreen platform.
+#include "alarm_service.h"
+#include "desktop/art_gallery.h"
 #include "desktop/cell_painter.h"
 #include "desktop/daily_view.h"
+#include "desktop/find_prompt.h"
 #include "desktop/month_cells.h"
 #include "desktop/month_layout.h"
 #include "desktop/month_select.h"
 #include "desktop/month_view.h"
 #include "desktop/select_day.h"
-#include "desktop/art_gallery.h"
-#include "desktop/find_prompt.h"
 #include "desktop/tovin.h"
 #include "desktop/view_links.h"
 #include "desktop/week_view.h"
-#include "alarm_service.h"
 #include "desktop_fixture.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/localtime.h"
 #include "platform/kernel/sound.h"
 #include "platform/pm/pm.h"
-#include "tests/support/temp_dir.h"
 #include "platform/pm/pm_testing.h"
 #include "platform/pm/resources.h"
 #include "store/calendob.h"
+#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <QColor>
@@ -64,8 +64,8 @@ void settle()
 QImage grab(HWND hwnd)
 {
     static int n = 0;
-    std::string path = (std::filesystem::temp_directory_path() / ("tovin-month-" + std::to_string(getpid()) + "-" +
-                                                                  std::to_string(n++) + ".png"))
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("tovin-month-" + std::to_string(getpid()) + "-" + std::to_string(n++) + ".png"))
                            .string();
     EXPECT_TRUE(pm_test_grab_png(hwnd, path));
     QImage img(QString::fromStdString(path));
@@ -96,8 +96,8 @@ std::string icon_png()
     return path;
 }
 
-const QColor white(255, 255, 255), cyan(0, 255, 255), pink(255, 0, 255), brown(128, 128, 0),
-    dark_red(128, 0, 0), red(255, 0, 0), green(0, 128, 0);
+const QColor white(255, 255, 255), cyan(0, 255, 255), pink(255, 0, 255), brown(128, 128, 0), dark_red(128, 0, 0),
+    red(255, 0, 0), green(0, 128, 0);
 
 class Views : public ::testing::Test {
 protected:
@@ -110,7 +110,7 @@ protected:
         count_store_opens();
         pm_test_clear_message_boxes();
         pm_test_script_message_boxes({});
-            latest_daily_view = 0;
+        latest_daily_view = 0;
         one_day_mode = false;
         monthly_paint = true;
         draw_entry_text = false;
@@ -126,7 +126,7 @@ protected:
         for (HWND view : daily_views)
             WinDestroyWindow(view);
         monthly_view = weekly_view = select_day_dialog = latest_daily_view = 0;
-            pm_test_clear_queue();
+        pm_test_clear_queue();
         WinDestroyMsgQueue(hmq);
         kernel_set_sound_sink({});
         kernel_set_file_open_hook({});
@@ -153,7 +153,7 @@ protected:
         WinSetWindowPos(monthly_view, 0, 0, 0, pm_dialog_units_x(monthly_view, 142),
                         pm_dialog_units_y(monthly_view, 162), SWP_MOVE | SWP_SIZE | SWP_SHOW);
         settle();
-        grab(monthly_view);  // the first paint only validates
+        grab(monthly_view); // the first paint only validates
         settle();
     }
     void open_week()
@@ -222,7 +222,7 @@ protected:
 
 TEST_F(Views, LaysOutTheMonthAndTitlesTheView)
 {
-    show_date(8, 1987);  // 1 August 1987 is a Saturday
+    show_date(8, 1987); // 1 August 1987 is a Saturday
     open_month();
     EXPECT_EQ(title(), "August   1987 '" + file() + "'");
     EXPECT_EQ(first_cell, 6);
@@ -234,7 +234,7 @@ TEST_F(Views, LaysOutTheMonthAndTitlesTheView)
             EXPECT_EQ(text_of(c), std::to_string(id - 5));
         }
     }
-    show_month(monthly_view, 2, 1987);  // Sunday the 1st, 28 days
+    show_month(monthly_view, 2, 1987); // Sunday the 1st, 28 days
     EXPECT_EQ(title(), "February   1987 '" + file() + "'");
     EXPECT_TRUE(WinIsWindowVisible(control(0)));
     EXPECT_EQ(text_of(control(27)), "28");
@@ -327,7 +327,7 @@ TEST_F(Views, SelectDayFieldOpensDaysOfTheShownMonthOnly)
     WinSetDlgItemText(monthly_view, SELECT_DAY_FIELD, "5");
     press(SELECT_DAY_BUTTON);
     EXPECT_EQ(opened, (std::vector<Date>{{4, 5, 91}}));
-    click_day(5);  // already open: a beep, no second view
+    click_day(5); // already open: a beep, no second view
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(beeps(), 1);
     for (const char *text : {"31", "0", "x", ""}) {
@@ -376,7 +376,7 @@ TEST_F(Views, SelectDayDialog)
     open_week();
     WinShowWindow(weekly_view, FALSE);
     WinSendMsg(select_day_dialog, WM_COMMAND, MPFROMSHORT(632), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
-    EXPECT_TRUE(WinIsWindowVisible(weekly_view));  // the main window's Weekly
+    EXPECT_TRUE(WinIsWindowVisible(weekly_view)); // the main window's Weekly
 }
 
 TEST_F(Views, ClockLineFollowsTheTimer)
@@ -464,7 +464,7 @@ TEST_F(Views, MenuCommands)
     };
     command(624);
     EXPECT_EQ(opened, (std::vector<Date>{{3, 4, 91}}));
-    command(631);  // nothing here
+    command(631); // nothing here
     EXPECT_EQ(opened.size(), 1u);
 
     pm_test_script_message_boxes({MBID_CANCEL, MBID_OK});
@@ -540,7 +540,7 @@ TEST_F(Painting, OneStoreOpenPerFullPaintAndOneCellOn4099)
     EXPECT_EQ(thirteen.pixelColor(thirteen.width() / 2, thirteen.height() - 2), white);
     // A cell id that is no day of the month draws nothing.
     spaces = pm_test_presentation_spaces();
-    WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(0), 0);   // before Friday the 1st
+    WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(0), 0); // before Friday the 1st
     WinSendMsg(monthly_view, WM_REPAINT_CELL, MPFROMSHORT(99), 0);
     EXPECT_EQ(pm_test_presentation_spaces(), spaces);
 }
@@ -554,7 +554,7 @@ TEST_F(Painting, CellFaces)
     for (int i = 0; i < 60; ++i)
         calendar.add_dated(1991, 3, 7, 9, 0, 10, 0, "many");
     calendar.add_raw(icon_key(3, 8, 1991), 0, 0, "ICONICONICON", 0, 21);
-    calendar.add_raw(icon_key(3, 11, 1991), 0, 0, "ICONICONICON", 0, 40);  // no such image
+    calendar.add_raw(icon_key(3, 11, 1991), 0, 0, "ICONICONICON", 0, 40); // no such image
     calendar.add_weekly_local(1991, 3, 13, 9, 0, 10, 0, "Wednesdays");
     open_month();
 
@@ -562,15 +562,15 @@ TEST_F(Painting, CellFaces)
     int cx = empty.width(), cy = empty.height();
     ASSERT_GT(cy, 12);
     auto at = [](const QImage &img, int x, int y) { return img.pixelColor(x, img.height() - 1 - y); };
-    EXPECT_EQ(at(empty, cx - 2, 1), white);  // no bar
+    EXPECT_EQ(at(empty, cx - 2, 1), white); // no bar
     EXPECT_EQ(at(empty, cx - 2, cy - 2), white);
-    EXPECT_EQ(at(empty, 0, cy / 2), QColor(0, 0, 0));  // the outline on the left edge
+    EXPECT_EQ(at(empty, 0, cy / 2), QColor(0, 0, 0)); // the outline on the left edge
 
     QImage some = cell_image(5);
     EXPECT_EQ(at(some, cx - 2, 1), cyan);
     EXPECT_EQ(at(some, cx - 2, 3), cyan);
     EXPECT_EQ(at(some, cx - 2, 4), white);
-    EXPECT_EQ(at(some, 0, cy / 2), red);  // a day with entries is drawn in red
+    EXPECT_EQ(at(some, 0, cy / 2), red); // a day with entries is drawn in red
 
     QImage ten = cell_image(6);
     EXPECT_EQ(at(ten, cx - 2, 9), cyan);
@@ -581,7 +581,7 @@ TEST_F(Painting, CellFaces)
 
     QImage icon = cell_image(8);
     EXPECT_EQ(at(icon, 1, 1), green);
-    EXPECT_EQ(at(icon, icon.width() - 1, icon.height() - 1), green);  // no outline, no number
+    EXPECT_EQ(at(icon, icon.width() - 1, icon.height() - 1), green); // no outline, no number
 
     QImage unknown_icon = cell_image(11);
     EXPECT_EQ(at(unknown_icon, cx - 2, cy - 2), white);
@@ -593,7 +593,7 @@ TEST_F(Painting, CellFaces)
     EXPECT_EQ(at(weekly, cx - 2, wcy - 2), pink);
     EXPECT_EQ(at(weekly, cx - 2, 4 * wcy / 5), pink);
     EXPECT_EQ(at(weekly, cx - 2, 4 * wcy / 5 - 1), white);
-    EXPECT_EQ(at(cell_image(20), cx - 2, cy - 2), pink);  // every Wednesday
+    EXPECT_EQ(at(cell_image(20), cx - 2, cy - 2), pink); // every Wednesday
 
     // Today: brown with a dark red number, the bar drawn over it.
     QImage today = cell_image(4);
@@ -669,9 +669,9 @@ TEST_F(WeekView, ListsTheWeekMondayFirst)
     EXPECT_EQ(list(104), Lines{"  Wednesday, March 6 , 1991"});
     EXPECT_EQ(list(105), Lines{"  Thursday, March 7 , 1991"});
     EXPECT_EQ(list(106), Lines{"  Friday, March 8 , 1991"});
-    EXPECT_EQ(list(107), (Lines{"  Saturday, March 9 , 1991", " 8:00a-  9:00a-10 Run", "10:00a- 11:00a-10 Market",
-                                "  Sunday, March 10 , 1991", "11:00a- 12:00p-10 Late brunch",
-                                " 8:00a-  9:00a-10 Early walk"}));
+    EXPECT_EQ(list(107),
+              (Lines{"  Saturday, March 9 , 1991", " 8:00a-  9:00a-10 Run", "10:00a- 11:00a-10 Market",
+                     "  Sunday, March 10 , 1991", "11:00a- 12:00p-10 Late brunch", " 8:00a-  9:00a-10 Early walk"}));
 
     // A Sunday shows the week that begins the next day; a refill replaces
     // every day's lines.
@@ -732,7 +732,7 @@ TEST_F(WeekView, NoStoreEmptiesTheListsAndCommandsGoToTheMainHandler)
     HWND client = WinWindowFromID(weekly_view, FID_CLIENT);
     int month = view_month;
     WinSendMsg(weekly_view, WM_COMMAND, MPFROMSHORT(731), MPFROM2SHORT(CMDSRC_MENU, 0));
-    EXPECT_EQ(view_month, month % 12 + 1);  // the main window's Next Month
+    EXPECT_EQ(view_month, month % 12 + 1); // the main window's Next Month
     (void)client;
 }
 

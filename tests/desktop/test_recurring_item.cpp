@@ -94,8 +94,7 @@ TEST_F(RecurringItem, AddAndEventMakeSecondsOfTheDayRecords)
         // The list is not refreshed by Add.
         EXPECT_TRUE(list_lines(dialog, RECURRING_LIST).empty());
     });
-    EXPECT_EQ(stored(MONDAY + 1),
-              (std::vector<Stored>{{52200, 0, 1, 0, "Call home"}, {52200, 0, 0, 0, "Call home"}}));
+    EXPECT_EQ(stored(MONDAY + 1), (std::vector<Stored>{{52200, 0, 1, 0, "Call home"}, {52200, 0, 0, 0, "Call home"}}));
     EXPECT_EQ(count_alarms(), 0);
 }
 

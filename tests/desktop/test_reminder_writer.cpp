@@ -115,9 +115,8 @@ TEST_F(ReminderWriter, DamagedWeeklyRecordStopsTheWeeklyPart)
     calendar.add_weekly_seconds(5, 8 * 3600, "Before", 1);
     calendar.add_raw(5, 100, 5000000, "Damaged", 0, 1);
     calendar.add_weekly_seconds(5, 9 * 3600, "After", 1);
-    EXPECT_EQ(rewrite_at(local_moment(1991, 3, 14, 1, 0)),
-              "10 0 * * 3 14 91 REMINDER \"Meeting\"\n"
-              "8 0 * * * * *  REMINDER \"Before\"\n");
+    EXPECT_EQ(rewrite_at(local_moment(1991, 3, 14, 1, 0)), "10 0 * * 3 14 91 REMINDER \"Meeting\"\n"
+                                                           "8 0 * * * * *  REMINDER \"Before\"\n");
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].kind, SoundKind::alarm_error);
 }

@@ -60,10 +60,7 @@ protected:
     void find_next() { command(client(), CMD_FIND_NEXT); }
     // Find (621) and set search text (623) come from other programs and
     // keys; Find All from the menu.
-    void post(HWND window, USHORT id)
-    {
-        WinPostMsg(window, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, 0));
-    }
+    void post(HWND window, USHORT id) { WinPostMsg(window, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, 0)); }
     void command(HWND window, USHORT id)
     {
         WinPostMsg(window, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
@@ -157,8 +154,8 @@ TEST_F(Search, FindOnADamagedIndexShowsTheDataFileMessage)
         pm_test_clear_message_boxes();
         find("lunch");
         EXPECT_EQ(opened(), Day{});
-        EXPECT_TRUE(saw_box("Data File Error", std::string(data_file_error_text) + "\nThe index of " +
-                                                   calendar.path() + " is damaged"));
+        EXPECT_TRUE(saw_box("Data File Error",
+                            std::string(data_file_error_text) + "\nThe index of " + calendar.path() + " is damaged"));
     }
 }
 
@@ -221,9 +218,8 @@ TEST_F(Search, ThePrinterAndExportPromptsShareTheDialog)
             HWND menu = WinWindowFromID(prompt, FID_SYSMENU);
             WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof item), MPFROMP(item));
             seen.push_back(item);
-            seen.push_back(WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_SIZE, sizeof item), MPFROMP(item))
-                               ? "Size"
-                               : "");
+            seen.push_back(
+                WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_SIZE, sizeof item), MPFROMP(item)) ? "Size" : "");
             WinSetDlgItemText(prompt, PROMPT_FIELD, "PRN");
             press(prompt, DID_OK);
         });

@@ -54,15 +54,14 @@ TEST_F(SettingsDialogs, MonthlyPaintComesFromTheProfileAndTheOptionsOverrideIt)
         std::vector<std::string> options;
         bool painted;
     } cases[] = {
-        {nullptr, {}, true},      {nullptr, {"-f"}, false}, {nullptr, {"-f-"}, true},
-        {"0", {}, false},         {"0", {"-f"}, false},     {"0", {"-f-"}, true},
-        {"1", {"-f"}, false},
+        {nullptr, {}, true},  {nullptr, {"-f"}, false}, {nullptr, {"-f-"}, true}, {"0", {}, false},
+        {"0", {"-f"}, false}, {"0", {"-f-"}, true},     {"1", {"-f"}, false},
     };
     for (const Case &c : cases) {
         write_profile("PAINTDAY", c.paintday);
         ASSERT_EQ(start(c.options), -1);
-        EXPECT_EQ(monthly_paint, c.painted) << (c.paintday ? c.paintday : "none") << " "
-                                            << (c.options.empty() ? "" : c.options[0]);
+        EXPECT_EQ(monthly_paint, c.painted)
+            << (c.paintday ? c.paintday : "none") << " " << (c.options.empty() ? "" : c.options[0]);
         stop();
         reset_program_flags();
     }
@@ -212,7 +211,7 @@ TEST_F(SettingsDialogs, DailyViewConfigurationRefusesWhatDoesNotBeginWithADigit)
     struct Case {
         const char *location, *width, *length;
     } refused[] = {
-        {"", "325", "425"}, {"400", "", "425"},  {"400", "325", ""},
+        {"", "325", "425"},   {"400", "", "425"},     {"400", "325", ""},
         {"x1", "325", "425"}, {"400", "w325", "425"}, {"400", "325", " 425"},
     };
     in_dialog(CMD_DAILY_VIEW_CONFIGURATION, [&](HWND dialog) {
@@ -285,9 +284,8 @@ TEST_F(SettingsDialogs, FontLinesAreBuiltFromTheFacesMetrics)
             EXPECT_EQ(std::stoi(m[4].str()), metrics.height()) << l;
         }
         // The first line is preselected.
-        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION,
-                                                       MPFROMSHORT(LIT_FIRST), 0)),
-                  0);
+        EXPECT_EQ(
+            (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)), 0);
         save_picture(dialog, "tovin-fonts.png");
         // Help does nothing here.
         pm_test_click(WinWindowFromID(dialog, FONT_HELP_BUTTON));
@@ -333,9 +331,9 @@ TEST_F(SettingsDialogs, SelectStoresTheWholeLineAndTheNextDailyViewUsesItsFace)
     // The chosen line comes preselected; Select without a line keeps the
     // setting, writes it again and preselects nothing the next time.
     in_dialog(CMD_SELECT_FONTS, [&](HWND dialog) {
-        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION,
-                                                       MPFROMSHORT(LIT_FIRST), 0)),
-                  kept);
+        EXPECT_EQ(
+            (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)),
+            kept);
         WinSendDlgItemMsg(dialog, FONT_LIST, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), 0);
         push(dialog, DID_OK);
     });
@@ -344,9 +342,9 @@ TEST_F(SettingsDialogs, SelectStoresTheWholeLineAndTheNextDailyViewUsesItsFace)
     std::string first;
     in_dialog(CMD_SELECT_FONTS, [&](HWND dialog) {
         first = lines(dialog, FONT_LIST).at(0);
-        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION,
-                                                       MPFROMSHORT(LIT_FIRST), 0)),
-                  LIT_NONE);
+        EXPECT_EQ(
+            (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dialog, FONT_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)),
+            LIT_NONE);
         // Enter on a line selects it as Select does.
         WinSendDlgItemMsg(dialog, FONT_LIST, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
         pm_test_key(WinWindowFromID(dialog, FONT_LIST), 0, 0, VK_ENTER);

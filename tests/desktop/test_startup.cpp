@@ -31,9 +31,8 @@ struct Flags {
 
 Flags current_flags()
 {
-    return {twelve_hour_times, draw_entry_text, monthly_paint,  daily_view_coloring,
-            one_day_mode,      roaming_windows, no_monthly_view, minimize_main_window,
-            CALENDOB_close_file_at_write};
+    return {twelve_hour_times, draw_entry_text, monthly_paint,        daily_view_coloring,         one_day_mode,
+            roaming_windows,   no_monthly_view, minimize_main_window, CALENDOB_close_file_at_write};
 }
 
 void PrintTo(const Flags &f, std::ostream *os)
@@ -439,8 +438,8 @@ TEST_F(Startup, TheMainWindowShowsItsNineMenusInRows)
     std::vector<std::string> shown;
     for (auto &row : rows)
         shown.insert(shown.end(), row.begin(), row.end());
-    EXPECT_EQ(shown, (std::vector<std::string>{"File", "Search", "Views", "Window", "Options", "Alarm", "Month",
-                                                "Exit", "F1=Help"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"File", "Search", "Views", "Window", "Options", "Alarm", "Month", "Exit",
+                                               "F1=Help"}));
     EXPECT_EQ(rows.size(), 2u) << "at the template's width of 142 dialog units";
 }
 

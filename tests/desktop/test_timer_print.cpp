@@ -70,7 +70,7 @@ protected:
     void set_fields(const timer_fields &values)
     {
         const USHORT ids[8] = {HOUR_FIELD,  MINUTE_FIELD, WEEK_OF_MONTH_FIELD, WEEKDAY_FIELD,
-                               MONTH_FIELD, DAY_FIELD,    YEAR_FIELD, COMMAND_FIELD};
+                               MONTH_FIELD, DAY_FIELD,    YEAR_FIELD,          COMMAND_FIELD};
         for (size_t i = 0; i < 8; ++i)
             WinSetDlgItemText(dialog, ids[i], values[i].c_str());
     }
@@ -90,8 +90,8 @@ TEST(TimerLines, BuildAndSplit)
     };
     for (const Case &c : std::vector<Case>{
              {"0 12 * * * * * REMINDER \"Lunch\" ", {"0", "12", "*", "*", "*", "*", "*", "REMINDER \"Lunch\""}},
-             {"5\t6 first monday may 3 1991  backup\tnow", {"5", "6", "first", "monday", "may", "3", "1991",
-                                                             "backup now"}},
+             {"5\t6 first monday may 3 1991  backup\tnow",
+              {"5", "6", "first", "monday", "may", "3", "1991", "backup now"}},
              {"  7 8 * * * * * x", {"7", "8", "*", "*", "*", "*", "*", "x"}},
              // Short lines give the words they have, nothing past their end.
              {"0 12 *", {"0", "12", "*", "", "", "", "", ""}},
@@ -133,11 +133,10 @@ TEST_F(TimerCenter, ModesHideTheirListsAndFixThemToAStar)
 {
     open();
     // Minute, hour, day, month, weekday, week of month, year.
-    const USHORT lists[7] = {MINUTE_PICK,  HOUR_PICK, DAY_PICK, MONTH_PICK,
-                             WEEKDAY_PICK, WEEK_OF_MONTH_PICK, YEAR_PICK};
+    const USHORT lists[7] = {MINUTE_PICK, HOUR_PICK, DAY_PICK, MONTH_PICK, WEEKDAY_PICK, WEEK_OF_MONTH_PICK, YEAR_PICK};
     const char *hidden[9] = {".......", "HHHHHHH", ".HHHHHH", "..HHHHH", "..HH.HH",
                              "...HHHH", "..HH..H", "....HHH", "..H...H"};
-    select_item(dialog, MINUTE_PICK, 7); // 30
+    select_item(dialog, MINUTE_PICK, 7);  // 30
     select_item(dialog, WEEKDAY_PICK, 2); // tuesday
     for (int mode = 1; mode < 9; ++mode) {
         select_item(dialog, MODE_PICK, SHORT(mode));
@@ -170,8 +169,7 @@ TEST_F(TimerCenter, OneTimeTakesTheClock)
     for (USHORT id : ids)
         values.push_back(field(dialog, id));
     EXPECT_EQ(values, (std::vector<std::string>{"14", "7", "*", "*", "may", "3", "1991"}));
-    for (USHORT list : {MINUTE_PICK, HOUR_PICK, DAY_PICK, MONTH_PICK, WEEKDAY_PICK,
-                        WEEK_OF_MONTH_PICK, YEAR_PICK})
+    for (USHORT list : {MINUTE_PICK, HOUR_PICK, DAY_PICK, MONTH_PICK, WEEKDAY_PICK, WEEK_OF_MONTH_PICK, YEAR_PICK})
         EXPECT_TRUE(visible(list));
 }
 
@@ -183,8 +181,7 @@ TEST_F(TimerCenter, ProgramAndRemindBuildLinesAndAMissingFieldSoundsTheAlarm)
     push(dialog, REMIND_BUTTON);
     EXPECT_EQ(list_items(dialog, SCHEDULE_LIST),
               (std::vector<std::string>{"9 30 * * * * * Lunch ", "9 30 * * * * * REMINDER \"Lunch\" "}));
-    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, SCHEDULE_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)),
-              1);
+    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, SCHEDULE_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)), 1);
 
     WinSetDlgItemText(dialog, COMMAND_FIELD, "");
     int alarms = count_alarms();
@@ -316,8 +313,8 @@ TEST_F(TimerCenter, GastomirReadsTheWrittenFile)
     push(dialog, PROGRAM_BUTTON);
     push(dialog, DID_OK);
     // Friday, 3 May 1991.
-    Child gastomir = spawn({GASTOMIR_PROGRAM, "-m5", "-d3", "-y91", "-w5"}, dir.path(),
-                           {{"DPATH", schedules}, {"TZ", "UTC"}});
+    Child gastomir =
+        spawn({GASTOMIR_PROGRAM, "-m5", "-d3", "-y91", "-w5"}, dir.path(), {{"DPATH", schedules}, {"TZ", "UTC"}});
     ASSERT_EQ(gastomir.wait(), 0) << gastomir.err();
     std::string listed = read_text(dir.file("$tovin$.$$$"));
     EXPECT_NE(listed.find("Lunch"), std::string::npos) << listed;
@@ -375,12 +372,13 @@ TEST_F(PrintDialogs, MonthsOkRunsTheScriptDetachedWithThePort)
     EXPECT_EQ(field(dialog, PRINT_YEAR_FIELD), "1991");
     EXPECT_EQ(field(dialog, PRINTER_FIELD), "LPT2");
     EXPECT_EQ(field(dialog, BRODEX_OPTIONS_FIELD), "PS ON lp for user host localhost");
-    WinSetDlgItemText(dialog, END_MONTH_FIELD, " 007 ");  // blanks around, at most four characters
+    WinSetDlgItemText(dialog, END_MONTH_FIELD, " 007 "); // blanks around, at most four characters
     push(dialog, DID_OK);
     ASSERT_EQ(run_commands.size(), 1u);
     EXPECT_TRUE(run_commands[0].detached);
     EXPECT_EQ(last_stages(), (std::vector<std::vector<std::string>>{{"wimsel.cmd", "5", "7", "1991", "LPT2"}}));
-    EXPECT_TRUE(saw_box("detach wimsel.cmd 5 7 1991 LPT2", "The process to create the Postscript calendar has been initiated. "));
+    EXPECT_TRUE(saw_box("detach wimsel.cmd 5 7 1991 LPT2",
+                        "The process to create the Postscript calendar has been initiated. "));
     EXPECT_EQ(profile_text("BEGIN_MONTH"), "5");
     EXPECT_EQ(profile_text("END_MONTH"), "7");
     EXPECT_EQ(profile_text("PRINT_YEAR"), "1991");
@@ -583,10 +581,10 @@ TEST_F(TimerCenter, TheMenusOpenTheDialogs)
     WinRegisterClass(hab, "DialogCanceller", cancel_proc, 0, 0);
     HWND canceller =
         WinCreateWindow(HWND_OBJECT, "DialogCanceller", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
-    for (auto [id, title] : std::vector<std::pair<USHORT, std::string>>{
-             {CMD_CONTROL_CENTER, "Timer Control Center"},
-             {CMD_PRINT_MONTHLY, "Postscript Printing Facility"},
-             {CMD_PRINT_DAILY, "Postscript Printing Facility"}}) {
+    for (auto [id, title] :
+         std::vector<std::pair<USHORT, std::string>>{{CMD_CONTROL_CENTER, "Timer Control Center"},
+                                                     {CMD_PRINT_MONTHLY, "Postscript Printing Facility"},
+                                                     {CMD_PRINT_DAILY, "Postscript Printing Facility"}}) {
         seen_title.clear();
         ASSERT_TRUE(pm_test_pick_menu(main_frame, id));
         WinPostMsg(canceller, WM_USER, 0, 0);

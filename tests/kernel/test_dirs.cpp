@@ -20,10 +20,10 @@ TEST(DirectoryWalk, PatternsMatchWithoutRegardToCase)
         const char *pattern, *name;
         bool match;
     } cases[] = {
-        {"*.CAL", "tovin.cal", true},  {"*.CAL", "Work.Cal", true},  {"*.CAL", "tovin.ind", false},
-        {"*.CAL", "cal", false},       {"*.*", "README", true},       {"*.*", "a.b.c", true},
-        {"*", "anything", true},       {"T?VIN.*", "tovin.cal", true}, {"T?VIN.*", "tvin.cal", false},
-        {"*A*B", "xxaxxb", true},      {"*A*B", "xxaxxbx", false},    {"WORK", "work", true},
+        {"*.CAL", "tovin.cal", true}, {"*.CAL", "Work.Cal", true},    {"*.CAL", "tovin.ind", false},
+        {"*.CAL", "cal", false},      {"*.*", "README", true},        {"*.*", "a.b.c", true},
+        {"*", "anything", true},      {"T?VIN.*", "tovin.cal", true}, {"T?VIN.*", "tvin.cal", false},
+        {"*A*B", "xxaxxb", true},     {"*A*B", "xxaxxbx", false},     {"WORK", "work", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(kernel_name_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The 266-byte attach layout: host from 0, path from 128.
-std::string nfs_data(const std::string &host, const std::string &path, size_t length = 266) {
+std::string nfs_data(const std::string &host, const std::string &path, size_t length = 266)
+{
     std::string data(length, '\0');
     data.replace(0, host.size(), host);
     data[host.size() + 1] = char(0xFF);
@@ -28,7 +29,8 @@ std::string nfs_data(const std::string &host, const std::string &path, size_t le
     return data;
 }
 
-int attach(const char *drive, const std::string &data, const char *fsd = "nfs") {
+int attach(const char *drive, const std::string &data, const char *fsd = "nfs")
+{
     return DosFSAttach(drive, fsd, data.data(), data.size(), FS_ATTACH);
 }
 int detach(const char *drive) { return DosFSAttach(drive, "nfs", nullptr, 0, FS_DETACH); }
@@ -41,7 +43,8 @@ protected:
     std::vector<std::string> commands;
     std::optional<int> mount_result = 0, umount_result = 0;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         env.set("XDG_STATE_HOME", state);
         unsetenv("TOVIN_NFS_MOUNT");
         kernel_set_command_hook([this](const CommandLine &c) -> std::optional<int> {
@@ -49,14 +52,16 @@ protected:
             return c.stages[0][0] == "mount" ? mount_result : umount_result;
         });
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         kernel_set_command_hook({});
         unsetenv("TOVIN_NFS_MOUNT");
     }
     std::string drives() const { return state + "/tovin/drives"; }
 };
 
-TEST_F(FsAttach, TheRecordIsWhatTheQueryReports) {
+TEST_F(FsAttach, TheRecordIsWhatTheQueryReports)
+{
     ASSERT_EQ(attach("x:", nfs_data("srv", "/export/projects")), 0);
     fs_attachment a;
     ASSERT_EQ(DosQFSAttach("X:", a), 0);
@@ -74,7 +79,8 @@ TEST_F(FsAttach, TheRecordIsWhatTheQueryReports) {
     EXPECT_EQ(detach("X:"), FS_ERROR_INVALID_DRIVE);
 }
 
-TEST_F(FsAttach, Refusals) {
+TEST_F(FsAttach, Refusals)
+{
     EXPECT_EQ(attach("X:", nfs_data("srv", "/p"), "hpfs"), FS_ERROR_INVALID_FSD_NAME);
     EXPECT_EQ(attach("XY:", nfs_data("srv", "/p")), FS_ERROR_INVALID_DRIVE);
     EXPECT_EQ(attach("X", nfs_data("srv", "/p")), FS_ERROR_INVALID_DRIVE);
@@ -90,7 +96,8 @@ TEST_F(FsAttach, Refusals) {
     EXPECT_FALSE(fs::exists(drives() + "/X"));
 }
 
-TEST_F(FsAttach, MountingLeadsTheDrivesPathsIntoTheExport) {
+TEST_F(FsAttach, MountingLeadsTheDrivesPathsIntoTheExport)
+{
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting is for root only";
     setenv("TOVIN_NFS_MOUNT", "1", 1);
@@ -111,7 +118,8 @@ TEST_F(FsAttach, MountingLeadsTheDrivesPathsIntoTheExport) {
     EXPECT_FALSE(fs::exists(dir));
 }
 
-TEST_F(FsAttach, AFailedMountAttachesNothing) {
+TEST_F(FsAttach, AFailedMountAttachesNothing)
+{
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting is for root only";
     setenv("TOVIN_NFS_MOUNT", "1", 1);
@@ -124,7 +132,8 @@ TEST_F(FsAttach, AFailedMountAttachesNothing) {
 
 // The machine's mount and umount come from PATH, never from the current
 // directory, whatever files of those names it holds.
-TEST_F(FsAttach, MountingRunsTheMachinesMountFromPath) {
+TEST_F(FsAttach, MountingRunsTheMachinesMountFromPath)
+{
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting is for root only";
     kernel_set_command_hook({});

@@ -29,10 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void write(const std::string &path, const std::string &text)
-{
-    std::ofstream(path) << text;
-}
+void write(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
 std::string read(const std::string &path)
 {
@@ -288,8 +285,12 @@ TEST(Files, UpdateLeavesWhatHoldsTheContent)
         const char *wanted;
         mode_t mode;
     };
-    const Case cases[] = {{"line\n", "Line\n", 0}, {"line\n", "line\nmore\n", 0}, {"line\nmore\n", "line\n", 0},
-                          {"", "x", 0},             {"x", "", 0},                    {"same", "same", 0604}};
+    const Case cases[] = {{"line\n", "Line\n", 0},
+                          {"line\n", "line\nmore\n", 0},
+                          {"line\nmore\n", "line\n", 0},
+                          {"", "x", 0},
+                          {"x", "", 0},
+                          {"same", "same", 0604}};
     for (const Case &c : cases) {
         ASSERT_TRUE(kernel_write_file_atomic(f, c.held));
         if (c.mode)
@@ -354,9 +355,8 @@ TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
                            "AAA3BBB,J60/0,J300/24"};
     auto same = [](const struct tm &a, const struct tm &b) {
         return a.tm_sec == b.tm_sec && a.tm_min == b.tm_min && a.tm_hour == b.tm_hour && a.tm_mday == b.tm_mday &&
-               a.tm_mon == b.tm_mon && a.tm_year == b.tm_year && a.tm_wday == b.tm_wday &&
-               a.tm_yday == b.tm_yday && a.tm_isdst == b.tm_isdst && a.tm_gmtoff == b.tm_gmtoff &&
-               std::string(a.tm_zone) == b.tm_zone;
+               a.tm_mon == b.tm_mon && a.tm_year == b.tm_year && a.tm_wday == b.tm_wday && a.tm_yday == b.tm_yday &&
+               a.tm_isdst == b.tm_isdst && a.tm_gmtoff == b.tm_gmtoff && std::string(a.tm_zone) == b.tm_zone;
     };
     for (const char *zone : zones) {
         SCOPED_TRACE(zone);
@@ -390,7 +390,8 @@ TEST(LocalTime, DayCacheAgreesWithEveryConversionAcrossChanges)
         local_time_cache cache;
         int wrong = 0;
         for (int32_t v : values) {
-            struct tm want {}, got {};
+            struct tm want {
+            }, got{};
             bool ok = os2_localtime(v, &want);
             ASSERT_EQ(cache.convert(v, &got), ok) << v;
             if (ok && !same(want, got) && ++wrong < 5)
@@ -523,9 +524,14 @@ TEST(Command, PrinterDevicesPrintThroughLp)
     ::chmod(d.file("lpstat").c_str(), 0755);
     ::setenv("PATH", (d.path() + ":" + old_path).c_str(), 1);
 
-    for (auto [name, device] : std::vector<std::pair<const char *, bool>>{
-             {"LPT1", true}, {"lpt9", true}, {"PRN", true}, {"prn", true},
-             {"LPT0", false}, {"LPT10", false}, {"lpt1.txt", false}, {"printer", false}})
+    for (auto [name, device] : std::vector<std::pair<const char *, bool>>{{"LPT1", true},
+                                                                          {"lpt9", true},
+                                                                          {"PRN", true},
+                                                                          {"prn", true},
+                                                                          {"LPT0", false},
+                                                                          {"LPT10", false},
+                                                                          {"lpt1.txt", false},
+                                                                          {"printer", false}})
         EXPECT_EQ(kernel_is_printer_device(name), device) << name;
 
     auto c = kernel_command({"printf", "one"});

@@ -23,7 +23,8 @@ FILE *log_file;
 // library's own bounds are what the tests see.
 bool_t xdr_wide_string(XDR *xdrs, char **text) { return xdr_string(xdrs, text, 8192); }
 
-void dispatch(svc_req *request, SVCXPRT *transport) {
+void dispatch(svc_req *request, SVCXPRT *transport)
+{
     if (request->rq_proc != 0) {
         svcerr_noproc(transport);
         return;
@@ -52,14 +53,16 @@ void dispatch(svc_req *request, SVCXPRT *transport) {
     svc_sendreply(transport, reinterpret_cast<xdrproc_t>(xdr_wide_string), reinterpret_cast<char *>(&reply));
 }
 
-void stop(int) {
+void stop(int)
+{
     pmap_unset(PROG, VERS);
     _exit(0);
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc < 2)
         return 2;
     log_file = std::fopen(argv[1], "a");

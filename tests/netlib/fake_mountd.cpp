@@ -22,7 +22,8 @@ std::vector<exportnode> nodes;
 
 xdrproc_t void_proc() { return reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)); }
 
-void dispatch(svc_req *request, SVCXPRT *transport) {
+void dispatch(svc_req *request, SVCXPRT *transport)
+{
     switch (request->rq_proc) {
     case MOUNTPROC_NULL:
         svc_sendreply(transport, void_proc(), nullptr);
@@ -57,14 +58,16 @@ void dispatch(svc_req *request, SVCXPRT *transport) {
     }
 }
 
-void stop(int) {
+void stop(int)
+{
     pmap_unset(MOUNTPROG, version);
     _exit(0);
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc < 2)
         return 2;
     log_file = std::fopen(argv[1], "a");

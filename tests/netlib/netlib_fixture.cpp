@@ -19,7 +19,8 @@ extern char **environ;
 
 namespace {
 
-template <typename F> void bind_symbol(void *handle, const char *name, F &f) {
+template <typename F> void bind_symbol(void *handle, const char *name, F &f)
+{
     f = reinterpret_cast<F>(dlsym(handle, name));
     if (!f)
         ADD_FAILURE() << "libroskel.so lacks " << name;
@@ -27,7 +28,8 @@ template <typename F> void bind_symbol(void *handle, const char *name, F &f) {
 
 } // namespace
 
-const Roskel &roskel() {
+const Roskel &roskel()
+{
     static Roskel r = [] {
         Roskel l;
         l.handle = dlopen(ROSKEL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -50,20 +52,22 @@ const Roskel &roskel() {
     return r;
 }
 
-std::string read_file(const std::string &path) {
+std::string read_file(const std::string &path)
+{
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void write_file(const std::string &path, const std::string &text) {
+void write_file(const std::string &path, const std::string &text)
+{
     std::ofstream out(path, std::ios::trunc);
     out << text;
 }
 
-void Peer::start(const std::vector<std::string> &argv, unsigned long program, unsigned long version,
-                 int protocol) {
+void Peer::start(const std::vector<std::string> &argv, unsigned long program, unsigned long version, int protocol)
+{
     stop();
     std::vector<char *> args;
     for (auto &a : argv)
@@ -83,7 +87,8 @@ void Peer::start(const std::vector<std::string> &argv, unsigned long program, un
     FAIL() << argv[0] << " did not register";
 }
 
-void Peer::stop() {
+void Peer::stop()
+{
     if (pid_ <= 0)
         return;
     kill(pid_, SIGTERM);
@@ -92,7 +97,8 @@ void Peer::stop() {
     pid_ = -1;
 }
 
-int open_descriptors() {
+int open_descriptors()
+{
     int n = 0;
     if (DIR *d = opendir("/proc/self/fd")) {
         while (readdir(d))

@@ -42,8 +42,7 @@ public:
     ~Peer() { stop(); }
     // Starts the program and waits until the port mapper lists `program`
     // and `version`.
-    void start(const std::vector<std::string> &argv, unsigned long program, unsigned long version,
-               int protocol);
+    void start(const std::vector<std::string> &argv, unsigned long program, unsigned long version, int protocol);
     void stop();
     bool running() const { return pid_ > 0; }
 

@@ -25,7 +25,8 @@ struct Answer {
     std::string text;
 };
 
-Answer query(const char *host, const std::string &request) {
+Answer query(const char *host, const std::string &request)
+{
     char answer[ROSKEL_ANSWER_SIZE + 16];
     std::memset(answer, 0x5A, sizeof answer);
     int16_t result = roskel().query_db_server(host, request.c_str(), answer);
@@ -38,7 +39,8 @@ Answer query(const char *host, const std::string &request) {
 const Answer error_answer{1, "ERROR"};
 
 bool operator==(const Answer &a, const Answer &b) { return a.result == b.result && a.text == b.text; }
-std::ostream &operator<<(std::ostream &o, const Answer &a) {
+std::ostream &operator<<(std::ostream &o, const Answer &a)
+{
     return o << a.result << " \"" << (a.text.size() > 40 ? a.text.substr(0, 40) + "..." : a.text) << "\" ("
              << a.text.size() << ")";
 }
@@ -49,11 +51,13 @@ protected:
     Peer server;
     std::string log = dir.file("db.log");
 
-    void SetUp() override {
+    void SetUp() override
+    {
         signal(SIGPIPE, SIG_DFL); // a write to a reset connection would end the test
         server.start({FAKE_DBSRV, log}, VENDOR_PROG, VENDOR_VERS, IPPROTO_TCP);
     }
-    size_t calls() const {
+    size_t calls() const
+    {
         std::string text = read_file(log);
         size_t n = 0;
         for (size_t at = text.find("CALL"); at != std::string::npos; at = text.find("CALL", at + 1))
@@ -62,7 +66,8 @@ protected:
     }
 };
 
-TEST_F(Query, RoundTrip) {
+TEST_F(Query, RoundTrip)
+{
     EXPECT_EQ(query("dbhost", "select 1"), (Answer{0, "select 1"}));
     EXPECT_EQ(query("127.0.0.3", "by address"), (Answer{0, "by address"}));
     EXPECT_EQ(query("dbhost", ""), (Answer{0, ""})) << "an empty request is an empty string";
@@ -71,12 +76,14 @@ TEST_F(Query, RoundTrip) {
     EXPECT_EQ(query("dbhost", longest), (Answer{0, longest}));
 }
 
-TEST_F(Query, AnswerBounds) {
+TEST_F(Query, AnswerBounds)
+{
     EXPECT_EQ(query("dbhost", "answer:1024"), (Answer{0, std::string(1024, 'x')}));
     EXPECT_EQ(query("dbhost", "answer:1025"), error_answer);
 }
 
-TEST_F(Query, TextsThatDoNotFitAreRefusedWithoutACall) {
+TEST_F(Query, TextsThatDoNotFitAreRefusedWithoutACall)
+{
     size_t before = calls();
     EXPECT_EQ(query("dbhost", std::string(1024, 'r')), error_answer);
     EXPECT_EQ(query(std::string(256, 'h').c_str(), "select 1"), error_answer);
@@ -84,21 +91,24 @@ TEST_F(Query, TextsThatDoNotFitAreRefusedWithoutACall) {
     EXPECT_EQ(calls(), before);
 }
 
-TEST_F(Query, UnknownHostsAndAddressesWithoutAReverseEntry) {
+TEST_F(Query, UnknownHostsAndAddressesWithoutAReverseEntry)
+{
     size_t before = calls();
     EXPECT_EQ(query("nosuchhost", "select 1"), error_answer);
     EXPECT_EQ(query("127.0.0.77", "select 1"), error_answer); // loopback, but no name
     EXPECT_EQ(calls(), before);
 }
 
-TEST_F(Query, ServerFailures) {
+TEST_F(Query, ServerFailures)
+{
     EXPECT_EQ(query("dbhost", "void"), error_answer);
     EXPECT_EQ(query("dbhost", "noproc"), error_answer);
     server.stop(); // no port mapper entry any more
     EXPECT_EQ(query("dbhost", "select 1"), error_answer);
 }
 
-TEST_F(Query, ThreadsDoNotInterfere) {
+TEST_F(Query, ThreadsDoNotInterfere)
+{
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -119,7 +129,8 @@ TEST_F(Query, ThreadsDoNotInterfere) {
 class Listener {
 public:
     enum Mode { reset_at_once, reset_after_request, never_answer };
-    explicit Listener(Mode mode) : mode_(mode) {
+    explicit Listener(Mode mode) : mode_(mode)
+    {
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -132,7 +143,8 @@ public:
         registered_ = pmap_set(VENDOR_PROG, VENDOR_VERS, IPPROTO_TCP, ntohs(a.sin_port));
         thread_ = std::thread([this] { serve(); });
     }
-    ~Listener() {
+    ~Listener()
+    {
         stop_ = true;
         thread_.join();
         for (int c : held_)
@@ -143,7 +155,8 @@ public:
     bool registered() const { return registered_; }
 
 private:
-    void serve() {
+    void serve()
+    {
         while (!stop_) {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0)
@@ -172,7 +185,8 @@ private:
     std::thread thread_;
 };
 
-TEST_F(Query, AResetConnectionLeavesTheCallerAlive) {
+TEST_F(Query, AResetConnectionLeavesTheCallerAlive)
+{
     server.stop();
     for (auto mode : {Listener::reset_at_once, Listener::reset_after_request}) {
         Listener listener(mode);
@@ -184,7 +198,8 @@ TEST_F(Query, AResetConnectionLeavesTheCallerAlive) {
     }
 }
 
-TEST_F(Query, SlowServerGivesUpAfterTwentySeconds) {
+TEST_F(Query, SlowServerGivesUpAfterTwentySeconds)
+{
     server.stop();
     Listener listener(Listener::never_answer);
     ASSERT_TRUE(listener.registered());

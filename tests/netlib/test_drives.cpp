@@ -3,11 +3,11 @@
 #include "tests/netlib/netlib_fixture.h"
 #include "tests/support/scoped_env.h"
 
-#include <netinet/in.h>
 #include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <cstring>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +21,8 @@ protected:
     Peer mountd;
     std::string log = dir.file("mountd.log");
 
-    void SetUp() override {
+    void SetUp() override
+    {
         env.set("XDG_STATE_HOME", dir.file("state"));
         for (const char *v : {"UNIX.UID", "UNIX_UID", "UNIX.GID", "UNIX_GID", "ROSKEL_TEST_STACK_VERSION"})
             unsetenv(v);
@@ -29,7 +30,8 @@ protected:
     }
     void TearDown() override { mountd.stop(); }
 
-    void start_mountd(std::vector<std::string> exports, const char *version = "1") {
+    void start_mountd(std::vector<std::string> exports, const char *version = "1")
+    {
         std::vector<std::string> argv = {FAKE_MOUNTD, log, "--version", version};
         argv.insert(argv.end(), exports.begin(), exports.end());
         mountd.start(argv, MOUNTPROG, std::strtoul(version, nullptr, 10), IPPROTO_UDP);
@@ -39,7 +41,8 @@ protected:
     bool attached(char letter) const { return std::filesystem::exists(record_file(letter)); }
 
     // A field of the drive's record.
-    std::string field(char letter, const std::string &key) const {
+    std::string field(char letter, const std::string &key) const
+    {
         std::istringstream in(read_file(record_file(letter)));
         std::string line;
         while (std::getline(in, line))
@@ -47,7 +50,8 @@ protected:
                 return line.substr(key.size() + 1);
         return "(none)";
     }
-    std::vector<uint8_t> attach_data(char letter) const {
+    std::vector<uint8_t> attach_data(char letter) const
+    {
         std::string hex = field(letter, "data");
         std::vector<uint8_t> bytes;
         for (size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -55,20 +59,21 @@ protected:
         return bytes;
     }
     std::string mountd_log() const { return read_file(log); }
-    std::string credential() const {
-        return "uid=" + std::to_string(getuid()) + " gid=" + std::to_string(getgid()) +
-               " host=kestrel.example.org";
+    std::string credential() const
+    {
+        return "uid=" + std::to_string(getuid()) + " gid=" + std::to_string(getgid()) + " host=kestrel.example.org";
     }
 };
 
-void put_le32(std::vector<uint8_t> &v, size_t at, int32_t value) {
+void put_le32(std::vector<uint8_t> &v, size_t at, int32_t value)
+{
     for (int i = 0; i < 4; ++i)
         v[at + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
 }
 
 // The whole record, with the bytes the layouts leave open as zeros.
-std::vector<uint8_t> layout(int version, const std::string &host, const std::string &path, int32_t uid,
-                            int32_t gid) {
+std::vector<uint8_t> layout(int version, const std::string &host, const std::string &path, int32_t uid, int32_t gid)
+{
     std::vector<uint8_t> v(version == 12 ? 258 : 266, 0);
     std::memcpy(v.data(), host.data(), host.size());
     v[host.size() + 1] = 0xFF;
@@ -83,7 +88,8 @@ std::vector<uint8_t> layout(int version, const std::string &host, const std::str
     return v;
 }
 
-TEST_F(Drives, TheResourceNamesAnExportByItsLastComponent) {
+TEST_F(Drives, TheResourceNamesAnExportByItsLastComponent)
+{
     struct Case {
         const char *resource;
         std::string attached;
@@ -92,11 +98,11 @@ TEST_F(Drives, TheResourceNamesAnExportByItsLastComponent) {
     const Case cases[] = {
         {"\\\\srv\\PROJECTS", "/export/projects", true}, // case does not matter
         {"\\\\srv\\projects2", "/export/Projects2", true},
-        {"x/y/shared", "/home/users/Shared", true},      // "/" separates too
-        {"\\\\srv\\nothere", "\\\\srv\\nothere", true},  // no such export: the text itself
-        {"\\\\srv\\data", "\\\\srv\\data", true},        // "/srv/data/" names nothing
-        {"\\\\srv\\", "\\\\srv\\", false},               // an empty last component matches nothing
-        {"projects", "projects", false},                 // no separator: a literal path
+        {"x/y/shared", "/home/users/Shared", true},     // "/" separates too
+        {"\\\\srv\\nothere", "\\\\srv\\nothere", true}, // no such export: the text itself
+        {"\\\\srv\\data", "\\\\srv\\data", true},       // "/srv/data/" names nothing
+        {"\\\\srv\\", "\\\\srv\\", false},              // an empty last component matches nothing
+        {"projects", "projects", false},                // no separator: a literal path
     };
     for (const Case &c : cases) {
         write_file(log, "");
@@ -106,12 +112,12 @@ TEST_F(Drives, TheResourceNamesAnExportByItsLastComponent) {
         EXPECT_EQ(mountd_log().find("EXPORT") != std::string::npos, c.asks_exports) << c.resource;
         EXPECT_EQ(roskel().drop_resource("P:"), 0);
         EXPECT_FALSE(attached('P'));
-        EXPECT_NE(mountd_log().find("UMNT " + c.attached + " " + credential()), std::string::npos)
-            << mountd_log();
+        EXPECT_NE(mountd_log().find("UMNT " + c.attached + " " + credential()), std::string::npos) << mountd_log();
     }
 }
 
-TEST_F(Drives, TheVersion2RecordCarriesTheIdsAfterThePath) {
+TEST_F(Drives, TheVersion2RecordCarriesTheIdsAfterThePath)
+{
     EXPECT_EQ(roskel().use_resource("srv", "\\\\srv\\projects", "q:"), 0);
     EXPECT_EQ(attach_data('Q'), layout(2, "srv", "/export/projects", -2, -2));
 
@@ -129,7 +135,8 @@ TEST_F(Drives, TheVersion2RecordCarriesTheIdsAfterThePath) {
     }
 }
 
-TEST_F(Drives, TheVersion12RecordPacksTheIdsAfterTheHost) {
+TEST_F(Drives, TheVersion12RecordPacksTheIdsAfterTheHost)
+{
     setenv("ROSKEL_TEST_STACK_VERSION", "1.2", 1);
     setenv("UNIX_UID", "500", 1);
     EXPECT_EQ(roskel().use_resource("srv", "\\\\srv\\projects", "T:"), 0);
@@ -145,7 +152,8 @@ TEST_F(Drives, TheVersion12RecordPacksTheIdsAfterTheHost) {
     EXPECT_FALSE(attached('V'));
 }
 
-TEST_F(Drives, NamesThatDoNotFitTheRecordAreRefused) {
+TEST_F(Drives, NamesThatDoNotFitTheRecordAreRefused)
+{
     std::string host125(125, 'h'), host126(126, 'h'), host117(117, 'k'), host118(118, 'k');
     for (auto *h : {&host125, &host126, &host117, &host118})
         add_host("127.0.0.2 " + *h);
@@ -165,7 +173,8 @@ TEST_F(Drives, NamesThatDoNotFitTheRecordAreRefused) {
     EXPECT_FALSE(attached('I'));
 }
 
-TEST_F(Drives, RefusalsAttachNothing) {
+TEST_F(Drives, RefusalsAttachNothing)
+{
     struct Case {
         const char *host;
         const char *resource;
@@ -198,21 +207,24 @@ TEST_F(Drives, RefusalsAttachNothing) {
     EXPECT_FALSE(attached('J'));
 }
 
-TEST_F(Drives, ALetterAttachedTwiceKeepsTheFirst) {
+TEST_F(Drives, ALetterAttachedTwiceKeepsTheFirst)
+{
     EXPECT_EQ(roskel().use_resource("srv", "\\\\srv\\projects", "K:"), 0);
     EXPECT_EQ(roskel().use_resource("srv", "\\\\srv\\shared", "K:"), 85);
     EXPECT_EQ(field('K', "report"), "srv:/export/projects");
     EXPECT_EQ(roskel().use_resource("srv", "lit", "C:"), 85) << "C: is the home directory";
 }
 
-TEST_F(Drives, DropOfADriveNeverAttachedDoesNothing) {
+TEST_F(Drives, DropOfADriveNeverAttachedDoesNothing)
+{
     for (const char *drive : {"L:", "l:", "L", "", "9:"})
         EXPECT_EQ(roskel().drop_resource(drive), 0) << drive;
     EXPECT_EQ(roskel().drop_resource(nullptr), 0);
     EXPECT_EQ(mountd_log(), "");
 }
 
-TEST_F(Drives, DropActsOnlyOnAnNfsReportNamingHostAndPath) {
+TEST_F(Drives, DropActsOnlyOnAnNfsReportNamingHostAndPath)
+{
     std::filesystem::create_directories(dir.file("state/tovin/drives"));
     // An unreadable record: the query's error, and the record stays.
     write_file(record_file('M'), "garbage\n");
@@ -227,7 +239,8 @@ TEST_F(Drives, DropActsOnlyOnAnNfsReportNamingHostAndPath) {
     EXPECT_EQ(mountd_log(), "") << "an unmount went out";
 }
 
-TEST_F(Drives, DropAnnouncesTheUnmountEvenWhenTheServerIsGone) {
+TEST_F(Drives, DropAnnouncesTheUnmountEvenWhenTheServerIsGone)
+{
     EXPECT_EQ(roskel().use_resource("srv", "\\\\srv\\projects", "O:"), 0);
     mountd.stop();
     EXPECT_EQ(roskel().drop_resource("O:"), 0); // the unmount's failure is not used

@@ -15,14 +15,16 @@ namespace {
 struct UdpSocket {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ~UdpSocket() { close(fd); }
-    bool bind_port(int port) {
+    bool bind_port(int port)
+    {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
         a.sin_addr.s_addr = htonl(INADDR_ANY);
         return bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
     }
-    void send_to(int port, const std::string &bytes) {
+    void send_to(int port, const std::string &bytes)
+    {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
@@ -31,7 +33,8 @@ struct UdpSocket {
                   ssize_t(bytes.size()));
     }
     // The next datagram, waiting up to a second.
-    std::string receive() {
+    std::string receive()
+    {
         timeval t{1, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
         char buffer[4096];
@@ -40,7 +43,8 @@ struct UdpSocket {
     }
 };
 
-int bound_port(int fd) {
+int bound_port(int fd)
+{
     sockaddr_in a{};
     socklen_t length = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length);
@@ -48,7 +52,8 @@ int bound_port(int fd) {
 }
 
 // Waits until a datagram sent on loopback is queued at `fd`.
-void wait_readable(int fd) {
+void wait_readable(int fd)
+{
     for (int i = 0; i < 100; ++i) {
         char c;
         if (recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) >= 0)
@@ -57,7 +62,8 @@ void wait_readable(int fd) {
     }
 }
 
-TEST(Mailslot, CreateByType) {
+TEST(Mailslot, CreateByType)
+{
     struct Case {
         int16_t type;
         int16_t result;
@@ -78,7 +84,8 @@ TEST(Mailslot, CreateByType) {
     }
 }
 
-TEST(Mailslot, PortInUseUntilDeleted) {
+TEST(Mailslot, PortInUseUntilDeleted)
+{
     int16_t first = -1, second = -1;
     ASSERT_EQ(roskel().mailslot_create(2, &first), 0);
     int before = open_descriptors();
@@ -94,7 +101,8 @@ TEST(Mailslot, PortInUseUntilDeleted) {
     EXPECT_EQ(roskel().mailslot_create(1, &second), 3);
 }
 
-TEST(Mailslot, WriteSendsTheTextAndItsNul) {
+TEST(Mailslot, WriteSendsTheTextAndItsNul)
+{
     UdpSocket listener;
     ASSERT_TRUE(listener.bind_port(3000));
     EXPECT_EQ(roskel().mailslot_write(2, "localhost", "hello"), 0);
@@ -106,7 +114,8 @@ TEST(Mailslot, WriteSendsTheTextAndItsNul) {
     EXPECT_EQ(listener.receive(), longest + '\0');
 }
 
-TEST(Mailslot, WriteRefusals) {
+TEST(Mailslot, WriteRefusals)
+{
     struct Case {
         int16_t type;
         const char *host;
@@ -114,12 +123,9 @@ TEST(Mailslot, WriteRefusals) {
         int16_t result;
     };
     const Case cases[] = {
-        {3, "localhost", "hello", 6},
-        {0, "localhost", "hello", 6},
-        {1, "nosuchhost", "hello", 3},
-        {1, "127.0.0.77", "hello", 3}, // a dotted address without a reverse entry
-        {1, nullptr, "hello", 3},
-        {1, "localhost", std::string(1024, 'm'), 4},
+        {3, "localhost", "hello", 6},  {0, "localhost", "hello", 6},
+        {1, "nosuchhost", "hello", 3}, {1, "127.0.0.77", "hello", 3}, // a dotted address without a reverse entry
+        {1, nullptr, "hello", 3},      {1, "localhost", std::string(1024, 'm'), 4},
     };
     UdpSocket listener;
     ASSERT_TRUE(listener.bind_port(3001));
@@ -133,7 +139,8 @@ TEST(Mailslot, WriteRefusals) {
     EXPECT_LT(recv(listener.fd, &c, 1, MSG_DONTWAIT), 0) << "a refused write sent something";
 }
 
-TEST(Mailslot, RoundTripByNameAndByAddress) {
+TEST(Mailslot, RoundTripByNameAndByAddress)
+{
     int16_t slot = -1;
     ASSERT_EQ(roskel().mailslot_create(1, &slot), 0);
     char text[1024];
@@ -149,7 +156,8 @@ TEST(Mailslot, RoundTripByNameAndByAddress) {
     roskel().mailslot_delete(&slot);
 }
 
-TEST(Mailslot, ReadStaysWithinTheCallersBuffer) {
+TEST(Mailslot, ReadStaysWithinTheCallersBuffer)
+{
     struct Case {
         std::string datagram;
         std::string text;
@@ -177,7 +185,8 @@ TEST(Mailslot, ReadStaysWithinTheCallersBuffer) {
     roskel().mailslot_delete(&slot);
 }
 
-TEST(Mailslot, NumbersTheLibraryDidNotMakeAreLeftAlone) {
+TEST(Mailslot, NumbersTheLibraryDidNotMakeAreLeftAlone)
+{
     UdpSocket own;
     ASSERT_TRUE(own.bind_port(3000));
     UdpSocket sender;
@@ -208,13 +217,12 @@ TEST(Mailslot, NumbersTheLibraryDidNotMakeAreLeftAlone) {
 
 class Workstation : public ::testing::Test {
 protected:
-    void set_hostname(const std::string &name) {
-        ASSERT_EQ(sethostname(name.c_str(), name.size()), 0);
-    }
+    void set_hostname(const std::string &name) { ASSERT_EQ(sethostname(name.c_str(), name.size()), 0); }
     void TearDown() override { set_hostname("kestrel.example.org"); }
 };
 
-TEST_F(Workstation, ShortNameIntoBothBuffers) {
+TEST_F(Workstation, ShortNameIntoBothBuffers)
+{
     char name[80], second[80];
     std::memset(name, 'q', sizeof name);
     std::memset(second, 'q', sizeof second);
@@ -230,7 +238,8 @@ TEST_F(Workstation, ShortNameIntoBothBuffers) {
     EXPECT_STREQ(name, "plover");
 }
 
-TEST_F(Workstation, UnknownOrOverlongNameIsNotFound) {
+TEST_F(Workstation, UnknownOrOverlongNameIsNotFound)
+{
     char name[80] = "before", second[80] = "before";
     set_hostname("nowhere");
     EXPECT_EQ(roskel().wksta_get_info(name, second), 1);
@@ -247,7 +256,8 @@ TEST_F(Workstation, UnknownOrOverlongNameIsNotFound) {
     EXPECT_EQ(std::string(name), label);
 }
 
-TEST(Enumeration, ZeroesExactlyItsSizeAndReportsNoServers) {
+TEST(Enumeration, ZeroesExactlyItsSizeAndReportsNoServers)
+{
     unsigned char buffer[64];
     std::memset(buffer, 0xCC, sizeof buffer);
     int16_t count = 5;

@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     testing::InitGoogleTest(&argc, argv);
     // Before any test, and so before any thread starts; not when the build
     // only lists the tests.

@@ -15,12 +15,14 @@ namespace {
 
 std::string etc_dir;
 
-void remove_etc() {
+void remove_etc()
+{
     std::error_code ec;
     std::filesystem::remove_all(etc_dir, ec);
 }
 
-std::string enter() {
+std::string enter()
+{
     if (const std::string &why = private_rpcbind(); !why.empty())
         return why;
     if (unshare(CLONE_NEWUTS) != 0)
@@ -51,11 +53,10 @@ std::string enter() {
 
 } // namespace
 
-const std::string &enter_workstation() {
+const std::string &enter_workstation()
+{
     static const std::string why = enter();
     return why;
 }
 
-void add_host(const std::string &line) {
-    std::ofstream(etc_dir + "/hosts", std::ios::app) << line << "\n";
-}
+void add_host(const std::string &line) { std::ofstream(etc_dir + "/hosts", std::ios::app) << line << "\n"; }

@@ -26,14 +26,12 @@ std::vector<std::string> sorted(std::vector<std::string> lines, int32_t offset, 
 TEST(Peltrusk, StableAscendingByLeadingCharacters)
 {
     std::vector<std::string> in = {
-        "10:00 - 11:00 -10 second at ten", " 9:00 - 10:00 -10 zulu",
-        "10:00 - 11:00 -10 first at ten",  " 9:00 - 10:00 -10 alpha",
-        " 0:30 - 1:00 -0  early",
+        "10:00 - 11:00 -10 second at ten", " 9:00 - 10:00 -10 zulu", "10:00 - 11:00 -10 first at ten",
+        " 9:00 - 10:00 -10 alpha",         " 0:30 - 1:00 -0  early",
     };
     std::vector<std::string> want = {
-        " 0:30 - 1:00 -0  early",          " 9:00 - 10:00 -10 zulu",
-        " 9:00 - 10:00 -10 alpha",         "10:00 - 11:00 -10 second at ten",
-        "10:00 - 11:00 -10 first at ten",
+        " 0:30 - 1:00 -0  early",          " 9:00 - 10:00 -10 zulu",         " 9:00 - 10:00 -10 alpha",
+        "10:00 - 11:00 -10 second at ten", "10:00 - 11:00 -10 first at ten",
     };
     EXPECT_EQ(sorted(in, 0, 10), want);
 }
@@ -41,8 +39,7 @@ TEST(Peltrusk, StableAscendingByLeadingCharacters)
 TEST(Peltrusk, ShortTextsAndHighBytes)
 {
     // A text that ends inside the key sorts first; bytes above 0x7F after ASCII.
-    EXPECT_EQ(sorted({"ab\xE4", "abc", "ab", "ab"}, 0, 10),
-              (std::vector<std::string>{"ab", "ab", "abc", "ab\xE4"}));
+    EXPECT_EQ(sorted({"ab\xE4", "abc", "ab", "ab"}, 0, 10), (std::vector<std::string>{"ab", "ab", "abc", "ab\xE4"}));
     // The key may start further in.
     EXPECT_EQ(sorted({"zb", "ya", "xb"}, 1, 1), (std::vector<std::string>{"ya", "zb", "xb"}));
 }

@@ -172,7 +172,7 @@ TEST_F(PmChannel, MessagesFromOutsideWaitWhileAModalDialogRuns)
     arrived_during_dialog = false;
     seen().clear();
     static const DlgTemplate t{500, "Modal", 10, 10, 100, 50, FCF_TITLEBAR | FCF_DLGBORDER, 0, {}};
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, modal_proc, 0, 0, nullptr) , DID_ERROR); // no template 0
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, modal_proc, 0, 0, nullptr), DID_ERROR); // no template 0
     HWND d = WinCreateDlg(HWND_DESKTOP, client, modal_proc, &t, nullptr);
     ASSERT_NE(d, 0u);
     EXPECT_EQ(WinProcessDlg(d), DID_OK);

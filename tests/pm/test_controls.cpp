@@ -10,8 +10,8 @@ class PmControls : public PmTest {};
 HWND make_list(HWND *client, ULONG style)
 {
     make_frame(client);
-    return WinCreateWindow(*client, WC_LISTBOX, "", WS_VISIBLE | style, 0, 0, 200, 120, *client, HWND_TOP, 110,
-                           nullptr, nullptr);
+    return WinCreateWindow(*client, WC_LISTBOX, "", WS_VISIBLE | style, 0, 0, 200, 120, *client, HWND_TOP, 110, nullptr,
+                           nullptr);
 }
 
 std::string item(HWND list, int i, USHORT max = 256)
@@ -25,7 +25,8 @@ TEST_F(PmControls, SortedInsertionFollowsTheBytesSoTimesSortInOrder)
 {
     HWND client;
     HWND list = make_list(&client, 0);
-    for (const char *line : {"14:30 - dentist           [1]", " 9:05 - bus           [2]", " 0:-5 - early           [3]"})
+    for (const char *line :
+         {"14:30 - dentist           [1]", " 9:05 - bus           [2]", " 0:-5 - early           [3]"})
         WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(line));
     WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("zz"));
     EXPECT_EQ(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0), 4u);
@@ -119,10 +120,10 @@ MRESULT drawing_owner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 TEST_F(PmControls, OwnerDrawnItemsAreInvertedWhenSelected)
 {
     WinRegisterClass(test_hab, "DrawingOwner", drawing_owner, 0, 0);
-    HWND owner = WinCreateWindow(HWND_DESKTOP, "DrawingOwner", "", WS_VISIBLE, 0, 0, 200, 100, 0, HWND_TOP, 1,
-                                 nullptr, nullptr);
-    HWND list = WinCreateWindow(owner, WC_LISTBOX, "", WS_VISIBLE | LS_OWNERDRAW, 0, 0, 200, 100, owner,
-                                HWND_TOP, 101, nullptr, nullptr);
+    HWND owner =
+        WinCreateWindow(HWND_DESKTOP, "DrawingOwner", "", WS_VISIBLE, 0, 0, 200, 100, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND list = WinCreateWindow(owner, WC_LISTBOX, "", WS_VISIBLE | LS_OWNERDRAW, 0, 0, 200, 100, owner, HWND_TOP, 101,
+                                nullptr, nullptr);
     WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("first"));
     WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("second"));
     WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
@@ -187,8 +188,8 @@ TEST_F(PmControls, MultiLineEditInsertsAtTheCursor)
 {
     HWND client;
     make_frame(&client);
-    HWND mle = WinCreateWindow(client, WC_MLE, "", WS_VISIBLE | MLS_READONLY | MLS_WORDWRAP | MLS_VSCROLL, 0, 0,
-                               200, 100, client, HWND_TOP, 1, nullptr, nullptr);
+    HWND mle = WinCreateWindow(client, WC_MLE, "", WS_VISIBLE | MLS_READONLY | MLS_WORDWRAP | MLS_VSCROLL, 0, 0, 200,
+                               100, client, HWND_TOP, 1, nullptr, nullptr);
     WinSendMsg(mle, MLM_INSERT, MPFROMP("line one\n"), 0);
     WinSendMsg(mle, MLM_INSERT, MPFROMP("line \xFB"), 0);
     char buf[64];

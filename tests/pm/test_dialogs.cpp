@@ -13,11 +13,25 @@ const MenuTemplate test_menu = {
     {2020, "F1=Help", MIS_HELP | MIS_BUTTONSEPARATOR},
 };
 
-const DlgTemplate main_like{800, "TOVIN", 110, 40, 142, 182,
-                            FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER, 0,
-                            {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}}, &test_menu};
+const DlgTemplate main_like{800,
+                            "TOVIN",
+                            110,
+                            40,
+                            142,
+                            182,
+                            FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER,
+                            0,
+                            {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}},
+                            &test_menu};
 
-const DlgTemplate units{9, "About", 77, 26, 320, 150, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, 0,
+const DlgTemplate units{9,
+                        "About",
+                        77,
+                        26,
+                        320,
+                        150,
+                        FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                        0,
                         {
                             {9999, WC_STATIC, 6, 38, 300, 8, "release", DT_CENTER},
                             {9999, WC_STATIC, 6, 28, AS_ABOVE, AS_ABOVE, "copyright", DT_CENTER},
@@ -62,14 +76,16 @@ TEST_F(PmDialogs, TemplatesAreInDialogUnitsWithYUpward)
     EXPECT_EQ(f.cx, pm_dialog_units_x(d, 397) - pm_dialog_units_x(d, 77));
     EXPECT_EQ(ok.x, pm_dialog_units_x(d, 6));
     EXPECT_EQ(ok.y, pm_dialog_units_y(d, 3));
-    EXPECT_GT(rel.y, copy.y); // y 38 lies above y 28
+    EXPECT_GT(rel.y, copy.y);   // y 38 lies above y 28
     EXPECT_EQ(copy.cx, rel.cx); // "as the row above"
     EXPECT_EQ(copy.cy, rel.cy);
     // In Qt's terms the Ok button sits near the bottom edge.
     QWidget *frame_w = nullptr, *ok_w = nullptr;
     for (QWidget *w : QApplication::allWidgets()) {
-        if (w->property("pm_hwnd").toUInt() == d) frame_w = w;
-        if (w->property("pm_hwnd").toUInt() == WinWindowFromID(d, 1)) ok_w = w;
+        if (w->property("pm_hwnd").toUInt() == d)
+            frame_w = w;
+        if (w->property("pm_hwnd").toUInt() == WinWindowFromID(d, 1))
+            ok_w = w;
     }
     ASSERT_TRUE(frame_w && ok_w);
     EXPECT_EQ(ok_w->geometry().bottom(), f.cy - 1 - ok.y);
@@ -92,8 +108,8 @@ TEST_F(PmDialogs, ADialogProcedureKeepsItsFrameControls)
 {
     // The procedure's WM_CREATE reaches the frame through WinDefDlgProc a
     // second time; the frame controls of the template must survive it.
-    const DlgTemplate sized{2, "Day", 10, 10, 200, 120,
-                            FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER, 0, {}};
+    const DlgTemplate sized{2, "Day", 10, 10, 200, 120, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER,
+                            0, {}};
     HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, order_proc, &sized, nullptr);
     ASSERT_NE(d, 0u);
     EXPECT_NE(WinWindowFromID(d, FID_TITLEBAR), 0u);
@@ -106,13 +122,20 @@ TEST_F(PmDialogs, AMenuBarTooWideForItsFrameWrapsOntoRows)
     static const MenuTemplate nine = {
         {600, "~File", MIS_SUBMENU, 0, {{602, "~Open..."}}}, {620, "~Search", MIS_SUBMENU, 0, {{624, "Find"}}},
         {630, "~Views", MIS_SUBMENU, 0, {{631, "~Daily"}}},  {800, "~Window", MIS_SUBMENU, 0, {{2101, "~Refresh"}}},
-        {640, "~Options", MIS_SUBMENU, 0, {{641, "Con"}}},  {670, "~Alarm", MIS_SUBMENU, 0, {{671, "~Control"}}},
-        {729, "~Month", MIS_SUBMENU, 0, {{730, "Prev"}}},   {650, "E~xit", MIS_SUBMENU, 0, {{651, "E~xit"}}},
+        {640, "~Options", MIS_SUBMENU, 0, {{641, "Con"}}},   {670, "~Alarm", MIS_SUBMENU, 0, {{671, "~Control"}}},
+        {729, "~Month", MIS_SUBMENU, 0, {{730, "Prev"}}},    {650, "E~xit", MIS_SUBMENU, 0, {{651, "E~xit"}}},
         {2020, "F1=Help", MIS_HELP | MIS_BUTTONSEPARATOR},
     };
-    static const DlgTemplate frame_t{800, "TOVIN", 110, 40, 142, 182,
-                                     FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER, 0,
-                                     {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}}, &nine};
+    static const DlgTemplate frame_t{800,
+                                     "TOVIN",
+                                     110,
+                                     40,
+                                     142,
+                                     182,
+                                     FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER,
+                                     0,
+                                     {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}},
+                                     &nine};
     WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
     HWND frame = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &frame_t, nullptr);
     ASSERT_NE(frame, 0u);
@@ -160,9 +183,16 @@ TEST_F(PmDialogs, AMenuBarTooWideForItsFrameWrapsOntoRows)
 
 TEST_F(PmDialogs, AnEntryFieldsMarginLiesAroundItsTemplateRectangle)
 {
-    static const DlgTemplate t{2, "Day", 10, 10, 160, 100, FCF_TITLEBAR | FCF_DLGBORDER, 0,
-                               {{201, WC_ENTRYFIELD, 5, 40, 40, 8, "", ES_MARGIN},
-                                {202, WC_ENTRYFIELD, 55, 40, 40, 8, "", 0}}};
+    static const DlgTemplate t{
+        2,
+        "Day",
+        10,
+        10,
+        160,
+        100,
+        FCF_TITLEBAR | FCF_DLGBORDER,
+        0,
+        {{201, WC_ENTRYFIELD, 5, 40, 40, 8, "", ES_MARGIN}, {202, WC_ENTRYFIELD, 55, 40, 40, 8, "", 0}}};
     HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, &t, nullptr);
     ASSERT_NE(d, 0u);
     SWP with, without;
@@ -302,8 +332,8 @@ TEST_F(PmDialogs, TheFocusGoesBackWhereItWasWhenAModalDialogEnds)
     HWND frame = make_frame(&client);
     WinSetParent(frame, HWND_DESKTOP, FALSE);
     WinShowWindow(frame, TRUE);
-    HWND field = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 0, 0, 50, 10, client, HWND_TOP, 5, nullptr,
-                                 nullptr);
+    HWND field =
+        WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 0, 0, 50, 10, client, HWND_TOP, 5, nullptr, nullptr);
     WinSetFocus(HWND_DESKTOP, field);
     pm_register_dialog(9, &units);
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, dismissing_proc, 0, 9, nullptr), (ULONG)TRUE);
@@ -374,7 +404,14 @@ MRESULT box_inspector(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 TEST_F(PmDialogs, AMessageBoxHoldsItsOwnersWindowAndStaysInFrontOfIt)
 {
-    static const DlgTemplate with_button{2, "Daily View", 10, 10, 200, 100, FCF_TITLEBAR | FCF_DLGBORDER, 0,
+    static const DlgTemplate with_button{2,
+                                         "Daily View",
+                                         10,
+                                         10,
+                                         200,
+                                         100,
+                                         FCF_TITLEBAR | FCF_DLGBORDER,
+                                         0,
                                          {{1, WC_BUTTON, 6, 3, 32, 12, "~Add", BS_PUSHBUTTON}}};
     WinRegisterClass(test_hab, "Inspector", box_inspector, 0, 0);
     HWND helper = WinCreateWindow(HWND_OBJECT, "Inspector", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
@@ -388,8 +425,7 @@ TEST_F(PmDialogs, AMessageBoxHoldsItsOwnersWindowAndStaysInFrontOfIt)
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(view, 1));
         box_seen = WhileBoxIsUp{view, other};
         WinPostMsg(helper, WM_USER + 14, 0, 0);
-        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, "Discard changes?", "", 0, MB_YESNO | MB_WARNING),
-                  (ULONG)MBID_OK);
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, "Discard changes?", "", 0, MB_YESNO | MB_WARNING), (ULONG)MBID_OK);
         EXPECT_NE(box_seen.box, view);
         EXPECT_FALSE(box_seen.owner_enabled);
         EXPECT_FALSE(box_seen.owner_button_clicked);

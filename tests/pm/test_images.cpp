@@ -2,14 +2,14 @@
 // bar's extension button) are read as the PNG files they are: a program
 // that shows them loads no image plugin and no SVG module. A program of
 // its own, so that nothing else has loaded one first.
-#include "pm_fixture.h"
 #include "platform/pm/internal.h"
+#include "pm_fixture.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QIcon>
 #include <QImage>
 #include <QImageReader>
-#include <QIcon>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -33,8 +33,16 @@ std::string image_libraries_loaded()
 }
 
 const MenuTemplate menu = {{600, "~File", MIS_SUBMENU, 0, {{602, "~Open..."}}}};
-const DlgTemplate framed{800, "TOVIN", 10, 10, 142, 182, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER, 0,
-                         {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}}, &menu};
+const DlgTemplate framed{800,
+                         "TOVIN",
+                         10,
+                         10,
+                         142,
+                         182,
+                         FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER,
+                         0,
+                         {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}},
+                         &menu};
 
 // Answers the message box that is up with Cancel.
 MRESULT answerer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

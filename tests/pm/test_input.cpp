@@ -11,12 +11,16 @@ class PmInput : public PmTest {};
 
 const AccelTemplate table1 = {
     {AF_VIRTUALKEY, VK_F3, 651},
-    {AF_CHAR | AF_ALT, 'r', 2101}, {AF_CHAR | AF_ALT, 'R', 2101},
-    {AF_CHAR | AF_CONTROL, 'F', 622}, {AF_CHAR | AF_CONTROL, 'f', 622},
-    {AF_CHAR | AF_ALT, 't', 665}, {AF_CHAR | AF_ALT, 'T', 665},
+    {AF_CHAR | AF_ALT, 'r', 2101},
+    {AF_CHAR | AF_ALT, 'R', 2101},
+    {AF_CHAR | AF_CONTROL, 'F', 622},
+    {AF_CHAR | AF_CONTROL, 'f', 622},
+    {AF_CHAR | AF_ALT, 't', 665},
+    {AF_CHAR | AF_ALT, 'T', 665},
     {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, 614},
     {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, 613},
-    {AF_CHAR | AF_ALT, 'T', 624}, {AF_CHAR | AF_ALT, 't', 624},
+    {AF_CHAR | AF_ALT, 'T', 624},
+    {AF_CHAR | AF_ALT, 't', 624},
 };
 
 QWidget *widget_of(HWND h)
@@ -41,10 +45,10 @@ TEST_F(PmInput, AcceleratorsTranslateByTheFirstMatchingEntry)
     ASSERT_NE(a, 0u);
     WinSendMsg(frame, WM_SETACCELTABLE, MPFROMLONG(a), 0);
     const Case cases[] = {
-        {KC_ALT, 'T', 0, 665}, {KC_ALT, 't', 0, 665}, // never 624
-        {0, 0, VK_F3, 651}, {KC_SHIFT, 0, VK_F3, 0},   // F3 with Shift is another key
-        {KC_CTRL, 'f', 0, 622}, {KC_SHIFT, 0, VK_INSERT, 614}, {KC_CTRL, 0, VK_INSERT, 613},
-        {KC_ALT, 'u', 0, 0}, {0, 'T', 0, 0},
+        {KC_ALT, 'T', 0, 665},  {KC_ALT, 't', 0, 665},   // never 624
+        {0, 0, VK_F3, 651},     {KC_SHIFT, 0, VK_F3, 0}, // F3 with Shift is another key
+        {KC_CTRL, 'f', 0, 622}, {KC_SHIFT, 0, VK_INSERT, 614}, {KC_CTRL, 0, VK_INSERT, 613}, {KC_ALT, 'u', 0, 0},
+        {0, 'T', 0, 0},
     };
     for (const Case &c : cases) {
         seen().clear();
@@ -107,10 +111,10 @@ TEST_F(PmInput, PushButtonsSayTheyAreTheSource)
 {
     HWND client;
     make_frame(&client);
-    HWND ok = WinCreateWindow(client, WC_BUTTON, "~Ok", WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 60, 20, client,
-                              HWND_TOP, 2001, nullptr, nullptr);
-    HWND help = WinCreateWindow(client, WC_BUTTON, "Help", WS_VISIBLE | BS_PUSHBUTTON | BS_HELP, 0, 30, 60, 20,
-                                client, HWND_TOP, 0, nullptr, nullptr);
+    HWND ok = WinCreateWindow(client, WC_BUTTON, "~Ok", WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 60, 20, client, HWND_TOP,
+                              2001, nullptr, nullptr);
+    HWND help = WinCreateWindow(client, WC_BUTTON, "Help", WS_VISIBLE | BS_PUSHBUTTON | BS_HELP, 0, 30, 60, 20, client,
+                                HWND_TOP, 0, nullptr, nullptr);
     seen().clear();
     ASSERT_TRUE(pm_test_click(ok));
     ASSERT_TRUE(pm_test_click(help));
@@ -128,8 +132,8 @@ TEST_F(PmInput, CheckBoxesWaitForTheirOwnerToSetThem)
 {
     HWND client;
     make_frame(&client);
-    HWND box = WinCreateWindow(client, WC_BUTTON, "Colour", WS_VISIBLE | BS_CHECKBOX, 0, 0, 80, 20, client,
-                               HWND_TOP, 935, nullptr, nullptr);
+    HWND box = WinCreateWindow(client, WC_BUTTON, "Colour", WS_VISIBLE | BS_CHECKBOX, 0, 0, 80, 20, client, HWND_TOP,
+                               935, nullptr, nullptr);
     seen().clear();
     pm_test_click(box);
     EXPECT_EQ(WinSendMsg(box, BM_QUERYCHECK, 0, 0), 0u); // not toggled by itself
@@ -145,8 +149,8 @@ TEST_F(PmInput, EntryFieldTellsEveryChangeAtOnceAndKeepsCodePage437)
 {
     HWND client;
     make_frame(&client);
-    HWND f = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 0, 0, 200, 20, client,
-                             HWND_TOP, 201, nullptr, nullptr);
+    HWND f = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 0, 0, 200, 20, client, HWND_TOP, 201,
+                             nullptr, nullptr);
     seen().clear();
     WinSetWindowText(f, "9:00a \xFB");
     auto ch = seen_of(WM_CONTROL);
@@ -170,7 +174,14 @@ TEST_F(PmInput, EntryFieldTellsEveryChangeAtOnceAndKeepsCodePage437)
 
 TEST_F(PmInput, KeysAFieldDoesNotUseReachTheDialog)
 {
-    static const DlgTemplate t{2, "Daily", 10, 10, 200, 100, FCF_TITLEBAR | FCF_DLGBORDER, 0,
+    static const DlgTemplate t{2,
+                               "Daily",
+                               10,
+                               10,
+                               200,
+                               100,
+                               FCF_TITLEBAR | FCF_DLGBORDER,
+                               0,
                                {{201, WC_ENTRYFIELD, 10, 10, 50, 8, "", ES_MARGIN}}};
     WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
     HWND d = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, recording_proc, &t, nullptr);
@@ -203,7 +214,14 @@ MRESULT enter_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 TEST_F(PmInput, TypingIntoAFieldThenEnterPressesTheDefaultButton)
 {
-    static const DlgTemplate t{6, "Search", 10, 10, 200, 60, FCF_TITLEBAR | FCF_DLGBORDER, 0,
+    static const DlgTemplate t{6,
+                               "Search",
+                               10,
+                               10,
+                               200,
+                               60,
+                               FCF_TITLEBAR | FCF_DLGBORDER,
+                               0,
                                {{99, WC_ENTRYFIELD, 10, 30, 150, 8, "", ES_MARGIN},
                                 {1, WC_BUTTON, 10, 5, 40, 12, "Ok", BS_PUSHBUTTON | BS_DEFAULT},
                                 {2, WC_BUTTON, 60, 5, 40, 12, "Cancel", BS_PUSHBUTTON}}};

@@ -53,7 +53,8 @@ MRESULT owner_paints(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 TEST_F(PmPainting, PresentationSpaceOutsideAPaintKeepsWhatItDrew)
 {
     WinRegisterClass(test_hab, "CellOwner", owner_paints, 0, 0);
-    HWND owner = WinCreateWindow(HWND_DESKTOP, "CellOwner", "", WS_VISIBLE, 0, 0, 60, 60, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND owner =
+        WinCreateWindow(HWND_DESKTOP, "CellOwner", "", WS_VISIBLE, 0, 0, 60, 60, 0, HWND_TOP, 1, nullptr, nullptr);
     cell = WinCreateWindow(owner, WC_BUTTON, "", WS_VISIBLE | BS_USERBUTTON | BS_NOPOINTERFOCUS, 10, 10, 20, 20, owner,
                            HWND_TOP, 5, nullptr, nullptr);
     HPS hps = WinGetPS(cell);
@@ -68,7 +69,8 @@ TEST_F(PmPainting, PresentationSpaceOutsideAPaintKeepsWhatItDrew)
 TEST_F(PmPainting, UserButtonsAskTheirOwnerWithTheState)
 {
     WinRegisterClass(test_hab, "Recorder", recording_proc, 0, 46);
-    HWND owner = WinCreateWindow(HWND_DESKTOP, "Recorder", "", WS_VISIBLE, 0, 0, 60, 60, 0, HWND_TOP, 1, nullptr, nullptr);
+    HWND owner =
+        WinCreateWindow(HWND_DESKTOP, "Recorder", "", WS_VISIBLE, 0, 0, 60, 60, 0, HWND_TOP, 1, nullptr, nullptr);
     HWND logo = WinCreateWindow(owner, WC_BUTTON, "go", WS_VISIBLE | BS_USERBUTTON | BS_NOPOINTERFOCUS, 0, 0, 30, 30,
                                 owner, HWND_TOP, 2002, nullptr, nullptr);
     seen().clear();
@@ -90,9 +92,16 @@ const MenuTemplate frame_menu = {
     {600, "~File", MIS_SUBMENU, 0, {{602, "~Open..."}}},
     {620, "~Search", MIS_SUBMENU, 0, {{624, "Find ~Today\tAlt+T"}}},
 };
-const DlgTemplate framed{800, "TOVIN", 10, 10, 142, 182,
-                         FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER, 0,
-                         {{FID_CLIENT, "Red", 0, 0, 142, 142, ""}}, &frame_menu};
+const DlgTemplate framed{800,
+                         "TOVIN",
+                         10,
+                         10,
+                         142,
+                         182,
+                         FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER,
+                         0,
+                         {{FID_CLIENT, "Red", 0, 0, 142, 142, ""}},
+                         &frame_menu};
 
 TEST_F(PmPainting, FramesDrawTheirTitleBarMenuAndClient)
 {

@@ -1,10 +1,10 @@
 // Profile, help, code page 437, switch list and sounds.
+#include "platform/kernel/paths.h"
+#include "platform/kernel/sound.h"
 #include "platform/pm/cp437.h"
 #include "pm_fixture.h"
 #include <filesystem>
 #include <fstream>
-#include "platform/kernel/paths.h"
-#include "platform/kernel/sound.h"
 
 namespace {
 
@@ -118,8 +118,8 @@ TEST_F(PmServices, HelpLibraryBesideTheProgramComesAfterHelp)
 TEST_F(PmServices, HelpShowsThePanelOfTheFocusOrReachesTheWindowWithout)
 {
     pm_register_help_table(1501, &help_table);
-    std::string dir = write_file("tovin.hlp",
-                                 "TOVIN HELP 1\n:panel 1000 Main window\nThe month.\n:panel 1201 Begin field\nA time.\n");
+    std::string dir = write_file(
+        "tovin.hlp", "TOVIN HELP 1\n:panel 1000 Main window\nThe month.\n:panel 1201 Begin field\nA time.\n");
     dir = dir.substr(0, dir.find_last_of('/'));
     setenv("HELP", ("/nowhere;" + dir).c_str(), 1);
     HELPINIT init = help_init("TOVIN.HLP"); // found without regard to case along HELP
@@ -130,8 +130,8 @@ TEST_F(PmServices, HelpShowsThePanelOfTheFocusOrReachesTheWindowWithout)
     HWND client;
     HWND frame = make_frame(&client);
     WinSetWindowUShort(frame, QWS_ID, 800);
-    HWND field = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 0, 0, 50, 20, client, HWND_TOP, 201,
-                                 nullptr, nullptr);
+    HWND field =
+        WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 0, 0, 50, 20, client, HWND_TOP, 201, nullptr, nullptr);
     seen().clear();
     pm_test_key(field, 0, 0, VK_F1); // without an association: the window
     pm_test_dispatch_pending();

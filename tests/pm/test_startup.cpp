@@ -13,10 +13,25 @@ const MenuTemplate menu1 = {
     {650, "E~xit", MIS_SUBMENU, 0, {{651, "E~xit\tF3"}, {652, "~Resume"}}},
     {2020, "F1=Help", MIS_HELP | MIS_BUTTONSEPARATOR},
 };
-const DlgTemplate tmpl1{800, "TOVIN", 110, 40, 142, 182,
-                        FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_ICON, WS_VISIBLE,
-                        {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}}, &menu1, 800};
-const DlgTemplate tmpl4{804, "Weekly", 0, 0, 100, 100, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, 0,
+const DlgTemplate tmpl1{800,
+                        "TOVIN",
+                        110,
+                        40,
+                        142,
+                        182,
+                        FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_ICON,
+                        WS_VISIBLE,
+                        {{FID_CLIENT, "Recorder", 0, 0, 142, 142, ""}},
+                        &menu1,
+                        800};
+const DlgTemplate tmpl4{804,
+                        "Weekly",
+                        0,
+                        0,
+                        100,
+                        100,
+                        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER,
+                        0,
                         {{FID_CLIENT, "Recorder", 0, 0, 100, 80, ""}}};
 const AccelTemplate accel1 = {{AF_VIRTUALKEY, VK_F3, 651}};
 

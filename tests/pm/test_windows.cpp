@@ -1,7 +1,7 @@
 // Classes, window words, handles and geometry.
 #include "pm_fixture.h"
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -89,8 +89,8 @@ TEST_F(PmWindows, PositionsCountUpFromTheBottomOfTheParent)
 
     // A child at y 0 sits at its parent's bottom edge, and stays there when
     // the parent grows.
-    HWND child = WinCreateWindow(client, "Recorder", "", WS_VISIBLE, 5, 0, 50, 20, client, HWND_TOP, 7,
-                                 nullptr, nullptr);
+    HWND child =
+        WinCreateWindow(client, "Recorder", "", WS_VISIBLE, 5, 0, 50, 20, client, HWND_TOP, 7, nullptr, nullptr);
     ASSERT_NE(child, 0u);
     RECTL rc;
     WinQueryWindowRect(client, &rc);
@@ -148,10 +148,24 @@ TEST_F(PmWindows, RestoreReturnsToTheNormalSizeAndPlace)
         std::function<void()> maximize, restore;
     };
     std::vector<Way> ways{
-        {"buttons", [&] { pm_test_click_minmax(frame, SC_MAXIMIZE); pm_test_dispatch_pending(); },
-         [&] { pm_test_click_minmax(frame, SC_MAXIMIZE); pm_test_dispatch_pending(); }},
-        {"system menu", [&] { pm_test_pick_menu(frame, SC_MAXIMIZE); pm_test_dispatch_pending(); },
-         [&] { pm_test_pick_menu(frame, SC_RESTORE); pm_test_dispatch_pending(); }},
+        {"buttons",
+         [&] {
+             pm_test_click_minmax(frame, SC_MAXIMIZE);
+             pm_test_dispatch_pending();
+         },
+         [&] {
+             pm_test_click_minmax(frame, SC_MAXIMIZE);
+             pm_test_dispatch_pending();
+         }},
+        {"system menu",
+         [&] {
+             pm_test_pick_menu(frame, SC_MAXIMIZE);
+             pm_test_dispatch_pending();
+         },
+         [&] {
+             pm_test_pick_menu(frame, SC_RESTORE);
+             pm_test_dispatch_pending();
+         }},
         {"keys", [&] { frame_keys(VK_F10); }, [&] { frame_keys(VK_F5); }},
         {"calls", [&] { WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE); },
          [&] { WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE); }},

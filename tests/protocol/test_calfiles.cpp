@@ -8,14 +8,16 @@
 
 namespace {
 
-FILE *file_with(const std::string &content) {
+FILE *file_with(const std::string &content)
+{
     FILE *f = std::tmpfile();
     std::fputs(content.c_str(), f);
     std::rewind(f);
     return f;
 }
 
-std::string contents(FILE *f) {
+std::string contents(FILE *f)
+{
     std::rewind(f);
     std::string s;
     for (int c; (c = std::fgetc(f)) != EOF;)
@@ -23,14 +25,15 @@ std::string contents(FILE *f) {
     return s;
 }
 
-TEST(NamesCal, TokensAcrossLines) {
+TEST(NamesCal, TokensAcrossLines)
+{
     FILE *f = file_with("me@here\nann@alpha bob@beta\n\n  carl@gamma");
-    EXPECT_EQ(read_names_cal(f),
-              (std::vector<std::string>{"me@here", "ann@alpha", "bob@beta", "carl@gamma"}));
+    EXPECT_EQ(read_names_cal(f), (std::vector<std::string>{"me@here", "ann@alpha", "bob@beta", "carl@gamma"}));
     std::fclose(f);
 }
 
-TEST(NamesCal, WritesOnePerLine) {
+TEST(NamesCal, WritesOnePerLine)
+{
     FILE *f = std::tmpfile();
     EXPECT_TRUE(write_names_line(f, own_address("ann", "alpha")));
     EXPECT_TRUE(write_names_line(f, "bob@beta"));
@@ -38,17 +41,19 @@ TEST(NamesCal, WritesOnePerLine) {
     std::fclose(f);
 }
 
-TEST(AuthCal, EntriesAsTheFormatReadsThem) {
+TEST(AuthCal, EntriesAsTheFormatReadsThem)
+{
     FILE *f = file_with("ann w\nbob o\n  carl   r\n\ndave");
     std::vector<std::pair<std::string, char>> got;
     for (auth_line line; read_auth_line(f, line);)
         got.emplace_back(line.userid, line.access);
-    EXPECT_EQ(got, (std::vector<std::pair<std::string, char>>{
-                       {"ann", 'w'}, {"bob", 'o'}, {"carl", 'r'}, {"dave", '\0'}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<std::string, char>>{{"ann", 'w'}, {"bob", 'o'}, {"carl", 'r'}, {"dave", '\0'}}));
     std::fclose(f);
 }
 
-TEST(AuthCal, WriteAndCompare) {
+TEST(AuthCal, WriteAndCompare)
+{
     FILE *f = std::tmpfile();
     EXPECT_TRUE(write_auth_line(f, "ann", AUTH_READ_WRITE));
     EXPECT_TRUE(write_auth_line(f, "bob", AUTH_READ_ONLY));

@@ -16,7 +16,8 @@ namespace {
 // Sets or unsets a variable for one test and puts the old value back.
 class ScopedEnv {
 public:
-    ScopedEnv(const char *name, const char *value) : name_(name) {
+    ScopedEnv(const char *name, const char *value) : name_(name)
+    {
         if (const char *old = std::getenv(name))
             old_ = old;
         if (value)
@@ -24,7 +25,8 @@ public:
         else
             unsetenv(name);
     }
-    ~ScopedEnv() {
+    ~ScopedEnv()
+    {
         if (old_)
             setenv(name_, old_->c_str(), 1);
         else
@@ -36,14 +38,16 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(Identity, HostnameVariableIsTakenAsItIs) {
+TEST(Identity, HostnameVariableIsTakenAsItIs)
+{
     ScopedEnv env("HOSTNAME", "Alpha.Example");
     std::string name = "unchanged";
     EXPECT_EQ(getmyhostname(name), 0);
     EXPECT_EQ(name, "Alpha.Example");
 }
 
-TEST(Identity, WithoutHostnameTheOwnAddressIsLookedUp) {
+TEST(Identity, WithoutHostnameTheOwnAddressIsLookedUp)
+{
     ScopedEnv env("HOSTNAME", nullptr);
     host_entry entry;
     uint32_t own = tcpip_gethostid();
@@ -56,7 +60,8 @@ TEST(Identity, WithoutHostnameTheOwnAddressIsLookedUp) {
     }
 }
 
-TEST(Identity, UserinfoGivesTheLoginName) {
+TEST(Identity, UserinfoGivesTheLoginName)
+{
     char login[256];
     std::string expected;
     if (getlogin_r(login, sizeof login) == 0 && login[0])
@@ -68,19 +73,20 @@ TEST(Identity, UserinfoGivesTheLoginName) {
     EXPECT_EQ(user, expected);
 }
 
-TEST(Identity, LanRequesterSizeQueryAndLevels) {
+TEST(Identity, LanRequesterSizeQueryAndLevels)
+{
     uint16_t needed = 0;
     EXPECT_EQ(NetWkstaGetInfo(nullptr, 1, nullptr, 0, &needed), NERR_BufTooSmall);
     EXPECT_GT(needed, sizeof(wksta_info_1));
     std::vector<wksta_info_1> small(1);
-    EXPECT_EQ(NetWkstaGetInfo(nullptr, 1, reinterpret_cast<char *>(small.data()),
-                              sizeof(wksta_info_1), &needed),
+    EXPECT_EQ(NetWkstaGetInfo(nullptr, 1, reinterpret_cast<char *>(small.data()), sizeof(wksta_info_1), &needed),
               NERR_BufTooSmall);
     EXPECT_EQ(NetWkstaGetInfo(nullptr, 10, nullptr, 0, &needed), ERROR_INVALID_LEVEL);
     EXPECT_EQ(NetWkstaGetInfo("\\\\other", 1, nullptr, 0, &needed), NERR_WkstaNotStarted);
 }
 
-TEST(Identity, UserinfoenvReadsUser) {
+TEST(Identity, UserinfoenvReadsUser)
+{
     {
         ScopedEnv env("USER", "bob");
         std::string user;
@@ -93,7 +99,8 @@ TEST(Identity, UserinfoenvReadsUser) {
     EXPECT_EQ(user, "kept");
 }
 
-TEST(Resolver, DottedAddressAndLoopback) {
+TEST(Resolver, DottedAddressAndLoopback)
+{
     host_entry entry;
     ASSERT_TRUE(tcpip_gethostbyname("127.0.0.1", entry));
     ASSERT_FALSE(entry.h_addr_list.empty());

@@ -19,11 +19,11 @@ u_long last_procedure = 0;
 std::string last_user;
 
 // Answers every procedure with a text reply naming the procedure.
-void responder(svc_req *request, SVCXPRT *transport) {
+void responder(svc_req *request, SVCXPRT *transport)
+{
     last_procedure = request->rq_proc;
     args in{};
-    if (!svc_getargs(transport, reinterpret_cast<xdrproc_t>(xdr_args),
-                     reinterpret_cast<caddr_t>(&in))) {
+    if (!svc_getargs(transport, reinterpret_cast<xdrproc_t>(xdr_args), reinterpret_cast<caddr_t>(&in))) {
         svcerr_decode(transport);
         return;
     }
@@ -42,7 +42,8 @@ void responder(svc_req *request, SVCXPRT *transport) {
     svc_freeargs(transport, reinterpret_cast<xdrproc_t>(xdr_args), reinterpret_cast<caddr_t>(&in));
 }
 
-CLIENT *client_to(uint16_t port) {
+CLIENT *client_to(uint16_t port)
+{
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -52,7 +53,8 @@ CLIENT *client_to(uint16_t port) {
     return clntudp_create(&address, CAL_PROG, CAL_VERS, wait, &sock);
 }
 
-args request_of(requestype type, char *line1) {
+args request_of(requestype type, char *line1)
+{
     static cal_structtype c;
     static char date[] = "3/3/92", t1[] = "10:0", t2[] = "11:0", empty[] = "";
     c = {date, t1, t2, line1, empty, empty, 0, 0};
@@ -67,7 +69,8 @@ args request_of(requestype type, char *line1) {
     return a;
 }
 
-TEST(Stubs, EachStubCallsItsProcedure) {
+TEST(Stubs, EachStubCallsItsProcedure)
+{
     // Taking the program out of the callout list also unsets it at the
     // port mapper: that must be a port mapper of our own.
     bool private_network = enter_private_network().empty();
@@ -125,7 +128,8 @@ TEST(Stubs, EachStubCallsItsProcedure) {
     svc_destroy(transport);
 }
 
-TEST(Stubs, OverlongLineFailsWithoutADatagram) {
+TEST(Stubs, OverlongLineFailsWithoutADatagram)
+{
     int sink = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(sink, 0);
     sockaddr_in address{};

@@ -14,25 +14,27 @@ class WireDate : public ::testing::Test {
 protected:
     ScopedTz zone;
     // The date as the server reads a wire text.
-    static int32_t from_wire(const std::string &date, int hour, int minute) {
+    static int32_t from_wire(const std::string &date, int hour, int minute)
+    {
         long v[3];
         if (calx::scan_numbers(date.c_str(), '/', v, 3) != 3)
             return -2;
         return calx::sundry_dates_to_time_t(static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]),
-                                            static_cast<int16_t>(v[2]),
-                                            static_cast<int16_t>(hour),
+                                            static_cast<int16_t>(v[2]), static_cast<int16_t>(hour),
                                             static_cast<int16_t>(minute));
     }
 };
 
-TEST_F(WireDate, Texts) {
+TEST_F(WireDate, Texts)
+{
     EXPECT_EQ(calx::date_text(12, 9, 2000), "12/9/00");
     EXPECT_EQ(calx::date_text(3, 3, 1992), "3/3/92");
     EXPECT_EQ(calx::time_text(9, 5), "9:5");
     EXPECT_EQ(calx::time_text(14, 30), "14:30");
 }
 
-TEST_F(WireDate, EveryYearFrom1980To2037) {
+TEST_F(WireDate, EveryYearFrom1980To2037)
+{
     for (int year = 1980; year <= 2037; ++year) {
         SCOPED_TRACE(year);
         std::string first = calx::date_text(1, 1, year);
@@ -47,7 +49,8 @@ TEST_F(WireDate, EveryYearFrom1980To2037) {
     EXPECT_EQ(calx::sundry_dates_to_time_t(12, 31, 1979, 0, 0), -1);
 }
 
-TEST_F(WireDate, YearForms) {
+TEST_F(WireDate, YearForms)
+{
     EXPECT_EQ(calx::year_since_1900(92), 92);
     EXPECT_EQ(calx::year_since_1900(0), 100);
     EXPECT_EQ(calx::year_since_1900(79), 179);
@@ -65,18 +68,18 @@ TEST_F(WireDate, YearForms) {
     EXPECT_EQ(calx::sundry_dates_to_time_t(3, 1, 2026, 8, 0), local_moment(2026, 3, 1, 8, 0));
 }
 
-TEST_F(WireDate, FieldsCarryOverAndNegativesFail) {
+TEST_F(WireDate, FieldsCarryOverAndNegativesFail)
+{
     EXPECT_EQ(calx::sundry_dates_to_time_t(2, 29, 92, 0, 0), local_moment(1992, 2, 29));
     EXPECT_EQ(calx::sundry_dates_to_time_t(2, 30, 91, 0, 0), local_moment(1991, 3, 2));
     EXPECT_EQ(calx::sundry_dates_to_time_t(13, 1, 91, 0, 0), local_moment(1992, 1, 1));
-    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 2, 92, 10, 30) -
-                  calx::sundry_dates_to_time_t(3, 1, 92, 10, 30),
-              86400);
+    EXPECT_EQ(calx::sundry_dates_to_time_t(3, 2, 92, 10, 30) - calx::sundry_dates_to_time_t(3, 1, 92, 10, 30), 86400);
     EXPECT_EQ(calx::sundry_dates_to_time_t(0, 1, 92, 0, 0), -1);
     EXPECT_EQ(calx::sundry_dates_to_time_t(1, 1, 92, -1, 0), -1);
 }
 
-TEST_F(WireDate, ScanReadsLikeTheFormat) {
+TEST_F(WireDate, ScanReadsLikeTheFormat)
+{
     long v[3] = {};
     EXPECT_EQ(calx::scan_numbers("3/3/92", '/', v, 3), 3);
     EXPECT_EQ(v[0], 3);

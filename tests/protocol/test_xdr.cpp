@@ -12,8 +12,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-template <typename T>
-bool encode(bool_t (*routine)(XDR *, T *), T &object, Bytes &out, size_t room = 9000) {
+template <typename T> bool encode(bool_t (*routine)(XDR *, T *), T &object, Bytes &out, size_t room = 9000)
+{
     out.assign(room, 0);
     XDR xdrs;
     xdrmem_create(&xdrs, reinterpret_cast<char *>(out.data()), out.size(), XDR_ENCODE);
@@ -23,19 +23,18 @@ bool encode(bool_t (*routine)(XDR *, T *), T &object, Bytes &out, size_t room = 
     return ok;
 }
 
-template <typename T>
-bool decode(bool_t (*routine)(XDR *, T *), const Bytes &in, T &object) {
+template <typename T> bool decode(bool_t (*routine)(XDR *, T *), const Bytes &in, T &object)
+{
     std::memset(&object, 0, sizeof object);
     XDR xdrs;
-    xdrmem_create(&xdrs, const_cast<char *>(reinterpret_cast<const char *>(in.data())),
-                  in.size(), XDR_DECODE);
+    xdrmem_create(&xdrs, const_cast<char *>(reinterpret_cast<const char *>(in.data())), in.size(), XDR_DECODE);
     bool ok = routine(&xdrs, &object);
     xdr_destroy(&xdrs);
     return ok;
 }
 
-template <typename T>
-void release(bool_t (*routine)(XDR *, T *), T &object) {
+template <typename T> void release(bool_t (*routine)(XDR *, T *), T &object)
+{
     xdr_free(reinterpret_cast<xdrproc_t>(routine), reinterpret_cast<char *>(&object));
 }
 
@@ -43,13 +42,15 @@ void release(bool_t (*routine)(XDR *, T *), T &object) {
 // written below.
 struct Wire {
     Bytes bytes;
-    Wire &word(uint32_t w) {
+    Wire &word(uint32_t w)
+    {
         for (int shift = 24; shift >= 0; shift -= 8)
             bytes.push_back(static_cast<uint8_t>(w >> shift));
         return *this;
     }
     Wire &text(const std::string &s) { return counted(s.data(), s.size()); }
-    Wire &counted(const char *p, size_t n) {
+    Wire &counted(const char *p, size_t n)
+    {
         word(static_cast<uint32_t>(n));
         bytes.insert(bytes.end(), p, p + n);
         while (bytes.size() % 4)
@@ -60,7 +61,8 @@ struct Wire {
 
 char *text(const char *s) { return const_cast<char *>(s); }
 
-cal_structtype appointment(const char *line1) {
+cal_structtype appointment(const char *line1)
+{
     cal_structtype c{};
     c.date_str = text("3/3/92");
     c.time_str = text("9:30");
@@ -73,7 +75,8 @@ cal_structtype appointment(const char *line1) {
     return c;
 }
 
-TEST(Xdr, DayQueryOfThreeMarch1992) {
+TEST(Xdr, DayQueryOfThreeMarch1992)
+{
     args request{};
     request.clnt_username = text("ann");
     request.clnt_passwd = text("ann");
@@ -85,12 +88,12 @@ TEST(Xdr, DayQueryOfThreeMarch1992) {
     Bytes out;
     ASSERT_TRUE(encode(xdr_args, request, out));
     const Bytes golden = {
-        0, 0, 0, 3, 'a', 'n', 'n', 0,                          // clnt_username
-        0, 0, 0, 3, 'a', 'n', 'n', 0,                          // clnt_passwd
-        0, 0, 0, 5, 'a', 'l', 'p', 'h', 'a', 0, 0, 0,          // clnt_host_name
-        0, 0, 0, 0,                                            // QUERY_IF_FREE_DATE
-        0, 0, 0, 80,                                           // S_TRING
-        0, 0, 0, 6, '3', '/', '3', '/', '9', '2', 0, 0,        // the date
+        0, 0, 0, 3,  'a', 'n', 'n', 0,                   // clnt_username
+        0, 0, 0, 3,  'a', 'n', 'n', 0,                   // clnt_passwd
+        0, 0, 0, 5,  'a', 'l', 'p', 'h', 'a', 0,   0, 0, // clnt_host_name
+        0, 0, 0, 0,                                      // QUERY_IF_FREE_DATE
+        0, 0, 0, 80,                                     // S_TRING
+        0, 0, 0, 6,  '3', '/', '3', '/', '9', '2', 0, 0, // the date
     };
     EXPECT_EQ(out, golden);
 
@@ -104,7 +107,8 @@ TEST(Xdr, DayQueryOfThreeMarch1992) {
     release(xdr_args, back);
 }
 
-TEST(Xdr, EmptyStringsAreZeroLengths) {
+TEST(Xdr, EmptyStringsAreZeroLengths)
+{
     args request{};
     request.clnt_username = text("");
     request.clnt_passwd = text("");
@@ -123,11 +127,10 @@ struct DataCase {
     Bytes golden;
 };
 
-std::vector<DataCase> data_cases() {
+std::vector<DataCase> data_cases()
+{
     std::vector<DataCase> cases;
-    auto add = [&](const char *name, data d, Bytes golden) {
-        cases.push_back({name, d, std::move(golden)});
-    };
+    auto add = [&](const char *name, data d, Bytes golden) { cases.push_back({name, d, std::move(golden)}); };
     data d{};
     d.dtype = V_OID;
     add("void", d, Wire().word(0).bytes);
@@ -166,8 +169,17 @@ std::vector<DataCase> data_cases() {
     d.data_u.cal_structdata.TOVIN_alarm = 1;
     d.data_u.cal_structdata.TOVIN_leadtime = 10;
     add("appointment", d,
-        Wire().word(90).text("3/3/92").text("9:30").text("13:5").text("Review").text("")
-            .text("Room 4").word(1).word(10).bytes);
+        Wire()
+            .word(90)
+            .text("3/3/92")
+            .text("9:30")
+            .text("13:5")
+            .text("Review")
+            .text("")
+            .text("Room 4")
+            .word(1)
+            .word(10)
+            .bytes);
     d = {};
     d.dtype = FILE_S_TRUCT;
     static char cal[] = "tovin.cal";
@@ -175,8 +187,7 @@ std::vector<DataCase> data_cases() {
     d.data_u.file_structdata.timestamp = 0x80000001u;
     d.data_u.file_structdata.data1 = {9, cal};
     d.data_u.file_structdata.data2 = {9, ind};
-    add("file", d,
-        Wire().word(100).word(0x80000001u).text("tovin.cal").text("tovin.ind").bytes);
+    add("file", d, Wire().word(100).word(0x80000001u).text("tovin.cal").text("tovin.ind").bytes);
     d = {};
     d.dtype = PASSWD_S_TRUCT;
     d.data_u.passwd_structdata = {text("ann"), text("old"), text("new")};
@@ -184,7 +195,8 @@ std::vector<DataCase> data_cases() {
     return cases;
 }
 
-TEST(Xdr, DataOfEachType) {
+TEST(Xdr, DataOfEachType)
+{
     for (DataCase &c : data_cases()) {
         SCOPED_TRACE(c.name);
         Bytes out;
@@ -228,7 +240,8 @@ TEST(Xdr, NumbersWithoutANameTravelAsSent)
     }
 }
 
-TEST(Xdr, StringBounds) {
+TEST(Xdr, StringBounds)
+{
     std::string line81(81, 'a'), line82(82, 'a');
     for (auto [line, fits] : {std::pair{&line81, true}, std::pair{&line82, false}}) {
         data d{};
@@ -260,7 +273,8 @@ TEST(Xdr, StringBounds) {
     release(xdr_data, back);
 }
 
-TEST(Xdr, ForgedLengthBeyondTheDatagramIsRefused) {
+TEST(Xdr, ForgedLengthBeyondTheDatagramIsRefused)
+{
     // A length no datagram can carry fails at once instead of allocating it.
     data back;
     EXPECT_FALSE(decode(xdr_data, Wire().word(70).word(0x7FFFFFFF).word(0).bytes, back));
@@ -270,7 +284,8 @@ TEST(Xdr, ForgedLengthBeyondTheDatagramIsRefused) {
     release(xdr_res, reply);
 }
 
-TEST(Xdr, TruncatedReplyDoesNotDecode) {
+TEST(Xdr, TruncatedReplyDoesNotDecode)
+{
     static char listing[] = "\n\tNo entries found for specified date\n";
     res reply{};
     reply.error = NO_ERROR;
@@ -281,8 +296,7 @@ TEST(Xdr, TruncatedReplyDoesNotDecode) {
     reply.res_data.data_u.opaqdata.opaqdata_val = listing;
     Bytes full;
     ASSERT_TRUE(encode(xdr_res, reply, full));
-    EXPECT_EQ(full, Wire().word(0).text("beta.example").word(0).word(70)
-                        .counted(listing, sizeof listing).bytes);
+    EXPECT_EQ(full, Wire().word(0).text("beta.example").word(0).word(70).counted(listing, sizeof listing).bytes);
 
     res back;
     ASSERT_TRUE(decode(xdr_res, full, back));

@@ -2,9 +2,9 @@
 
 #include "tests/support/private_net.h"
 
-#include "store/tools_edition.h"
 #include "store/date_key.h"
 #include "store/index_walk.h"
+#include "store/tools_edition.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,21 +30,24 @@ using namespace tools;
 
 namespace fs = std::filesystem;
 
-std::string read_file(const std::string &path) {
+std::string read_file(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void write_file(const std::string &path, const std::string &content) {
+void write_file(const std::string &path, const std::string &content)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
 }
 
 ServerProcess::~ServerProcess() { stop(); }
 
-void ServerProcess::start(const ServerOptions &options, const std::string &logs) {
+void ServerProcess::start(const ServerOptions &options, const std::string &logs)
+{
     out_ = logs + "/server.out";
     err_ = logs + "/server.err";
     std::string typed = logs + "/server.in";
@@ -79,7 +82,8 @@ void ServerProcess::start(const ServerOptions &options, const std::string &logs)
     }
 }
 
-int ServerProcess::wait_exit() {
+int ServerProcess::wait_exit()
+{
     if (pid_ <= 0)
         return -1;
     int status = 0;
@@ -94,7 +98,8 @@ int ServerProcess::wait_exit() {
     return -1;
 }
 
-bool ServerProcess::wait_registered(uint32_t host) {
+bool ServerProcess::wait_registered(uint32_t host)
+{
     for (int i = 0; i < 200 && pid_ > 0; ++i) {
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -118,12 +123,14 @@ bool ServerProcess::out_contains(const std::string &text, size_t from) const
     return false;
 }
 
-void ServerProcess::signal(int number) {
+void ServerProcess::signal(int number)
+{
     if (pid_ > 0)
         kill(pid_, number);
 }
 
-void ServerProcess::stop() {
+void ServerProcess::stop()
+{
     if (pid_ <= 0)
         return;
     kill(-pid_, SIGTERM);
@@ -134,14 +141,16 @@ void ServerProcess::stop() {
 
 std::string ensure_rpcbind() { return private_rpcbind(); }
 
-uint16_t calendar_port(uint32_t host) {
+uint16_t calendar_port(uint32_t host)
+{
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = host;
     return pmap_getport(&a, CAL_PROG, CAL_VERS, IPPROTO_UDP);
 }
 
-CLIENT *calendar_client(uint32_t host, uint32_t bind_to) {
+CLIENT *calendar_client(uint32_t host, uint32_t bind_to)
+{
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = host;
@@ -166,7 +175,8 @@ CLIENT *calendar_client(uint32_t host, uint32_t bind_to) {
     return client;
 }
 
-Reply call_server(CLIENT *client, unsigned long procedure, const Request &r) {
+Reply call_server(CLIENT *client, unsigned long procedure, const Request &r)
+{
     if (!client) {
         // A server that failed to register fails the test, never crashes it.
         Reply none;
@@ -184,12 +194,14 @@ Reply call_server(CLIENT *client, unsigned long procedure, const Request &r) {
         a.arg_data.data_u.stringdata = const_cast<char *>(r.text.c_str());
         break;
     case CAL_S_TRUCT:
-        a.arg_data.data_u.cal_structdata = {
-            const_cast<char *>(r.date.c_str()),  const_cast<char *>(r.begin.c_str()),
-            const_cast<char *>(r.end.c_str()),   const_cast<char *>(r.line1.c_str()),
-            const_cast<char *>(r.line2.c_str()), const_cast<char *>(r.line3.c_str()),
-            0,
-            0};
+        a.arg_data.data_u.cal_structdata = {const_cast<char *>(r.date.c_str()),
+                                            const_cast<char *>(r.begin.c_str()),
+                                            const_cast<char *>(r.end.c_str()),
+                                            const_cast<char *>(r.line1.c_str()),
+                                            const_cast<char *>(r.line2.c_str()),
+                                            const_cast<char *>(r.line3.c_str()),
+                                            0,
+                                            0};
         break;
     case FILE_S_TRUCT:
         a.arg_data.data_u.file_structdata.timestamp = r.timestamp;
@@ -208,9 +220,8 @@ Reply call_server(CLIENT *client, unsigned long procedure, const Request &r) {
     std::memset(&out, 0, sizeof out);
     Reply reply;
     timeval timeout{25, 0};
-    reply.status = clnt_call(client, procedure, reinterpret_cast<xdrproc_t>(xdr_args),
-                             reinterpret_cast<caddr_t>(&a), reinterpret_cast<xdrproc_t>(xdr_res),
-                             reinterpret_cast<caddr_t>(&out), timeout);
+    reply.status = clnt_call(client, procedure, reinterpret_cast<xdrproc_t>(xdr_args), reinterpret_cast<caddr_t>(&a),
+                             reinterpret_cast<xdrproc_t>(xdr_res), reinterpret_cast<caddr_t>(&out), timeout);
     reply.ok = reply.status == RPC_SUCCESS;
     if (!reply.ok)
         return reply;
@@ -236,8 +247,9 @@ Reply call_server(CLIENT *client, unsigned long procedure, const Request &r) {
 
 namespace {
 
-Request slot_request(requestype type, const std::string &date, const std::string &begin,
-                     const std::string &end, const std::string &user, const std::string &host) {
+Request slot_request(requestype type, const std::string &date, const std::string &begin, const std::string &end,
+                     const std::string &user, const std::string &host)
+{
     Request r;
     r.user = user;
     r.host = host;
@@ -251,8 +263,8 @@ Request slot_request(requestype type, const std::string &date, const std::string
 
 } // namespace
 
-Reply query_day(CLIENT *c, const std::string &date, const std::string &user,
-                const std::string &host) {
+Reply query_day(CLIENT *c, const std::string &date, const std::string &user, const std::string &host)
+{
     Request r;
     r.user = user;
     r.host = host;
@@ -260,14 +272,16 @@ Reply query_day(CLIENT *c, const std::string &date, const std::string &user,
     return call_server(c, CALPROC_QUERY_IF_FREE_DATE, r);
 }
 
-Reply query_slot(CLIENT *c, const std::string &date, const std::string &begin,
-                 const std::string &end, const std::string &user, const std::string &host) {
+Reply query_slot(CLIENT *c, const std::string &date, const std::string &begin, const std::string &end,
+                 const std::string &user, const std::string &host)
+{
     return call_server(c, CALPROC_QUERY_IF_FREE_DATE_TIME,
                        slot_request(QUERY_IF_FREE_DATE_TIME, date, begin, end, user, host));
 }
 
 Reply book(CLIENT *c, const std::string &date, const std::string &begin, const std::string &end,
-           const std::string &line1, const std::string &user, const std::string &host) {
+           const std::string &line1, const std::string &user, const std::string &host)
+{
     Request r = slot_request(QUERY_AND_SET, date, begin, end, user, host);
     r.line1 = line1;
     r.line2 = "";
@@ -275,13 +289,14 @@ Reply book(CLIENT *c, const std::string &date, const std::string &begin, const s
     return call_server(c, CALPROC_QUERY_AND_SET, r);
 }
 
-Reply cancel(CLIENT *c, const std::string &date, const std::string &begin,
-             const std::string &end, const std::string &user, const std::string &host) {
-    return call_server(c, CALPROC_QUERY_AND_UNSET,
-                       slot_request(QUERY_AND_UNSET, date, begin, end, user, host));
+Reply cancel(CLIENT *c, const std::string &date, const std::string &begin, const std::string &end,
+             const std::string &user, const std::string &host)
+{
+    return call_server(c, CALPROC_QUERY_AND_UNSET, slot_request(QUERY_AND_UNSET, date, begin, end, user, host));
 }
 
-Reply check_auth(CLIENT *c, const std::string &user, const std::string &host) {
+Reply check_auth(CLIENT *c, const std::string &user, const std::string &host)
+{
     Request r;
     r.user = user;
     r.host = host;
@@ -292,7 +307,8 @@ Reply check_auth(CLIENT *c, const std::string &user, const std::string &host) {
 
 namespace {
 
-void append(const std::string &dir, const calendar_record &record) {
+void append(const std::string &dir, const calendar_record &record)
+{
     TOVIN_set_data_file((dir + "/tovin.cal").c_str());
     // The server closes the pair just after its reply: wait for its turn.
     for (int tries = 0; tries < 200; ++tries) {
@@ -309,8 +325,9 @@ void append(const std::string &dir, const calendar_record &record) {
     ADD_FAILURE() << "calendar pair in " << dir << " stays busy";
 }
 
-calendar_record record_of(int32_t date, int32_t begin, int32_t end, const std::string &line1,
-                          const std::string &line2, const std::string &line3) {
+calendar_record record_of(int32_t date, int32_t begin, int32_t end, const std::string &line1, const std::string &line2,
+                          const std::string &line3)
+{
     calendar_record r{};
     r.date = date;
     r.time = begin;
@@ -323,15 +340,16 @@ calendar_record record_of(int32_t date, int32_t begin, int32_t end, const std::s
 
 } // namespace
 
-void add_dated(const std::string &dir, int year, int month, int day, int h1, int m1, int h2,
-               int m2, const std::string &line1, const std::string &line2,
-               const std::string &line3) {
+void add_dated(const std::string &dir, int year, int month, int day, int h1, int m1, int h2, int m2,
+               const std::string &line1, const std::string &line2, const std::string &line3)
+{
     append(dir, record_of(local_moment(year, month, day), local_moment(year, month, day, h1, m1),
                           local_moment(year, month, day, h2, m2), line1, line2, line3));
 }
 
-void add_weekly(const std::string &dir, int year, int month, int day, int h1, int m1, int h2,
-                int m2, const std::string &line1) {
+void add_weekly(const std::string &dir, int year, int month, int day, int h1, int m1, int h2, int m2,
+                const std::string &line1)
+{
     struct tm t = {};
     time_t midnight = local_moment(year, month, day);
     localtime_r(&midnight, &t);
@@ -339,7 +357,8 @@ void add_weekly(const std::string &dir, int year, int month, int day, int h1, in
                           local_moment(year, month, day, h2, m2), line1, "", ""));
 }
 
-std::vector<calendar_record> day_records(const std::string &dir, int year, int month, int day) {
+std::vector<calendar_record> day_records(const std::string &dir, int year, int month, int day)
+{
     std::vector<calendar_record> found;
     TOVIN_set_data_file((dir + "/tovin.cal").c_str());
     if (openfiles(open_variant::creating) != 2) {

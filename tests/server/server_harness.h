@@ -17,11 +17,11 @@ std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &content);
 
 struct ServerOptions {
-    std::vector<std::string> args;              // option words
-    std::string typed;                          // standard input
-    std::map<std::string, std::string> env;     // added to the environment
-    std::string directory;                      // the server's current directory
-    std::vector<std::string> prefix;            // runs the program through this
+    std::vector<std::string> args;          // option words
+    std::string typed;                      // standard input
+    std::map<std::string, std::string> env; // added to the environment
+    std::string directory;                  // the server's current directory
+    std::vector<std::string> prefix;        // runs the program through this
     std::string program = "vazivar";
 };
 
@@ -69,15 +69,15 @@ struct Request {
     std::string host = "localhost";
     requestype type = QUERY_IF_FREE_DATE;
     datatype dtype = S_TRING;
-    std::string text;                    // S_TRING
-    std::string date, begin, end;        // CAL_S_TRUCT
+    std::string text;             // S_TRING
+    std::string date, begin, end; // CAL_S_TRUCT
     std::string line1 = "dummy", line2 = "dummy", line3 = "dummy";
-    uint32_t timestamp = 0;              // FILE_S_TRUCT
+    uint32_t timestamp = 0; // FILE_S_TRUCT
     std::string path1, path2;
 };
 
 struct Reply {
-    bool ok = false;     // the call succeeded
+    bool ok = false; // the call succeeded
     clnt_stat status = RPC_SUCCESS;
     int error = -1;
     std::string server;
@@ -95,25 +95,21 @@ Reply call_server(CLIENT *client, unsigned long procedure, const Request &reques
 // Procedure numbers and the request types that belong to them.
 Reply query_day(CLIENT *c, const std::string &date, const std::string &user = "ann",
                 const std::string &host = "localhost");
-Reply query_slot(CLIENT *c, const std::string &date, const std::string &begin,
-                 const std::string &end, const std::string &user = "ann",
-                 const std::string &host = "localhost");
+Reply query_slot(CLIENT *c, const std::string &date, const std::string &begin, const std::string &end,
+                 const std::string &user = "ann", const std::string &host = "localhost");
 Reply book(CLIENT *c, const std::string &date, const std::string &begin, const std::string &end,
-           const std::string &line1, const std::string &user = "ann",
-           const std::string &host = "localhost");
-Reply cancel(CLIENT *c, const std::string &date, const std::string &begin,
-             const std::string &end, const std::string &user = "ann",
-             const std::string &host = "localhost");
+           const std::string &line1, const std::string &user = "ann", const std::string &host = "localhost");
+Reply cancel(CLIENT *c, const std::string &date, const std::string &begin, const std::string &end,
+             const std::string &user = "ann", const std::string &host = "localhost");
 Reply check_auth(CLIENT *c, const std::string &user = "ann", const std::string &host = "localhost");
 
 // Calendar fixtures, written through the server's store edition.
 // Adds a dated entry on that day.
-void add_dated(const std::string &dir, int year, int month, int day, int h1, int m1, int h2,
-               int m2, const std::string &line1, const std::string &line2 = "",
-               const std::string &line3 = "");
+void add_dated(const std::string &dir, int year, int month, int day, int h1, int m1, int h2, int m2,
+               const std::string &line1, const std::string &line2 = "", const std::string &line3 = "");
 // Adds a weekly item as the daily view's Weekly command makes it: under
 // the weekday's key, with the times of the day it was made on.
-void add_weekly(const std::string &dir, int year, int month, int day, int h1, int m1, int h2,
-                int m2, const std::string &line1);
+void add_weekly(const std::string &dir, int year, int month, int day, int h1, int m1, int h2, int m2,
+                const std::string &line1);
 // The records under the key of a day, in index order.
 std::vector<calendar_record> day_records(const std::string &dir, int year, int month, int day);

@@ -5,8 +5,8 @@
 
 #include "platform/kernel/files.h"
 #include "protocol/identity.h"
-#include "store/tools_edition.h"
 #include "store/file_pair.h"
+#include "store/tools_edition.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -31,7 +31,8 @@ namespace {
 
 const uint32_t loopback = htonl(INADDR_LOOPBACK);
 
-std::string command_output(const std::string &command) {
+std::string command_output(const std::string &command)
+{
     std::string out;
     if (FILE *p = popen((command + " 2>&1").c_str(), "r")) {
         char buffer[512];
@@ -51,7 +52,8 @@ protected:
     ServerProcess server;
     CLIENT *client = nullptr;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         if (std::string why = ensure_rpcbind(); !why.empty())
             GTEST_SKIP() << why;
         fs::create_directories(dir.file("cal"));
@@ -62,14 +64,16 @@ protected:
         env.set("XDG_STATE_HOME", dir.file("state"));
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (client)
             clnt_destroy(client);
         server.stop();
         pmap_unset(CAL_PROG, CAL_VERS);
     }
 
-    ServerOptions options(std::vector<std::string> args = {"-t"}, std::string typed = "ann\n") {
+    ServerOptions options(std::vector<std::string> args = {"-t"}, std::string typed = "ann\n")
+    {
         ServerOptions o;
         o.args = std::move(args);
         o.typed = std::move(typed);
@@ -82,7 +86,8 @@ protected:
         return o;
     }
 
-    void start(std::vector<std::string> args = {"-t"}, std::string typed = "ann\n") {
+    void start(std::vector<std::string> args = {"-t"}, std::string typed = "ann\n")
+    {
         server.start(options(std::move(args), std::move(typed)), dir.file("logs"));
         ASSERT_TRUE(server.wait_registered()) << server.out() << server.err();
         client = calendar_client(loopback);
@@ -126,7 +131,8 @@ protected:
 const std::string no_recurring = "\tNo recurring entries found for specified date\n";
 const std::string indent = "\n            ";
 
-TEST_F(Server, RegistersAndAnswersTheNullProcedure) {
+TEST_F(Server, RegistersAndAnswersTheNullProcedure)
+{
     start();
     EXPECT_NE(server.err().find("The Distributed Calendar System Server\n of TOVIN is up for "
                                 "service.\n Press Ctrl. C to stop this service\n"),
@@ -136,8 +142,7 @@ TEST_F(Server, RegistersAndAnswersTheNullProcedure) {
     std::string maps = command_output("rpcinfo -p 127.0.0.1");
     EXPECT_NE(maps.find(" 873603395    4   udp"), std::string::npos) << maps;
     std::string ping = command_output("rpcinfo -u 127.0.0.1 873603395 4");
-    EXPECT_NE(ping.find("program 873603395 version 4 ready and waiting"), std::string::npos)
-        << ping;
+    EXPECT_NE(ping.find("program 873603395 version 4 ready and waiting"), std::string::npos) << ping;
 
     // Even procedure 0 opens the pair, which creates it on the first request.
     EXPECT_EQ(fs::file_size(dir.file("tovin.cal")), CALENDAR_RECORD_SIZE);
@@ -148,7 +153,8 @@ TEST_F(Server, RegistersAndAnswersTheNullProcedure) {
     EXPECT_EQ(unknown.status, RPC_PROCUNAVAIL);
 }
 
-TEST_F(Server, SecondServerIsRefused) {
+TEST_F(Server, SecondServerIsRefused)
+{
     start();
     ServerProcess second;
     TempDir logs;
@@ -163,7 +169,8 @@ TEST_F(Server, SecondServerIsRefused) {
     EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
 }
 
-TEST_F(Server, UnknownOptionLetters) {
+TEST_F(Server, UnknownOptionLetters)
+{
     const std::string help = "Valid options are (use lower or upper case) :\n"
                              "  -t to use ONLY TCP/IP functions and no Tarvossa Protocols \n"
                              "  -p to make the calendar readable by everyone\n";
@@ -175,7 +182,8 @@ TEST_F(Server, UnknownOptionLetters) {
     }
 }
 
-TEST_F(Server, OptionWordsAndOwnerCheck) {
+TEST_F(Server, OptionWordsAndOwnerCheck)
+{
     // The owner must have a line of his own.
     auth("bob w\n");
     ServerProcess refused;
@@ -196,7 +204,8 @@ TEST_F(Server, OptionWordsAndOwnerCheck) {
     EXPECT_EQ(check_auth(client).intdata, 2);
 }
 
-TEST_F(Server, OwnerFromTheLanRequesterAndTheDefaultDirectory) {
+TEST_F(Server, OwnerFromTheLanRequesterAndTheDefaultDirectory)
+{
     std::string login;
     ASSERT_EQ(userinfo(login), 0);
     if (login.size() > 9)
@@ -212,14 +221,16 @@ TEST_F(Server, OwnerFromTheLanRequesterAndTheDefaultDirectory) {
     EXPECT_EQ(server.out().find("Type in your Userid"), std::string::npos);
 }
 
-TEST_F(Server, TypedUserIdThatDoesNotFitIsRefused) {
+TEST_F(Server, TypedUserIdThatDoesNotFitIsRefused)
+{
     ServerProcess s;
     s.start(options({"-t"}, "abcdefghij\n"), dir.file("logs"));
     EXPECT_EQ(s.wait_exit(), 1);
     EXPECT_FALSE(fs::exists(dir.file("cal/auth.cal")));
 }
 
-TEST_F(Server, DayListing) {
+TEST_F(Server, DayListing)
+{
     // 2 January 1991 from 9:30 to 13:05, "Review".
     add_dated(cal(), 1991, 1, 2, 9, 30, 13, 5, "Review");
     // A weekly item made on Monday 7 January 1991, 14:00 to 15:00.
@@ -242,8 +253,8 @@ TEST_F(Server, DayListing) {
     // entry with its three lines.
     Reply monday = query_day(client, "1/14/91");
     EXPECT_EQ(monday.text, "\n\nMon Jan 14 2:00pm  - 3:00pm  1991" + indent + "Team" +
-                               "\nMon Jan 14 8:00am  - 8:45am  1991" + indent + "Standup" +
-                               indent + "Room 4" + indent + "Bring notes\n\n");
+                               "\nMon Jan 14 8:00am  - 8:45am  1991" + indent + "Standup" + indent + "Room 4" + indent +
+                               "Bring notes\n\n");
     Reply weekly_only = query_day(client, "1/21/91");
     EXPECT_EQ(weekly_only.text, "\n\nMon Jan 21 2:00pm  - 3:00pm  1991" + indent + "Team");
     // Fields carry over: month 25 of 1989 is that same Monday.
@@ -257,7 +268,8 @@ TEST_F(Server, DayListing) {
     EXPECT_TRUE(server.out_contains("\aError in date specification\n"));
 }
 
-TEST_F(Server, FreeSlots) {
+TEST_F(Server, FreeSlots)
+{
     add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
     add_dated(cal(), 1992, 3, 2, 11, 0, 12, 0, "Late");
     add_dated(cal(), 1992, 3, 3, 10, 30, 10, 45, "Short");
@@ -268,12 +280,11 @@ TEST_F(Server, FreeSlots) {
         const char *date, *begin, *end;
         int status;
     } cases[] = {
-        {"3/2/92", "10:0", "11:0", NO_ERROR},     // between 9-10 and 11-12
-        {"3/2/92", "9:30", "10:30", TIME_NOT_FREE},
-        {"3/3/92", "10:0", "11:0", TIME_NOT_FREE}, // 10:30-10:45 inside
-        {"3/4/92", "10:0", "11:0", TIME_NOT_FREE}, // 9-12 around
-        {"3/5/92", "10:0", "11:0", NO_ERROR},     // nothing that day
-        {"3/3/92", "10:45", "11:0", NO_ERROR},    // starts where it ends
+        {"3/2/92", "10:0", "11:0", NO_ERROR},                                                  // between 9-10 and 11-12
+        {"3/2/92", "9:30", "10:30", TIME_NOT_FREE}, {"3/3/92", "10:0", "11:0", TIME_NOT_FREE}, // 10:30-10:45 inside
+        {"3/4/92", "10:0", "11:0", TIME_NOT_FREE},                                             // 9-12 around
+        {"3/5/92", "10:0", "11:0", NO_ERROR},                                                  // nothing that day
+        {"3/3/92", "10:45", "11:0", NO_ERROR},                                                 // starts where it ends
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.date) + " " + c.begin + "-" + c.end);
@@ -291,23 +302,23 @@ TEST_F(Server, FreeSlots) {
     EXPECT_EQ(query_slot(client, "3/2/92", "70000:0", "11:0").error, INVALID_TIME_FOR_ADD);
 }
 
-TEST_F(Server, WeeklyItemBlocksItsSlotEveryWeek) {
+TEST_F(Server, WeeklyItemBlocksItsSlotEveryWeek)
+{
     // Made on Tuesday 3 March 1992, 14:00 to 15:00.
     add_weekly(cal(), 1992, 3, 3, 14, 0, 15, 0, "Weekly review");
     start();
     for (const char *tuesday : {"3/3/92", "3/10/92", "6/30/92"}) {
         Reply r = query_slot(client, tuesday, "14:30", "16:0");
         EXPECT_EQ(r.error, TIME_NOT_FREE) << tuesday;
-        EXPECT_NE(r.text.find("2:00pm  - 3:00pm  1992" + indent + "Weekly review"),
-                  std::string::npos)
-            << r.text;
+        EXPECT_NE(r.text.find("2:00pm  - 3:00pm  1992" + indent + "Weekly review"), std::string::npos) << r.text;
     }
     EXPECT_EQ(query_slot(client, "3/4/92", "14:30", "16:0").error, NO_ERROR);
     // Weekly items do not block bookings.
     EXPECT_EQ(book(client, "3/10/92", "14:30", "16:0", "Over the weekly").error, NO_ERROR);
 }
 
-TEST_F(Server, BookingAndCancelling) {
+TEST_F(Server, BookingAndCancelling)
+{
     add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
     start();
     Reply booked = book(client, "3/2/92", "10:0", "11:0", "Lunch with Bob");
@@ -327,9 +338,8 @@ TEST_F(Server, BookingAndCancelling) {
 
     Reply collides = book(client, "3/2/92", "9:30", "10:30", "Clash");
     EXPECT_EQ(collides.error, TIME_NOT_FREE);
-    EXPECT_EQ(collides.text, no_recurring + "\nMon Mar 02 9:00am  - 10:00am  1992" + indent +
-                                 "Early" + "\nMon Mar 02 10:00am  - 11:00am  1992" + indent +
-                                 "Lunch with Bob");
+    EXPECT_EQ(collides.text, no_recurring + "\nMon Mar 02 9:00am  - 10:00am  1992" + indent + "Early" +
+                                 "\nMon Mar 02 10:00am  - 11:00am  1992" + indent + "Lunch with Bob");
     EXPECT_TRUE(server.out_contains("Unsuccessful.  Time not free\n"));
 
     auto size = fs::file_size(dir.file("tovin.cal"));
@@ -428,7 +438,8 @@ TEST_F(Server, ACommitThatFailsIsTryLater)
     EXPECT_STREQ(day[0].address1, "Booked");
 }
 
-TEST_F(Server, BookedTextsAreCutAndBlanked) {
+TEST_F(Server, BookedTextsAreCutAndBlanked)
+{
     start();
     std::string line = "Call\x1b[2J about \"it\"\n" + std::string(61, 'z');
     ASSERT_EQ(line.size(), 81u);
@@ -440,21 +451,30 @@ TEST_F(Server, BookedTextsAreCutAndBlanked) {
     EXPECT_EQ(stored.substr(0, 21), "Call [2J about \"it\" z");
 }
 
-TEST_F(Server, LogEscapesControlCharacters) {
+TEST_F(Server, LogEscapesControlCharacters)
+{
     start();
-    Reply r = query_day(client, "1/2/91", "e\x1b]0;x\a\x9b" "2J\x84", "localhost");
+    Reply r = query_day(client, "1/2/91",
+                        "e\x1b]0;x\a\x9b"
+                        "2J\x84",
+                        "localhost");
     EXPECT_EQ(r.error, INVALID_AUTH);
     EXPECT_TRUE(server.out_contains("No user entry for e\\x1B]0;x\\x07\\x9B2J\\x84 found")) << server.out();
     EXPECT_EQ(server.out().find("\x1b"), std::string::npos);
     EXPECT_EQ(server.out().find("\x9b"), std::string::npos);
     // A booked text comes back in the listing's log line escaped too.
-    EXPECT_EQ(book(client, "1/2/91", "9:0", "10:0", "Caf\x82 \x9b" "31m").error, NO_ERROR);
+    EXPECT_EQ(book(client, "1/2/91", "9:0", "10:0",
+                   "Caf\x82 \x9b"
+                   "31m")
+                  .error,
+              NO_ERROR);
     EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
     EXPECT_TRUE(server.out_contains("Caf\\x82 \\x9B31m")) << server.out();
     EXPECT_EQ(server.out().find("\x9b"), std::string::npos);
 }
 
-TEST_F(Server, FrameChecksComeInOrder) {
+TEST_F(Server, FrameChecksComeInOrder)
+{
     start();
     Request wrong_type;
     wrong_type.type = QUERY_AND_SET;
@@ -479,15 +499,14 @@ TEST_F(Server, FrameChecksComeInOrder) {
 
     // A request that does not decode.
     timeval timeout{5, 0};
-    clnt_stat status = clnt_call(client, CALPROC_QUERY_AND_SET,
-                                 reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)),
-                                 nullptr,
-                                 reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)),
-                                 nullptr, timeout);
+    clnt_stat status =
+        clnt_call(client, CALPROC_QUERY_AND_SET, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)),
+                  nullptr, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr, timeout);
     EXPECT_EQ(status, RPC_CANTDECODEARGS);
 }
 
-TEST_F(Server, AccessRightsByLetter) {
+TEST_F(Server, AccessRightsByLetter)
+{
     auth("ann w\nalice o\nrob r\n");
     start();
     // alice reads only; ALICE is the same user.
@@ -527,8 +546,8 @@ TEST_F(Server, AccessRightsByLetter) {
     EXPECT_EQ(mismatch.intdata, 1);
 
     EXPECT_EQ(query_day(client, "1/2/91", "rob").error, INVALID_AUTH);
-    EXPECT_TRUE(server.out_contains("Unknown accesstype r found in file " + dir.file("cal") +
-                                "\\auth.cal,\nfor user rob\n"));
+    EXPECT_TRUE(
+        server.out_contains("Unknown accesstype r found in file " + dir.file("cal") + "\\auth.cal,\nfor user rob\n"));
 
     // A change to auth.cal holds from the next request on.
     auth("ann w\nalice w\n");
@@ -620,18 +639,19 @@ TEST_F(Server, RequestNumbersWithoutANameAreAnsweredAsUnknown)
     EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
 }
 
-TEST_F(Server, AuthCalOfTheCurrentDirectory) {
+TEST_F(Server, AuthCalOfTheCurrentDirectory)
+{
     start();
     fs::remove(dir.file("cal/auth.cal"));
     EXPECT_EQ(query_day(client, "1/2/91").error, INVALID_AUTH);
     EXPECT_TRUE(server.out_contains("Cannot open file \"auth.cal\". Cannot verify authentication"));
     write_file(dir.file("auth.cal"), "ann w\n");
     EXPECT_EQ(query_day(client, "1/2/91").error, NO_ERROR);
-    EXPECT_TRUE(server.out_contains("Cannot open file " + dir.file("cal") +
-                                "\\auth.cal. Trying current directory\n"));
+    EXPECT_TRUE(server.out_contains("Cannot open file " + dir.file("cal") + "\\auth.cal. Trying current directory\n"));
 }
 
-uint32_t packed_stamp(const std::string &path) {
+uint32_t packed_stamp(const std::string &path)
+{
     struct stat info;
     stat(path.c_str(), &info);
     struct tm t;
@@ -641,7 +661,8 @@ uint32_t packed_stamp(const std::string &path) {
     return time << 16 | date;
 }
 
-TEST_F(Server, FileFreshness) {
+TEST_F(Server, FileFreshness)
+{
     add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
     start();
     auto fresh = [&](uint32_t stamp, const std::string &p1, const std::string &p2) {
@@ -660,12 +681,10 @@ TEST_F(Server, FileFreshness) {
     EXPECT_EQ(current.data1, "x");
     EXPECT_EQ(current.data2, "x");
     // The paths may be absolute and carry their NUL.
-    EXPECT_EQ(fresh(stamp + 1, dir.file("tovin.cal") + '\0', dir.file("TOVIN.IND")).error,
-              FILE_UP_TO_DATE);
+    EXPECT_EQ(fresh(stamp + 1, dir.file("tovin.cal") + '\0', dir.file("TOVIN.IND")).error, FILE_UP_TO_DATE);
     // Only the server's own pair is handed out.
     for (auto [p1, p2] : {std::pair{"auth.cal", "tovin.ind"}, std::pair{"tovin.cal", "nosuch.ind"},
-                          std::pair{"cal/auth.cal", "cal/auth.cal"},
-                          std::pair{"/etc/passwd", "/etc/passwd"}}) {
+                          std::pair{"cal/auth.cal", "cal/auth.cal"}, std::pair{"/etc/passwd", "/etc/passwd"}}) {
         Reply r = fresh(0, p1, p2);
         EXPECT_EQ(r.error, FILE_NOT_FOUND) << p1 << " " << p2;
         EXPECT_EQ(r.data1, "x");
@@ -695,7 +714,8 @@ TEST_F(Server, FileFreshness) {
     EXPECT_EQ(query_day(client, "3/2/92").error, NO_ERROR);
 }
 
-TEST_F(Server, PairHeldByAnotherProgramIsReadOnly) {
+TEST_F(Server, PairHeldByAnotherProgramIsReadOnly)
+{
     add_dated(cal(), 1992, 3, 2, 9, 0, 10, 0, "Early");
     start();
     FILE *held = TOVIN_fopen(dir.file("tovin.cal").c_str(), "rb+", 1);
@@ -712,7 +732,8 @@ TEST_F(Server, PairHeldByAnotherProgramIsReadOnly) {
     EXPECT_EQ(book(client, "3/2/92", "11:0", "12:0", "Now").error, NO_ERROR);
 }
 
-TEST_F(Server, ListingStopsAtTheLastWholeEntry) {
+TEST_F(Server, ListingStopsAtTheLastWholeEntry)
+{
     std::string full(80, 'a');
     for (int i = 0; i < 40; ++i)
         add_dated(cal(), 1992, 5, 5, 8, i, 8, i + 1, full, full, full);
@@ -729,7 +750,8 @@ TEST_F(Server, ListingStopsAtTheLastWholeEntry) {
     EXPECT_LT(entries, 40u);
 }
 
-TEST_F(Server, EveryYearFrom1980To2037) {
+TEST_F(Server, EveryYearFrom1980To2037)
+{
     start();
     for (int year = 1980; year <= 2037; ++year) {
         SCOPED_TRACE(year);
@@ -742,9 +764,8 @@ TEST_F(Server, EveryYearFrom1980To2037) {
         localtime_r(&midnight, &t);
         char day[16];
         std::strftime(day, sizeof day, "%a %b %d", &t);
-        EXPECT_EQ(query_day(client, date).text, no_recurring + "\n" + day +
-                                                    " 10:00am  - 11:05am  " +
-                                                    std::to_string(year) + indent + label);
+        EXPECT_EQ(query_day(client, date).text,
+                  no_recurring + "\n" + day + " 10:00am  - 11:05am  " + std::to_string(year) + indent + label);
     }
     // Past what a 32-bit time holds.
     EXPECT_EQ(book(client, "1/20/38", "10:0", "11:0", "too late").error, INVALID_DATE_FOR_ADD);
@@ -816,9 +837,10 @@ RawCall raw_booking(uint32_t xid, const std::string &date, const std::string &be
 
 // Sends `length` bytes of the call and returns the reply's accept status
 // (-1 when no accepted reply came).
-int send_raw(int sock, const sockaddr_in &to, const RawCall &call, size_t length) {
-    if (sendto(sock, call.bytes.data(), length, 0, reinterpret_cast<const sockaddr *>(&to),
-               sizeof to) != static_cast<ssize_t>(length))
+int send_raw(int sock, const sockaddr_in &to, const RawCall &call, size_t length)
+{
+    if (sendto(sock, call.bytes.data(), length, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) !=
+        static_cast<ssize_t>(length))
         return -1;
     char reply[8800];
     ssize_t got = recv(sock, reply, sizeof reply, 0);
@@ -837,7 +859,8 @@ int send_raw(int sock, const sockaddr_in &to, const RawCall &call, size_t length
     return m.acpted_rply.ar_stat;
 }
 
-TEST_F(Server, ADatagramCutShortIsGarbageAndChangesNothing) {
+TEST_F(Server, ADatagramCutShortIsGarbageAndChangesNothing)
+{
     start();
     sockaddr_in to = server_address();
     int sock = datagram_socket();
@@ -1068,7 +1091,8 @@ TEST_F(Server, RandomDatagramsLeaveItServing)
 
 // Stopped, the server leaves neither its registration nor the empty
 // journal that its bookings keep beside the index while it runs.
-TEST_F(Server, StoppingTakesTheRegistrationAndTheJournalAway) {
+TEST_F(Server, StoppingTakesTheRegistrationAndTheJournalAway)
+{
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         ServerProcess s;
@@ -1087,7 +1111,8 @@ TEST_F(Server, StoppingTakesTheRegistrationAndTheJournalAway) {
     }
 }
 
-TEST_F(Server, ADamagedIndexIsTryLaterNotAnEmptyDay) {
+TEST_F(Server, ADamagedIndexIsTryLaterNotAnEmptyDay)
+{
     for (int i = 0; i < 200; ++i)
         add_dated(cal(), 1992, 3, 2 + i % 20, 8, i % 50, 8, i % 50 + 1, "Entry");
     start();
@@ -1126,9 +1151,10 @@ TEST_F(Server, ADamagedIndexIsTryLaterNotAnEmptyDay) {
     EXPECT_TRUE(server.out_contains("The index of tovin.cal is damaged\n"));
 }
 
-TEST_F(Server, BookingsBesideAnImportLoseNothing) {
+TEST_F(Server, BookingsBesideAnImportLoseNothing)
+{
     start();
-    ASSERT_EQ(query_day(client, "1/2/91").error, NO_ERROR);  // the first request makes the pair
+    ASSERT_EQ(query_day(client, "1/2/91").error, NO_ERROR); // the first request makes the pair
     std::string events = "QUELM EXPORT\n";
     const int imported = 300;
     for (int i = 1; i <= imported; ++i) {
@@ -1141,7 +1167,7 @@ TEST_F(Server, BookingsBesideAnImportLoseNothing) {
     import.program = "morventa";
     import.args = {"-c" + dir.file("tovin.cal"), dir.file("in.eve")};
     import.directory = dir.path();
-    import.env = {{"TZ", "EST5EDT"}};
+    import.env = {{ "TZ", "EST5EDT" }};
     TempDir import_logs;
     ServerProcess morventa;
     morventa.start(import, import_logs.path());

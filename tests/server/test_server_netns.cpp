@@ -21,7 +21,8 @@ namespace {
 int run(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
 // Runs `work` on a thread of its own that has entered the namespace.
-void in_netns(const std::string &name, const std::function<void()> &work) {
+void in_netns(const std::string &name, const std::function<void()> &work)
+{
     std::thread t([&] {
         int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) {
@@ -49,7 +50,8 @@ protected:
     ServerProcess server;
     bool made = false;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         if (geteuid() != 0)
             GTEST_SKIP() << "network namespaces need root";
         if (run("ip netns add " + beta) != 0)
@@ -57,8 +59,7 @@ protected:
         made = true;
         ASSERT_EQ(run("ip netns add " + alpha), 0);
         std::string b = "ip netns exec " + beta + " ", a = "ip netns exec " + alpha + " ";
-        ASSERT_EQ(run("ip link add v" + beta + " netns " + beta + " type veth peer name v" +
-                      alpha + " netns " + alpha),
+        ASSERT_EQ(run("ip link add v" + beta + " netns " + beta + " type veth peer name v" + alpha + " netns " + alpha),
                   0);
         ASSERT_EQ(run(b + "ip addr add " + net + "1/24 dev v" + beta), 0);
         ASSERT_EQ(run(a + "ip addr add " + net + "2/24 dev v" + alpha), 0);
@@ -72,8 +73,7 @@ protected:
         // file lacks fails at once.
         std::string etc = "/etc/netns/" + beta;
         fs::create_directories(etc);
-        write_file(etc + "/hosts", "127.0.0.1 localhost\n" + net + "1 beta\n" + net +
-                                       "2 alpha\n" + net + "3 gamma\n");
+        write_file(etc + "/hosts", "127.0.0.1 localhost\n" + net + "1 beta\n" + net + "2 alpha\n" + net + "3 gamma\n");
         write_file(etc + "/resolv.conf", "nameserver 127.0.0.1\noptions attempts:1 timeout:1\n");
         beta_address = tcpip_inet_addr(net + "1");
         alpha_address = tcpip_inet_addr(net + "2");
@@ -83,7 +83,8 @@ protected:
         fs::create_directories(dir.file("logs"));
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         server.stop();
         if (!made)
             return;
@@ -93,7 +94,8 @@ protected:
         fs::remove_all("/etc/netns/" + beta, ec);
     }
 
-    void start(std::vector<std::string> args, const std::string &auth_cal) {
+    void start(std::vector<std::string> args, const std::string &auth_cal)
+    {
         write_file(dir.file("cal/auth.cal"), auth_cal);
         ServerOptions o;
         o.args = std::move(args);
@@ -112,7 +114,8 @@ protected:
     }
 
     // Runs calls from alpha, from its named address unless told otherwise.
-    void from_alpha(const std::function<void(CLIENT *)> &calls, uint32_t source = 0) {
+    void from_alpha(const std::function<void(CLIENT *)> &calls, uint32_t source = 0)
+    {
         in_netns(alpha, [&] {
             CLIENT *c = calendar_client(beta_address, source ? source : alpha_address);
             ASSERT_NE(c, nullptr);
@@ -122,7 +125,8 @@ protected:
     }
 };
 
-TEST_F(Workstations, HostNameMustMatchTheSourceAddress) {
+TEST_F(Workstations, HostNameMustMatchTheSourceAddress)
+{
     start({}, "bob w\nann w\n");
     from_alpha([&](CLIENT *c) {
         Reply ok = query_day(c, "1/2/91", "ann", "alpha");
@@ -138,19 +142,18 @@ TEST_F(Workstations, HostNameMustMatchTheSourceAddress) {
         EXPECT_EQ(query_day(c, "1/2/91", "ann", net + "2").error, INVALID_AUTH);
     });
     // From an address that has no name.
-    from_alpha(
-        [&](CLIENT *c) { EXPECT_EQ(query_day(c, "1/2/91", "ann", net + "4").error, INVALID_AUTH); },
-        unnamed_address);
+    from_alpha([&](CLIENT *c) { EXPECT_EQ(query_day(c, "1/2/91", "ann", net + "4").error, INVALID_AUTH); },
+               unnamed_address);
     EXPECT_TRUE(server.out_contains("User ann at host alpha allowed\n")) << server.out();
     EXPECT_TRUE(server.out_contains("failed\nIP address mismatch for user ann at host gamma \n"));
     EXPECT_TRUE(server.out_contains("failed\nCannot resolve client's hostname nosuchhost.  gethostbyname "
-                       "failed\n"));
+                                    "failed\n"));
     EXPECT_TRUE(server.out_contains("failed\nHost name mismatch " + net + "2 and alpha \n"));
-    EXPECT_TRUE(server.out_contains("failed\nCannot resolve client's hostname " + net +
-                       "4.  gethostbyaddr failed\n"));
+    EXPECT_TRUE(server.out_contains("failed\nCannot resolve client's hostname " + net + "4.  gethostbyaddr failed\n"));
 }
 
-TEST_F(Workstations, RightsFromAuthCal) {
+TEST_F(Workstations, RightsFromAuthCal)
+{
     start({}, "bob w\nann o\n");
     from_alpha([&](CLIENT *c) {
         EXPECT_EQ(query_slot(c, "3/2/92", "10:0", "11:0", "ann", "alpha").error, NO_ERROR);
@@ -168,7 +171,8 @@ TEST_F(Workstations, RightsFromAuthCal) {
     });
 }
 
-TEST_F(Workstations, EveryoneMayReadWithOptionP) {
+TEST_F(Workstations, EveryoneMayReadWithOptionP)
+{
     start({"-p"}, "bob w\n");
     from_alpha([&](CLIENT *c) {
         EXPECT_EQ(query_day(c, "3/2/92", "carol", "alpha").error, NO_ERROR);

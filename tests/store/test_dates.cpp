@@ -15,10 +15,7 @@ date_t date(int year, int month, int day)
     return date_t{static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)};
 }
 
-bool same(const date_t &a, const date_t &b)
-{
-    return a.year == b.year && a.month == b.month && a.day == b.day;
-}
+bool same(const date_t &a, const date_t &b) { return a.year == b.year && a.month == b.month && a.day == b.day; }
 
 } // namespace
 
@@ -28,14 +25,11 @@ TEST(Julian, KnownDays)
         date_t d;
         int32_t jdn;
     } cases[] = {
-        {date(-4712, 1, 1), 0},
-        {date(1752, 9, 2), 2361221},   // the last day of the Julian calendar
-        {date(1752, 9, 14), 2361222},  // the first of the Gregorian
-        {date(1700, 2, 29), 2342042},  // a leap day before the switch
-        {date(1900, 3, 1), 2415080},   // 1900 is no leap year
-        {date(1970, 1, 1), 2440588},
-        {date(2000, 2, 29), 2451604},
-        {date(2000, 3, 1), 2451605},
+        {date(-4712, 1, 1), 0},       {date(1752, 9, 2), 2361221}, // the last day of the Julian calendar
+        {date(1752, 9, 14), 2361222},                              // the first of the Gregorian
+        {date(1700, 2, 29), 2342042},                              // a leap day before the switch
+        {date(1900, 3, 1), 2415080},                               // 1900 is no leap year
+        {date(1970, 1, 1), 2440588},  {date(2000, 2, 29), 2451604}, {date(2000, 3, 1), 2451605},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(julian(&c.d), c.jdn) << c.d.year << "-" << c.d.month << "-" << c.d.day;
@@ -66,8 +60,8 @@ TEST(Julian, RoundTripOfEveryDayFrom4713BcTo2100)
         bool next_year = d.year == prev.year + 1 && d.month == 1 && d.day == 1 && prev.month == 12 && prev.day == 31;
         bool switch_day = jdn == 2361222 && same(prev, date(1752, 9, 2)) && same(d, date(1752, 9, 14));
         ASSERT_TRUE(next_day || next_month || next_year || switch_day)
-            << jdn << ": " << prev.year << "-" << prev.month << "-" << prev.day << " then " << d.year << "-"
-            << d.month << "-" << d.day;
+            << jdn << ": " << prev.year << "-" << prev.month << "-" << prev.day << " then " << d.year << "-" << d.month
+            << "-" << d.day;
         prev = d;
     }
     EXPECT_TRUE(same(prev, last));
@@ -103,11 +97,11 @@ TEST(DayKeys, MidnightAndWeekday)
     EXPECT_EQ(midnight_key(1, 1, 91), 662706000);
     EXPECT_EQ(date_key(midnight_key(1, 1, 91)), "27801750");
     EXPECT_EQ(midnight_key(2, 29, 92), sundry_dates_to_time_t(2, 29, 92, 0, 0));
-    EXPECT_EQ(midnight_key(12, 31, 79), -1);  // before the local time's first day
-    EXPECT_EQ(weekday_key(0), FIRST_WEEKLY_KEY);  // Sunday
-    EXPECT_EQ(weekday_key(6), LAST_WEEKLY_KEY);   // Saturday
-    EXPECT_EQ(weekday_key(3, 4, 1991), 2);        // a Monday
-    EXPECT_EQ(weekday_key(1, 1, 2000), 7);        // a Saturday
+    EXPECT_EQ(midnight_key(12, 31, 79), -1);     // before the local time's first day
+    EXPECT_EQ(weekday_key(0), FIRST_WEEKLY_KEY); // Sunday
+    EXPECT_EQ(weekday_key(6), LAST_WEEKLY_KEY);  // Saturday
+    EXPECT_EQ(weekday_key(3, 4, 1991), 2);       // a Monday
+    EXPECT_EQ(weekday_key(1, 1, 2000), 7);       // a Saturday
     EXPECT_EQ(date_key(weekday_key(3, 3, 1991)), "00000001");
 }
 
@@ -135,8 +129,8 @@ TEST(CalendarArithmetic, DayOfWeek)
     struct Case {
         int month, day, year, weekday;
     } cases[] = {
-        {1, 1, 1991, 2},  {3, 1, 2000, 3}, {3, 1, 1700, 1},
-        {3, 1, 2100, 2},  // a day late: the true weekday is Monday
+        {1, 1, 1991, 2},   {3, 1, 2000, 3},  {3, 1, 1700, 1},
+        {3, 1, 2100, 2}, // a day late: the true weekday is Monday
         {2, 28, 1700, -1}, {12, 9, 2000, 6}, {2, 29, 1980, 5},
     };
     for (const auto &c : cases)

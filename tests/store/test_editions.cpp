@@ -32,8 +32,7 @@ struct Edition {
     bool (*read_index)(std::vector<std::string> &keys);
 };
 
-template <typename Index>
-bool keys_of(Index &ix, std::vector<std::string> &keys)
+template <typename Index> bool keys_of(Index &ix, std::vector<std::string> &keys)
 {
     walk_all(&ix, [&](index_entry &e) {
         keys.push_back(e.key);
@@ -50,11 +49,7 @@ int16_t tools_append(const calendar_record &r)
     return tools::addrecord();
 }
 bool tools_keys(std::vector<std::string> &k) { return keys_of(tools::nameindex, k); }
-template <tools::open_variant variant>
-int16_t tools_open()
-{
-    return tools::openfiles(variant);
-}
+template <tools::open_variant variant> int16_t tools_open() { return tools::openfiles(variant); }
 
 const Edition editions[EDITIONS] = {
     {"desktop", [](const char *f) { ::TOVIN_set_data_file(f); }, [] { return ::openfiles1(); },
@@ -69,8 +64,7 @@ const Edition editions[EDITIONS] = {
      [](std::vector<std::string> &k) { return keys_of(::nameindex, k); }},
     {"tools, creating (and the server)", tools_set_file, tools_open<tools::open_variant::creating>, tools_close,
      tools_append, tools_keys},
-    {"tools, listing", tools_set_file, tools_open<tools::open_variant::listing>, tools_close, tools_append,
-     tools_keys},
+    {"tools, listing", tools_set_file, tools_open<tools::open_variant::listing>, tools_close, tools_append, tools_keys},
     {"tools, read-only", tools_set_file, tools_open<tools::open_variant::read_only>, tools_close, tools_append,
      tools_keys},
 };
@@ -149,7 +143,9 @@ struct PairCase {
 void nothing(const std::string &) {}
 
 const PairCase pair_cases[] = {
-    {"no pair yet", nothing, false,
+    {"no pair yet",
+     nothing,
+     false,
      {0, 0, 0, 2},
      {pair_problem::none, pair_problem::none, pair_problem::none, pair_problem::missing},
      false},
@@ -159,20 +155,26 @@ const PairCase pair_cases[] = {
          make_pair(dir);
          fs::rename(dir + "/tovin.ind", dir + "/TOVIN.IND");
      },
-     false, {0, 0, 0, 0}, {}, true},
+     false,
+     {0, 0, 0, 0},
+     {},
+     true},
     {"a record file without its index",
      [](const std::string &dir) {
          make_pair(dir);
          fs::remove(dir + "/tovin.ind");
      },
-     false, {2, 2, 2, 2},
-     {pair_problem::no_index, pair_problem::no_index, pair_problem::no_index, pair_problem::no_index}, true},
+     false,
+     {2, 2, 2, 2},
+     {pair_problem::no_index, pair_problem::no_index, pair_problem::no_index, pair_problem::no_index},
+     true},
     {"a record file that is no calendar",
      [](const std::string &dir) {
          make_pair(dir);
          write_bytes(dir + "/tovin.cal", std::string(CALENDAR_RECORD_SIZE * 3, 'x'));
      },
-     false, {0, 2, 2, 2},
+     false,
+     {0, 2, 2, 2},
      {pair_problem::none, pair_problem::not_calendar, pair_problem::not_calendar, pair_problem::not_calendar},
      false},
     {"an index that is no index",
@@ -180,12 +182,17 @@ const PairCase pair_cases[] = {
          make_pair(dir);
          write_bytes(dir + "/tovin.ind", "not an index at all");
      },
-     false, {2, 2, 2, 2},
+     false,
+     {2, 2, 2, 2},
      {pair_problem::damaged_index, pair_problem::damaged_index, pair_problem::damaged_index,
       pair_problem::damaged_index},
      true},
-    {"a pair held by another program", make_pair, true, {1, 1, 1, 2},
-     {pair_problem::held, pair_problem::held, pair_problem::held, pair_problem::held}, true},
+    {"a pair held by another program",
+     make_pair,
+     true,
+     {1, 1, 1, 2},
+     {pair_problem::held, pair_problem::held, pair_problem::held, pair_problem::held},
+     true},
 };
 
 class Editions : public StoreTest {
@@ -400,8 +407,7 @@ TEST_F(Editions, TheDesktopsFirstOpenFailsOnADamagedIndex)
     {
         FILE *fp = nullptr;
         index_descriptor ix{};
-        ASSERT_EQ(pair_create(file("tovin.cal").c_str(), file("tovin.ind").c_str(), fp, ix, false),
-                  pair_problem::none);
+        ASSERT_EQ(pair_create(file("tovin.cal").c_str(), file("tovin.ind").c_str(), fp, ix, false), pair_problem::none);
         for (int i = 0; i < 500; ++i)
             pair_append(fp, ix, entry_on(700000000 + 86400 * (i % 100), "Entry"));
         EXPECT_TRUE(pair_close(fp, ix));

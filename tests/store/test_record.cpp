@@ -19,7 +19,7 @@ calendar_record sample_record()
     calendar_record rec{};
     rec.date = 0x11223344;
     rec.time = -2;
-    rec.end_time = 0x0A0D;  // bytes 0D 0A 00 00: a CR LF that is no text
+    rec.end_time = 0x0A0D; // bytes 0D 0A 00 00: a CR LF that is no text
     set_record_text(rec.address1, "first");
     set_record_text(rec.address2, "second");
     set_record_text(rec.address3, "third");
@@ -104,7 +104,7 @@ TEST(DateKey, EightUpperCaseHexDigits)
         {3, "00000003"},
         {-1, "FFFFFFFF"},
         {0x7FFFFFFF, "7FFFFFFF"},
-        {sundry_dates_to_time_t(12, 9, 100, 0, 0), "3A31BC50"},  // 9 December 2000, EST
+        {sundry_dates_to_time_t(12, 9, 100, 0, 0), "3A31BC50"}, // 9 December 2000, EST
     };
     for (const auto &c : cases)
         EXPECT_EQ(date_key(c.date), c.key) << c.date;
@@ -195,10 +195,11 @@ TEST(IndexWalk, KeyWalkAllWalkAndRecordReader)
     }
 
     std::vector<int32_t> times;
-    EXPECT_EQ(walk_key(&ixd, "00000005", [&](index_entry &e) {
-                  times.push_back(e.recptr / static_cast<int32_t>(CALENDAR_RECORD_SIZE));
-                  return true;
-              }),
+    EXPECT_EQ(walk_key(&ixd, "00000005",
+                       [&](index_entry &e) {
+                           times.push_back(e.recptr / static_cast<int32_t>(CALENDAR_RECORD_SIZE));
+                           return true;
+                       }),
               3);
     EXPECT_EQ(times, (std::vector<int32_t>{0, 2, 5}));
     EXPECT_EQ(walk_key(&ixd, "00000004", [](index_entry &) { return true; }), 0);

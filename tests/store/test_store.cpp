@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int32_t day1 = 662706000;  // 1 January 1991, EST
+const int32_t day1 = 662706000; // 1 January 1991, EST
 const int32_t day2 = day1 + 86400;
 
 std::string header_bytes()
@@ -122,7 +122,8 @@ TEST_F(StoreTest, DamagedIndexGivesTwoWithoutPrompt)
     create_pair();
     ASSERT_EQ(add(day1, day1, day1, "x"), 1);
     std::string data_before = read_bytes(data_path());
-    for (const std::string &junk : {std::string(), std::string("TOVIN Bolvante Version 1.00"), std::string(4096, '\xA5')}) {
+    for (const std::string &junk :
+         {std::string(), std::string("TOVIN Bolvante Version 1.00"), std::string(4096, '\xA5')}) {
         write_bytes(index_path(), junk);
         EXPECT_EQ(openfiles1(), 2);
         closefiles(2);
@@ -159,7 +160,7 @@ TEST_F(ForeignFileTest, WrongHeaderOkBacksUpAndCreates)
     std::vector<std::string> commands;
     kernel_set_command_hook([&](const CommandLine &c) -> std::optional<int> {
         commands.push_back(c.text());
-        return std::nullopt;  // and run it
+        return std::nullopt; // and run it
     });
     answer = CREATE_PROMPT_OK;
     EXPECT_EQ(openfiles1(), 0);
@@ -197,7 +198,7 @@ TEST_F(StoreTest, DeleteAndUpdateMatchOneEntryPerCall)
         const char *what;
         int32_t time, end_time;
         const char *text;
-        std::vector<int32_t> left;  // begin times left under day1, in order
+        std::vector<int32_t> left; // begin times left under day1, in order
     } cases[] = {
         {"exact times and text", day1 + 7200, day1 + 9000, "Lunch", {day1 + 3600, day1 + 10800, day1 + 7200}},
         {"text without regard to case", day1 + 7200, day1 + 9000, "lUNCH", {day1 + 3600, day1 + 10800, day1 + 7200}},
@@ -302,7 +303,9 @@ TEST_F(StoreTest, FailedWriteTakesTheEntryOut)
     ASSERT_GT(size, 4 * fs::file_size(index_path()));
     int code = run_child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {static_cast<rlim_t>(size), static_cast<rlim_t>(size)};
+        struct rlimit limit {
+            static_cast<rlim_t>(size), static_cast<rlim_t>(size)
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         int16_t added = add(day2, day2, day2, "does not fit");
         // A failed write is silent; a failed index add would have beeped.
@@ -361,7 +364,7 @@ TEST_F(StoreTest, ReadOnlyOpenWhileAnotherProgramHoldsTheFile)
     closefiles(1);
     EXPECT_EQ(read_bytes(data_path()), data);
     EXPECT_EQ(read_bytes(index_path()), index);
-    EXPECT_EQ(entries().size(), 2u);  // a reader still sees the day
+    EXPECT_EQ(entries().size(), 2u); // a reader still sees the day
 
     // Writers do nothing on a read-only pair.
     EXPECT_EQ(add(day2, day2, day2, "refused"), 0);
@@ -472,7 +475,7 @@ TEST_F(StoreTest, EveryYearFrom1980To2037KeysAndFinds)
     std::string previous;
     for (int32_t day : days) {
         std::string key = date_key(day);
-        EXPECT_GT(key, previous);  // text order is date order
+        EXPECT_GT(key, previous); // text order is date order
         previous = key;
         int found = walk_key(&nameindex, key.c_str(), [&](index_entry &e) {
             calendar_record rec;

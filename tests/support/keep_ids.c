@@ -5,6 +5,19 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-int setgroups(size_t size, const gid_t *list) { (void)size; (void)list; return 0; }
-int setgid(gid_t gid) { (void)gid; return 0; }
-int setuid(uid_t uid) { (void)uid; return 0; }
+int setgroups(size_t size, const gid_t *list)
+{
+    (void)size;
+    (void)list;
+    return 0;
+}
+int setgid(gid_t gid)
+{
+    (void)gid;
+    return 0;
+}
+int setuid(uid_t uid)
+{
+    (void)uid;
+    return 0;
+}

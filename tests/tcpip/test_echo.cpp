@@ -2,13 +2,14 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-bool icmp_socket_allowed() {
+bool icmp_socket_allowed()
+{
     for (int type : {SOCK_DGRAM, SOCK_RAW}) {
         int fd = socket(AF_INET, type, IPPROTO_ICMP);
         if (fd >= 0) {
@@ -19,7 +20,8 @@ bool icmp_socket_allowed() {
     return false;
 }
 
-TEST(Echo, LoopbackAnswersWithARoundTripTime) {
+TEST(Echo, LoopbackAnswersWithARoundTripTime)
+{
     if (!icmp_socket_allowed())
         GTEST_SKIP() << "this system allows no ICMP socket to this user";
     EXPECT_GE(tcpip_echo(htonl(INADDR_LOOPBACK), 200), 0);
@@ -27,7 +29,8 @@ TEST(Echo, LoopbackAnswersWithARoundTripTime) {
     EXPECT_GE(tcpip_echo(htonl(INADDR_LOOPBACK), 99999), 0); // cut to 4096
 }
 
-TEST(Echo, TheHookAnswersInPlaceOfTheNetwork) {
+TEST(Echo, TheHookAnswersInPlaceOfTheNetwork)
+{
     uint32_t asked = 0;
     int length = 0;
     tcpip_set_echo_hook([&](uint32_t a, int l) {

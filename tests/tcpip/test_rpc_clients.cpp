@@ -18,7 +18,8 @@ namespace {
 constexpr rpcprog_t PROG = 0x3FFFFF01, UNKNOWN_PROG = 0x3FFFFF02;
 constexpr rpcvers_t VERS = 2;
 
-sockaddr_in loopback(uint16_t port = 0) {
+sockaddr_in loopback(uint16_t port = 0)
+{
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -27,7 +28,8 @@ sockaddr_in loopback(uint16_t port = 0) {
 }
 
 // A socket bound to a port of its own: udp or tcp (listening).
-int bound_socket(int type, uint16_t &port) {
+int bound_socket(int type, uint16_t &port)
+{
     int fd = socket(AF_INET, type, 0);
     sockaddr_in a = loopback();
     socklen_t length = sizeof a;
@@ -47,8 +49,8 @@ struct Made {
     int sock;
 };
 
-template <typename Create>
-Made made_by(Create create) {
+template <typename Create> Made made_by(Create create)
+{
     int sock = RPC_ANYSOCK;
     rpc_createerr = {};
     CLIENT *client = create(&sock);
@@ -58,7 +60,8 @@ Made made_by(Create create) {
     return result;
 }
 
-void expect_udp_handles_alike(rpcprog_t prog) {
+void expect_udp_handles_alike(rpcprog_t prog)
+{
     timeval wait{10, 0};
     Made ours = made_by([&](int *sock) {
         sockaddr_in a = loopback();
@@ -73,7 +76,8 @@ void expect_udp_handles_alike(rpcprog_t prog) {
     EXPECT_EQ(ours.sock >= 0, library.sock >= 0);
 }
 
-bool mapper_listens() {
+bool mapper_listens()
+{
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a = loopback(PMAPPORT);
     bool listens = connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
@@ -81,7 +85,8 @@ bool mapper_listens() {
     return listens;
 }
 
-TEST(RpcClients, WithoutAPortMapperTheCreationFailsAsTheLibrarys) {
+TEST(RpcClients, WithoutAPortMapperTheCreationFailsAsTheLibrarys)
+{
     if (const std::string &why = enter_private_network(); !why.empty())
         GTEST_SKIP() << why;
     if (mapper_listens())
@@ -92,7 +97,8 @@ TEST(RpcClients, WithoutAPortMapperTheCreationFailsAsTheLibrarys) {
     EXPECT_EQ(a.sin_port, 0);
 }
 
-TEST(RpcClients, ThePortMapperAnswersAndFailuresAreTheLibrarys) {
+TEST(RpcClients, ThePortMapperAnswersAndFailuresAreTheLibrarys)
+{
     if (const std::string &why = private_rpcbind(); !why.empty())
         GTEST_SKIP() << why;
     uint16_t udp_port = 0, tcp_port = 0;
@@ -102,8 +108,7 @@ TEST(RpcClients, ThePortMapperAnswersAndFailuresAreTheLibrarys) {
 
     for (u_int protocol : {IPPROTO_UDP, IPPROTO_TCP}) {
         sockaddr_in ours = loopback(), library = loopback();
-        EXPECT_EQ(tcpip_pmap_getport(&ours, PROG, VERS, protocol),
-                  pmap_getport(&library, PROG, VERS, protocol));
+        EXPECT_EQ(tcpip_pmap_getport(&ours, PROG, VERS, protocol), pmap_getport(&library, PROG, VERS, protocol));
         EXPECT_EQ(ours.sin_port, library.sin_port);
     }
     sockaddr_in a = loopback();
@@ -129,7 +134,8 @@ TEST(RpcClients, ThePortMapperAnswersAndFailuresAreTheLibrarys) {
 }
 
 // A login shell's PATH leaves out the system folders that rpcbind lies in.
-TEST(RpcClients, ThePortMapperStartsWhereThePathLacksTheSystemFolders) {
+TEST(RpcClients, ThePortMapperStartsWhereThePathLacksTheSystemFolders)
+{
     if (const std::string &why = enter_private_network(); !why.empty())
         GTEST_SKIP() << why;
     setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);

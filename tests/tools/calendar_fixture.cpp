@@ -27,8 +27,12 @@ int16_t open_pair(const std::string &record_file)
 FixtureEntry dated(int year, int month, int day, int begin_hour, int begin_minute, int end_hour, int end_minute,
                    const std::string &text, const std::string &second, const std::string &third)
 {
-    return FixtureEntry{local_moment(year, month, day), local_moment(year, month, day, begin_hour, begin_minute),
-                        local_moment(year, month, day, end_hour, end_minute), text, second, third};
+    return FixtureEntry{local_moment(year, month, day),
+                        local_moment(year, month, day, begin_hour, begin_minute),
+                        local_moment(year, month, day, end_hour, end_minute),
+                        text,
+                        second,
+                        third};
 }
 
 void make_calendar(const std::string &record_file, const std::vector<FixtureEntry> &entries)
@@ -76,8 +80,7 @@ std::vector<StoredRecord> calendar_records(const std::string &record_file)
             calendar_record rec{};
             EXPECT_TRUE(reader.read(entry.recptr, rec, false));
             out.push_back(StoredRecord{entry.key, rec.date, rec.time, rec.end_time,
-                                       std::string(record_text(rec.address1)),
-                                       std::string(record_text(rec.address2)),
+                                       std::string(record_text(rec.address1)), std::string(record_text(rec.address2)),
                                        std::string(record_text(rec.address3))});
             return true;
         });
@@ -94,7 +97,4 @@ std::vector<std::string> calendar_keys(const std::string &record_file)
     return keys;
 }
 
-std::string key_of(int32_t value)
-{
-    return date_key(value);
-}
+std::string key_of(int32_t value) { return date_key(value); }

@@ -65,10 +65,7 @@ protected:
 };
 
 // An icon record of the days since 1 January 1990.
-FixtureEntry icon(int32_t key)
-{
-    return FixtureEntry{key, 0, 0, "ICONICONICON"};
-}
+FixtureEntry icon(int32_t key) { return FixtureEntry{key, 0, 0, "ICONICONICON"}; }
 
 // --- bivrant ------------------------------------------------------------
 
@@ -84,9 +81,9 @@ TEST_F(CalendarTools, BivrantListsDatedWeeklyNoteAndIconRecords)
 {
     make_calendar(cal, {
                            dated(1991, 3, 14, 9, 30, 10, 30, "Review", "Room 4"),
-                           FixtureEntry{2, 9 * 3600, 0, "Staff meeting"},  // Recurring Item form
+                           FixtureEntry{2, 9 * 3600, 0, "Staff meeting"}, // Recurring Item form
                            FixtureEntry{3, local_moment(1991, 3, 13, 8, 0), local_moment(1991, 3, 13, 9, 0),
-                                        "\xE4-Weekly walk"},  // daily view form
+                                        "\xE4-Weekly walk"}, // daily view form
                            FixtureEntry{100, local_moment(1991, 3, 15, 7, 5), 0, "Call home"},
                            icon(200 + 803),
                            dated(2026, 7, 4, 18, 0, 23, 59, "Fireworks", "", "Bring a blanket"),
@@ -130,9 +127,9 @@ TEST_F(CalendarTools, ATextWithoutNulIsReadAsEightyCharacters)
                      "\n              Thu Mar 14 00:00:00 1991\n"
                      "\n              Thu Mar 14 09:00:00 1991\n"
                      "              Thu Mar 14 10:00:00 1991\n"
-                     "\n            " + std::string(80, 'A') +
-                     "\n            " + std::string(80, 'B') +
-                     "\n            " + std::string(80, 'C'));
+                     "\n            " +
+                         std::string(80, 'A') + "\n            " + std::string(80, 'B') + "\n            " +
+                         std::string(80, 'C'));
 }
 
 // --- quenot -------------------------------------------------------------
@@ -186,8 +183,9 @@ TEST_F(Quenot, YearAndMonthFilters)
         // the note, the weekly item, the icon and the header are left out.
         {{}, year_1989 + "\n2 (  8:00a Next year) 5 1990\n10 (  2:00p Planning) 4 2026"},
         {{"1989", "9", "9"}, "\n18 ( 10:30a Review) 9 1989\n18 ( 12:00p Lunch \\(team\\) \\\\ cafe) 9 1989"},
-        {{"0", "3", "5"}, "\n1 ( 12:30a Night shift) 3 1989\n2 (  8:00a Next year) 5 1990"
-                          "\n10 (  2:00p Planning) 4 2026"},
+        {{"0", "3", "5"},
+         "\n1 ( 12:30a Night shift) 3 1989\n2 (  8:00a Next year) 5 1990"
+         "\n10 (  2:00p Planning) 4 2026"},
         {{"2026"}, "\n10 (  2:00p Planning) 4 2026"},
         {{"1989", "9"}, year_1989},       // one month alone filters nothing
         {{"1989", "x", "12"}, year_1989}, // a word that is no number is 0
@@ -225,9 +223,8 @@ TEST_F(CalendarTools, TrambelRemovesOnlyTheIconKeysOfItsRange)
                      "deleting key...[00000235]\n"
                      "attempts:1\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(calendar_keys(cal),
-              (std::vector<std::string>{"00000000", "00000001", "00000007", "00000064", "00000236", "000003A1",
-                                        key_of(local_moment(1989, 6, 1))}));
+    EXPECT_EQ(calendar_keys(cal), (std::vector<std::string>{"00000000", "00000001", "00000007", "00000064", "00000236",
+                                                            "000003A1", key_of(local_moment(1989, 6, 1))}));
 }
 
 TEST_F(CalendarTools, TrambelTakesTheIconKeyOfADayInTwentyTwentySix)
@@ -278,11 +275,19 @@ TEST_F(Skelborn, RemovesExactlyTheDatedKeysOfTheRange)
     std::string first = key_of(local_moment(1991, 1, 1)), middle = key_of(local_moment(1991, 6, 5)),
                 last = key_of(local_moment(1991, 12, 31));
     EXPECT_EQ(r.out, "attempts:0\n"
-                     "deleting key...[" + first + "]\n"
-                     "deleting key...[" + middle + "]\n"
-                     "deleting key...[" + middle + "]\n"
-                     "deleting key...[" + last + "]\n"
-                     "attempts:1\n");
+                     "deleting key...[" +
+                         first +
+                         "]\n"
+                         "deleting key...[" +
+                         middle +
+                         "]\n"
+                         "deleting key...[" +
+                         middle +
+                         "]\n"
+                         "deleting key...[" +
+                         last +
+                         "]\n"
+                         "attempts:1\n");
     auto keys = special;
     for (auto v : {local_moment(1990, 12, 31), local_moment(1992, 1, 1), local_moment(2026, 3, 3)})
         keys.push_back(key_of(v));
@@ -307,14 +312,20 @@ TEST_F(Skelborn, AsksForAMissingBoundOnTheConsole)
     auto r = run(skelborn, {"6/5/91"}, "6/5/91\n");
     std::string middle = key_of(local_moment(1991, 6, 5));
     EXPECT_EQ(r.out, "\n\nEnter end   Date: attempts:0\n"
-                     "deleting key...[" + middle + "]\n"
-                     "deleting key...[" + middle + "]\n"
-                     "attempts:1\n");
+                     "deleting key...[" +
+                         middle +
+                         "]\n"
+                         "deleting key...[" +
+                         middle +
+                         "]\n"
+                         "attempts:1\n");
 
     r = run(skelborn, {}, "1/1/92\n1/1/92\n");
     EXPECT_EQ(r.out, "\n\nEnter begin Date: \n\nEnter end   Date: attempts:0\n"
-                     "deleting key...[" + key_of(local_moment(1992, 1, 1)) + "]\n"
-                     "attempts:1\n");
+                     "deleting key...[" +
+                         key_of(local_moment(1992, 1, 1)) +
+                         "]\n"
+                         "attempts:1\n");
 }
 
 TEST_F(Skelborn, BadDatesAreRefusedBeforeAnythingIsOpened)
@@ -322,17 +333,22 @@ TEST_F(Skelborn, BadDatesAreRefusedBeforeAnythingIsOpened)
     // Not three numbers; a month 0; a year before 1980 cannot be written
     // in two digits, but 79 is 2079, beyond what the calendar holds.
     // A month or day past its end would carry into a later month.
-    for (auto args : {std::vector<std::string>{"1/1", "12/31/91"}, {"1/1/91", "0/5/91"}, {"1/1/91", "1/1/79"},
-                      {"x", "1/1/91"}, {"1/1/91", "13/1/91"}, {"1/1/91", "4/31/91"}, {"1/1/91", "2/29/91"},
+    for (auto args : {std::vector<std::string>{"1/1", "12/31/91"},
+                      {"1/1/91", "0/5/91"},
+                      {"1/1/91", "1/1/79"},
+                      {"x", "1/1/91"},
+                      {"1/1/91", "13/1/91"},
+                      {"1/1/91", "4/31/91"},
+                      {"1/1/91", "2/29/91"},
                       {"1/0/91", "1/1/92"}}) {
         auto r = run(skelborn, args);
         EXPECT_EQ(r.exit_code, 1) << args[0] << " " << args[1];
         EXPECT_EQ(r.out, "\aError in date specification\n") << args[0] << " " << args[1];
     }
-    auto r = run(skelborn, {"1/1/91"}, "");  // end of input at the prompt
+    auto r = run(skelborn, {"1/1/91"}, ""); // end of input at the prompt
     EXPECT_EQ(r.out, "\n\nEnter end   Date: \aError in date specification\n");
     EXPECT_EQ(calendar_keys(cal).size(), special.size() + 7);
-    EXPECT_EQ(run(skelborn, {"2/29/92", "2/29/92"}).out, "attempts:0\n");  // a leap day is a day
+    EXPECT_EQ(run(skelborn, {"2/29/92", "2/29/92"}).out, "attempts:0\n"); // a leap day is a day
 
     TempDir empty;
     ToolEnv env;
@@ -364,18 +380,17 @@ protected:
                                icon(200 + 500),
                            });
     }
-    const std::string found =
-        "\n              Thu Mar 14 09:30:00 1991\n"
-        "              Thu Mar 14 10:30:00 1991\n"
-        "\n            Staff MEETING"
-        "\n            Room 4"
-        "\n              Fri Mar 15 14:00:00 1991\n"
-        "              Fri Mar 15 15:00:00 1991\n"
-        "\n            Dentist"
-        "\n            then the meeting notes"
-        "\n              Fri Apr 10 08:00:00 2026\n"
-        "              Fri Apr 10 09:00:00 2026\n"
-        "\n            Board meeting 2026";
+    const std::string found = "\n              Thu Mar 14 09:30:00 1991\n"
+                              "              Thu Mar 14 10:30:00 1991\n"
+                              "\n            Staff MEETING"
+                              "\n            Room 4"
+                              "\n              Fri Mar 15 14:00:00 1991\n"
+                              "              Fri Mar 15 15:00:00 1991\n"
+                              "\n            Dentist"
+                              "\n            then the meeting notes"
+                              "\n              Fri Apr 10 08:00:00 2026\n"
+                              "              Fri Apr 10 09:00:00 2026\n"
+                              "\n            Board meeting 2026";
 };
 
 TEST_F(Search, LindoratWritesTheFindResults)
@@ -390,9 +405,9 @@ TEST_F(Search, LindoratNoMatchAndMatchesWithoutLocalForm)
 {
     auto r = run(lindorat, {"zebra"});
     EXPECT_EQ(r.out, "No entries found.\n");
-    r = run(lindorat, {"icon"});  // matches the icon, which prints nothing
+    r = run(lindorat, {"icon"}); // matches the icon, which prints nothing
     EXPECT_EQ(r.out, "");
-    r = run(lindorat, {"bolvante"});  // the header record
+    r = run(lindorat, {"bolvante"}); // the header record
     EXPECT_EQ(r.out, "");
     r = run(lindorat, {});
     EXPECT_EQ(r.exit_code, 1);
@@ -421,8 +436,7 @@ TEST_F(Search, FoldraneDeletesWhatLindoratLists)
     r = run(lindorat, {"meeting"});
     EXPECT_EQ(r.out, "\n              Sun Mar 17 07:00:00 1991\n");
     auto keys = calendar_keys(cal);
-    EXPECT_EQ(keys, (std::vector<std::string>{"00000000", "00000064", key_of(700),
-                                              key_of(local_moment(1991, 3, 16))}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"00000000", "00000064", key_of(700), key_of(local_moment(1991, 3, 16))}));
 }
 
 TEST_F(Search, AnEmptySearchTextMatchesEveryEntry)
@@ -474,7 +488,9 @@ TEST_F(Morventa, DaysOfTheYearTextsAndTwoDigitYears)
                 "91001A09001000New year\r\n"
                 "92366B09001000Leap end\n"
                 "91000C09001000Day zero\n"
-                "26100D14001530" + hundred + "\n"
+                "26100D14001530" +
+                hundred +
+                "\n"
                 "91075F08000930Last line");
     auto r = run(morventa, {"-cWORK.CAL", "in.eve"}, " Yes \n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -502,10 +518,10 @@ TEST_F(Morventa, RefusesBadLinesWithTheirMessages)
     } cases[] = {
         {"9x073A09301030Bad day", "\aError in date specification\n"},
         {"91073A0x301030Bad begin", "\aError in time specification\n"},
-        {"91073A0930\n", "\aError in time specification\n"},  // short line: no end time
+        {"91073A0930\n", "\aError in time specification\n"}, // short line: no end time
         {"79001A09001000Beyond 2037", "\aError in date specification\n"},
         {"40001A09001000Beyond 2037", "\aError in date specification\n"},
-        {"38001A09001000New year 2038", "\aError in date specification\n"},  // fits 32 bits, yet past 2037
+        {"38001A09001000New year 2038", "\aError in date specification\n"}, // fits 32 bits, yet past 2037
         {"37400A09001000Day 400 of 2037", "\aError in date specification\n"},
         {"91073A-1001000Negative hour", "\aError in date specification\n"},
     };
@@ -594,8 +610,7 @@ TEST_F(Morventa, AHeldOutputPairIsNotReportedAsSuccess)
     auto r = run(morventa, {"in.eve"}, "ok\n");
     std::fclose(held);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "error writing '" + quelm + "'\n" + quelm +
-                         " is held by another program\nNothing was added.\n");
+    EXPECT_EQ(r.err, "error writing '" + quelm + "'\n" + quelm + " is held by another program\nNothing was added.\n");
     // No prompt for a pair in use.
     EXPECT_EQ(r.out.find("Create the TOVIN database files?"), std::string::npos);
     EXPECT_EQ(read_file_bytes(quelm), before);
@@ -614,8 +629,12 @@ TEST_F(CalendarTools, APairHeldByAnotherProgram)
         std::vector<std::string> args;
         int exit_code;
     } cases[] = {
-        {bivrant, {}, 100},         {quenot, {}, 100},         {lindorat, {"review"}, 1},
-        {foldrane, {"review"}, 1},  {skelborn, {"1/1/91", "12/31/91"}, 1}, {trambel, {"0", "9999"}, 1},
+        {bivrant, {}, 100},
+        {quenot, {}, 100},
+        {lindorat, {"review"}, 1},
+        {foldrane, {"review"}, 1},
+        {skelborn, {"1/1/91", "12/31/91"}, 1},
+        {trambel, {"0", "9999"}, 1},
     };
     for (const auto &c : cases) {
         auto r = run(c.program, c.args);
@@ -640,7 +659,7 @@ TEST_F(CalendarTools, AMissingIndexOrAForeignFileIsNoCalendar)
     fs::remove(dir.file("work.ind"));
     for (const auto &program : {bivrant, quenot}) {
         auto r = run(program, program == quenot ? std::vector<std::string>{"0", "0", "0", "work.cal"}
-                                                 : std::vector<std::string>{"work.cal"});
+                                                : std::vector<std::string>{"work.cal"});
         EXPECT_EQ(r.exit_code, 100) << program;
     }
     EXPECT_FALSE(fs::exists(dir.file("work.ind")));
@@ -671,8 +690,8 @@ TEST_F(CalendarTools, ReadOnlyToolsSearchDpath)
     FILE *held = kernel_fopen_deny_write(elsewhere.file("tovin.cal"), "rb+", true);
     ASSERT_NE(held, nullptr);
     for (const auto &program : {quenot, lindorat}) {
-        r = run(program, program == lindorat ? std::vector<std::string>{"plan"} : std::vector<std::string>{},
-                "", {{"DPATH", elsewhere.path()}});
+        r = run(program, program == lindorat ? std::vector<std::string>{"plan"} : std::vector<std::string>{}, "",
+                {{"DPATH", elsewhere.path()}});
         EXPECT_EQ(r.exit_code, 1) << program;
         EXPECT_EQ(r.out, "Error database files are not found\n" + elsewhere.file("tovin.cal") +
                              " is held by another program\n")
@@ -730,7 +749,7 @@ TEST_F(CalendarTools, NamesTooLongForTheToolsAreRefused)
     std::string name(150, 'n');
     for (const auto &program : {bivrant, lindorat, foldrane}) {
         auto r = run(program, program == bivrant ? std::vector<std::string>{name + ".cal"}
-                                                  : std::vector<std::string>{"x", name + ".cal"});
+                                                 : std::vector<std::string>{"x", name + ".cal"});
         EXPECT_EQ(r.exit_code, 1) << program;
         EXPECT_EQ(r.out, "Error file name too long: " + name + ".cal\n") << program;
     }
@@ -860,9 +879,12 @@ TEST_F(CalendarTools, ADamagedIndexIsAFailureOfEveryTool)
         std::vector<std::string> args;
         int exit_code;
     } tools[] = {
-        {bivrant, {}, 100},        {quenot, {}, 100},
-        {lindorat, {"entry"}, 1},  {foldrane, {"entry 4"}, 1},
-        {skelborn, {"1/1/91", "12/31/91"}, 1}, {trambel, {"3000", "999999999"}, 1},
+        {bivrant, {}, 100},
+        {quenot, {}, 100},
+        {lindorat, {"entry"}, 1},
+        {foldrane, {"entry 4"}, 1},
+        {skelborn, {"1/1/91", "12/31/91"}, 1},
+        {trambel, {"3000", "999999999"}, 1},
     };
     // After a clean run too, which knew the index whole: the damage
     // changes it.
@@ -887,8 +909,7 @@ TEST_F(CalendarTools, ADamagedIndexIsAFailureOfEveryTool)
 }
 
 // Standard output of a program on a terminal of its own.
-std::string run_on_terminal(const std::string &program, const std::vector<std::string> &args,
-                            const std::string &cwd)
+std::string run_on_terminal(const std::string &program, const std::vector<std::string> &args, const std::string &cwd)
 {
     int master = -1, slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
@@ -920,7 +941,9 @@ std::string run_on_terminal(const std::string &program, const std::vector<std::s
 
 TEST_F(CalendarTools, RecordTextReachesATerminalWithoutItsControls)
 {
-    make_calendar(cal, {dated(1991, 3, 14, 9, 30, 10, 30, "Bell\a and \x1b[2J clear", "C1 \x9b" "31m")});
+    make_calendar(cal, {dated(1991, 3, 14, 9, 30, 10, 30, "Bell\a and \x1b[2J clear",
+                              "C1 \x9b"
+                              "31m")});
     std::string shown = run_on_terminal(bivrant, {}, dir.path());
     EXPECT_NE(shown.find("Bell? and ?[2J clear"), std::string::npos) << shown;
     EXPECT_NE(shown.find("C1 ?31m"), std::string::npos) << shown;

@@ -9,10 +9,7 @@
 
 namespace {
 
-int slot_of(const char *key)
-{
-    return hash(reinterpret_cast<const unsigned char *>(key));
-}
+int slot_of(const char *key) { return hash(reinterpret_cast<const unsigned char *>(key)); }
 
 std::vector<std::string> commands_for(const schedule_list &s, const schedule_day &day)
 {
@@ -53,11 +50,11 @@ TEST(ScheduleHash, NamesTakeTheirSlotsInEitherCase)
         const char *lower, *upper;
         int value;
     } names[] = {
-        {"jan", "JAN", 1}, {"feb", "Feb", 2}, {"mar", "MAR", 3}, {"apr", "APR", 4}, {"may", "MaY", 5},
-        {"jun", "JUN", 6}, {"jul", "JUL", 7}, {"aug", "AUG", 8}, {"sep", "SEP", 9}, {"oct", "OCT", 10},
+        {"jan", "JAN", 1},  {"feb", "Feb", 2},  {"mar", "MAR", 3}, {"apr", "APR", 4}, {"may", "MaY", 5},
+        {"jun", "JUN", 6},  {"jul", "JUL", 7},  {"aug", "AUG", 8}, {"sep", "SEP", 9}, {"oct", "OCT", 10},
         {"nov", "NOV", 11}, {"dec", "DEC", 12}, {"mon", "MON", 1}, {"tue", "TUE", 2}, {"wed", "WED", 3},
-        {"thu", "THU", 4}, {"fri", "FRI", 5}, {"sat", "SAT", 6}, {"sun", "SUN", 7}, {"fir", "FIR", 1},
-        {"sec", "SEC", 2}, {"thi", "THI", 3}, {"fou", "FOU", 4}, {"fif", "FIF", 5},
+        {"thu", "THU", 4},  {"fri", "FRI", 5},  {"sat", "SAT", 6}, {"sun", "SUN", 7}, {"fir", "FIR", 1},
+        {"sec", "SEC", 2},  {"thi", "THI", 3},  {"fou", "FOU", 4}, {"fif", "FIF", 5},
     };
     int filled = 0;
     for (int16_t v : hash_table)
@@ -73,9 +70,9 @@ TEST(ScheduleHash, NamesTakeTheirSlotsInEitherCase)
 
 TEST(ScheduleHash, KeysOutsideTheNames)
 {
-    EXPECT_EQ(hash_table[slot_of("abc")], 0);  // empty slot: invalid
-    EXPECT_EQ(hash_table[slot_of("xyz")], 7);  // shares jul's slot
-    EXPECT_EQ(slot_of("a[j"), -1);              // 16-bit sum -32768
+    EXPECT_EQ(hash_table[slot_of("abc")], 0); // empty slot: invalid
+    EXPECT_EQ(hash_table[slot_of("xyz")], 7); // shares jul's slot
+    EXPECT_EQ(slot_of("a[j"), -1);            // 16-bit sum -32768
 }
 
 TEST(ScheduleCompile, CompiledFormHoldsWideValues)
@@ -84,8 +81,8 @@ TEST(ScheduleCompile, CompiledFormHoldsWideValues)
     ASSERT_TRUE(init(s));
     ASSERT_TRUE(compile_schedule(s, "9 30 * 1,2 * 9-17 2030 go%on\n"));
     const unsigned char expected[] = {
-        'd', 9, 0, 'd', 30, 0, 'e', 'f', 'd', 1, 0, 'd', 2, 0, 'f', 'e', 'g', 9, 0, 17, 0, 'd', 130, 0,
-        'g', 'o', '\n', 'o', 'n', '\n', 0,
+        'd', 9, 0, 'd', 30, 0,   'e', 'f', 'd', 1,   0,    'd', 2,   0,    'f', 'e',
+        'g', 9, 0, 17,  0,  'd', 130, 0,   'g', 'o', '\n', 'o', 'n', '\n', 0,
     };
     ASSERT_EQ(s.listend, sizeof expected);
     EXPECT_EQ(std::vector<unsigned char>(s.list, s.list + s.listend),
@@ -126,9 +123,9 @@ TEST(ScheduleCompile, NumbersAndTwoDigitYears)
         const char *minute, *year;
         int minute_value, year_value;
     } cases[] = {
-        {"5", "91", 5, 91},       {"05", "02", 5, 102},     {"5", "2002", 5, 102},    {"5", "1999", 5, 99},
-        {"5", "0", 5, 100},       {"5", "79", 5, 179},      {"5", "80", 5, 80},       {"1905", "91", 5, 91},
-        {"5", "150", -1, -1},     {"5", "1899", -1, -1},    {"5", "99999999", -1, -1}, {"5", "34667", 5, 32767},
+        {"5", "91", 5, 91},     {"05", "02", 5, 102},  {"5", "2002", 5, 102},     {"5", "1999", 5, 99},
+        {"5", "0", 5, 100},     {"5", "79", 5, 179},   {"5", "80", 5, 80},        {"1905", "91", 5, 91},
+        {"5", "150", -1, -1},   {"5", "1899", -1, -1}, {"5", "99999999", -1, -1}, {"5", "34667", 5, 32767},
         {"5", "34668", -1, -1},
     };
     for (const auto &c : cases) {

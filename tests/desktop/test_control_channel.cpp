@@ -135,9 +135,11 @@ TEST_F(ControlChannel, FieldMessagesReachTheLatestDailyView)
             WinSetDlgItemText(latest_daily_view, other.id, "9");
         ASSERT_TRUE(post({row.message}));
         EXPECT_TRUE(until([&] { return field(row.id).empty(); })) << row.message;
-        for (const Clear &other : clear_rows)
-            if (other.id != row.id)
+        for (const Clear &other : clear_rows) {
+            if (other.id != row.id) {
                 EXPECT_EQ(field(other.id), "9") << row.message << " emptied " << other.id;
+            }
+        }
     }
 
     HWND view = latest_daily_view;

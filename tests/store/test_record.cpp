@@ -232,9 +232,6 @@ TEST(IndexWalk, KeyWalkAllWalkAndRecordReader)
     std::fclose(fp);
 }
 
-// A walk over more than a day's few records maps the file: every record
-// still comes back whole, one appended since is read exactly, and one cut
-// short at the end is no record.
 // A reader as a lookup and a walk ask for records, and as a walk that
 // asks for every record before it reads the index: of a file it maps, and
 // of one so large that it is read into memory instead. Records appended
